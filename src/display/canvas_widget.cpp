@@ -1,0 +1,113 @@
+#include "display/canvas_widget.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "display/colour_qt.h"
+
+CanvasWidget::CanvasWidget(QWidget* parent, const QString& name, int width, int height,
+                           Colour back)
+    : QWidget(parent), canvas_(width, height, back) {
+  setObjectName(name);
+  setFixedSize(width, height);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  canvas_.setRefreshListener([this] { update(); });
+}
+
+int CanvasWidget::addLine(const LineShape& line) {
+  lines_.push_back(line);
+  update();
+  return static_cast<int>(lines_.size()) - 1;
+}
+
+const LineShape* CanvasWidget::findLine(const QString& name) const {
+  for (const LineShape& line : lines_) {
+    if (line.name == name) return &line;
+  }
+  return nullptr;
+}
+
+void CanvasWidget::setLineVisible(int index, bool visible) {
+  LineShape& line = lines_.at(static_cast<std::size_t>(index));
+  if (line.Visible == visible) return;
+  line.Visible = visible;
+  update();
+}
+
+void CanvasWidget::setLineColor(int index, Colour colour) {
+  LineShape& line = lines_.at(static_cast<std::size_t>(index));
+  if (line.BorderColor == colour) return;
+  line.BorderColor = colour;
+  update();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*) {
+  QImage image(canvas_.width(), canvas_.height(), QImage::Format_RGB32);
+  const std::vector<Colour>& pixels = canvas_.pixels();
+  for (int y = 0; y < canvas_.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const Colour* src = pixels.data() + static_cast<std::size_t>(y) * canvas_.width();
+    for (int x = 0; x < canvas_.width(); ++x) {
+      row[x] = qRgb(RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
+    }
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
+  for (const LineShape& line : lines_) {
+    if (!line.Visible) continue;
+    painter.setPen(QPen(ToQColor(line.BorderColor), 1));
+    painter.drawLine(line.X1, line.Y1, line.X2, line.Y2);
+  }
+}
+
+int ButtonNumber(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return kLeftButton;
+    case Qt::RightButton:
+      return kRightButton;
+    case Qt::MiddleButton:
+      return kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+int ButtonState(Qt::MouseButtons buttons) {
+  int state = 0;
+  if (buttons & Qt::LeftButton) state |= kLeftButton;
+  if (buttons & Qt::RightButton) state |= kRightButton;
+  if (buttons & Qt::MiddleButton) state |= kMiddleButton;
+  return state;
+}
+
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+  int state = 0;
+  if (modifiers & Qt::ShiftModifier) state |= 1;
+  if (modifiers & Qt::ControlModifier) state |= 2;
+  if (modifiers & Qt::AltModifier) state |= 4;
+  return state;
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) {
+  emit MouseDown(ButtonNumber(event->button()), ShiftState(event->modifiers()),
+                 event->position().x(), event->position().y());
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+  emit MouseMove(ButtonState(event->buttons()), ShiftState(event->modifiers()),
+                 event->position().x(), event->position().y());
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+  emit MouseUp(ButtonNumber(event->button()), ShiftState(event->modifiers()),
+               event->position().x(), event->position().y());
+}
+
+// The second press of a double click is still a press: drawing and placing
+// tiles must not skip it.
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  emit DblClick();
+}

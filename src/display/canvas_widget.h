@@ -1,0 +1,65 @@
+#pragma once
+// Shows a Canvas one to one and forwards mouse events with their fractional
+// positions. Line shapes lie over the image: they are painted after it and
+// never become part of it, so pixel reads and StretchBlt never see them.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "display/canvas.h"
+
+// Mouse buttons as the handlers number them.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+struct LineShape {
+  QString name;  // "lineVertNAT(3)"
+  int X1 = 0;
+  int Y1 = 0;
+  int X2 = 0;
+  int Y2 = 0;
+  Colour BorderColor = 0;
+  bool Visible = false;
+};
+
+class CanvasWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  CanvasWidget(QWidget* parent, const QString& name, int width, int height, Colour back);
+
+  Canvas& canvas() { return canvas_; }
+  const Canvas& canvas() const { return canvas_; }
+
+  // Adds a line over the canvas and returns its index.
+  int addLine(const LineShape& line);
+  const LineShape& line(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
+  const LineShape* findLine(const QString& name) const;
+  int lineCount() const { return static_cast<int>(lines_.size()); }
+  void setLineVisible(int index, bool visible);
+  void setLineColor(int index, Colour colour);
+
+ signals:
+  void MouseDown(int button, int shift, double x, double y);
+  void MouseMove(int buttons, int shift, double x, double y);
+  void MouseUp(int button, int shift, double x, double y);
+  void DblClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  Canvas canvas_;
+  std::vector<LineShape> lines_;
+};
+
+// Button and modifier numbers of a Qt mouse event, as the handlers take them.
+int ButtonNumber(Qt::MouseButton button);
+int ButtonState(Qt::MouseButtons buttons);
+int ShiftState(Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,15 @@
+#include "screen_data/att_table.h"
+
+#include "screen_data/raw_file.h"
+
+bool clsAttTable::Load(const std::string& newfilename) {
+  filename = newfilename;
+  return raw_file::ReadPrefix(filename, bytes);
+}
+
+bool clsAttTable::Save() { return raw_file::WritePrefix(filename, bytes); }
+
+int CellPaletteSet(const clsAttTable& table, int x, int y) {
+  const std::uint8_t byte = table.getAttByte(static_cast<std::int16_t>(CellBlockIndex(x, y)));
+  return (byte >> CellQuadrantShift(x, y)) & 3;
+}

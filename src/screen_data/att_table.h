@@ -1,0 +1,41 @@
+#pragma once
+// The attribute table: one byte per 32 x 32-pixel block of an 8 x 8 grid,
+// two bits of palette set for each of the block's four quadrants.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "display/canvas.h"
+
+constexpr std::size_t kAttributeTableBytes = 64;
+
+class clsAttTable {
+ public:
+  bool Load(const std::string& newfilename);
+  bool Save();
+  std::string getFilename() const { return filename; }
+  void setFilename(const std::string& newfile) { filename = newfile; }
+  // Indexes outside 0..63 read as 0 and are ignored on write.
+  std::uint8_t getAttByte(std::int16_t Index) const {
+    return static_cast<unsigned>(Index) < kAttributeTableBytes ? bytes[Index] : 0;
+  }
+  void setAttByte(std::int16_t Index, std::uint8_t newval) {
+    if (static_cast<unsigned>(Index) < kAttributeTableBytes) bytes[Index] = newval;
+  }
+  void DrawScreen(Canvas& dest) const;
+
+ private:
+  std::array<std::uint8_t, kAttributeTableBytes> bytes{};
+  std::string filename;
+};
+
+// The palette set (0..3) that colours the name-table cell in column x
+// (0..31), row y (0..29).
+int CellPaletteSet(const clsAttTable& table, int x, int y);
+// Block index and bit shift of that cell's quadrant.
+constexpr int CellBlockIndex(int x, int y) { return (y / 4) * 8 + (x / 4); }
+constexpr int CellQuadrantShift(int x, int y) { return 4 * ((y / 2) % 2) + 2 * ((x / 2) % 2); }
+
+// The attribute map: one fixed colour per palette set, whatever the palette.
+constexpr std::array<Colour, 4> kMapColours = {0x8080FF, 0x80FFFF, 0xFF8080, 0xFF80FF};

@@ -1,0 +1,45 @@
+#include "screen_data/name_table.h"
+
+#include "screen_data/raw_file.h"
+
+bool clsNameTable::Load(const std::string& newfilename) {
+  filename = newfilename;
+  return raw_file::ReadPrefix(filename, tiles);
+}
+
+bool clsNameTable::Save() { return raw_file::WritePrefix(filename, tiles); }
+
+template <typename Source>
+void clsNameTable::Shift(Canvas& dest, Source source) {
+  std::int16_t grid[kScreenRows][kScreenColumns];
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) grid[r][c] = tiles[r * kScreenColumns + c];
+  }
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const auto [fromC, fromR] = source(c, r);
+      tiles[r * kScreenColumns + c] = static_cast<std::uint8_t>(grid[fromR][fromC]);
+    }
+  }
+  DrawNameTable(dest);
+}
+
+namespace {
+struct Cell {
+  int c;
+  int r;
+};
+}  // namespace
+
+void clsNameTable::ShiftScreenUp(Canvas& dest) {
+  Shift(dest, [](int c, int r) { return Cell{c, (r + 1) % kScreenRows}; });
+}
+void clsNameTable::ShiftScreenDown(Canvas& dest) {
+  Shift(dest, [](int c, int r) { return Cell{c, (r + kScreenRows - 1) % kScreenRows}; });
+}
+void clsNameTable::ShiftScreenLeft(Canvas& dest) {
+  Shift(dest, [](int c, int r) { return Cell{(c + 1) % kScreenColumns, r}; });
+}
+void clsNameTable::ShiftScreenRight(Canvas& dest) {
+  Shift(dest, [](int c, int r) { return Cell{(c + kScreenColumns - 1) % kScreenColumns, r}; });
+}

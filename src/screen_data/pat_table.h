@@ -1,0 +1,65 @@
+#pragma once
+// The pattern table: 256 tiles of 8 x 8 two-bit pixels, kept as the raw CHR
+// bytes of the file and as a decoded pixel grid that every edit works on.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "display/canvas.h"
+
+constexpr std::size_t kPatternTableBytes = 4096;
+
+class clsPatTable {
+ public:
+  bool Load(const std::string& newfilename);
+  bool Save();
+  std::string getFilename() const { return filename; }
+  // Coordinates outside their ranges read as 0 and are ignored on write.
+  std::uint8_t getPixelValue(std::int16_t tilex, std::int16_t tiley, std::int16_t pixelx,
+                             std::int16_t pixely) const {
+    if (!InRange(tilex, tiley, pixelx, pixely)) return 0;
+    return pixelData[PixelIndex(tilex, tiley, pixelx, pixely)];
+  }
+  void setPixelValue(std::int16_t tilex, std::int16_t tiley, std::int16_t pixelx,
+                     std::int16_t pixely, std::int16_t newval) {
+    if (!InRange(tilex, tiley, pixelx, pixely)) return;
+    pixelData[PixelIndex(tilex, tiley, pixelx, pixely)] = static_cast<std::uint8_t>(newval);
+  }
+  void setFilename(const std::string& newfile) { filename = newfile; }
+  void setSelectedTile(std::int16_t tileval) { selectedTile = tileval; }
+  std::int16_t getSelectedTile() const { return selectedTile; }
+  void ConvertPatternTable();
+  void DrawPatternTable(Canvas& dest, Colour Color0, Colour Color1, Colour Color2,
+                        Colour Color3) const;
+  void ShiftTileUp(std::int16_t tilex, std::int16_t tiley);
+  void ShiftTileDown(std::int16_t tilex, std::int16_t tiley);
+  void ShiftTileLeft(std::int16_t tilex, std::int16_t tiley);
+  void ShiftTileRight(std::int16_t tilex, std::int16_t tiley);
+  void FlipTileHAxis(std::int16_t tilex, std::int16_t tiley);
+  void FlipTileVAxis(std::int16_t tilex, std::int16_t tiley);
+  void Rotate45Degrees(std::int16_t tilex, std::int16_t tiley);
+  void CopyTile(std::int16_t srcx, std::int16_t srcy, std::int16_t destx, std::int16_t desty);
+
+  // The CHR bytes as last read or written; exposed read-only for checks.
+  const std::array<std::uint8_t, kPatternTableBytes>& chrBytes() const { return chrData; }
+
+ private:
+  static bool InRange(int tilex, int tiley, int pixelx, int pixely) {
+    return static_cast<unsigned>(tilex) < 16 && static_cast<unsigned>(tiley) < 16 &&
+           static_cast<unsigned>(pixelx) < 8 && static_cast<unsigned>(pixely) < 8;
+  }
+  // The tile row varies fastest, then the tile column, pixel row, pixel column.
+  static std::size_t PixelIndex(int tilex, int tiley, int pixelx, int pixely) {
+    return static_cast<std::size_t>(tiley + 16 * tilex + 256 * pixely + 2048 * pixelx);
+  }
+  // Rewrites every pixel (x, y) of one tile from the old pixel that source(x, y) names.
+  template <typename Source>
+  void RemapTile(std::int16_t tilex, std::int16_t tiley, Source source);
+  void EncodePatternTable();
+
+  std::array<std::uint8_t, kPatternTableBytes> chrData{};
+  std::string filename;
+  std::int16_t selectedTile = 0;
+  std::array<std::uint8_t, 16 * 16 * 8 * 8> pixelData{};
+};
