@@ -1,0 +1,436 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2317  # the checks below are called through wait_until and poll
+# End-to-end test of the real tilequill binary. It runs the program in a
+# private Xvfb server, drives it with xdotool as a user would (File menu, Qt's
+# file dialog, message boxes, clicks on the views, the attribute table editor)
+# and checks screenshot pixels and saved file bytes against what screen_model.sh
+# works out from the fixture bytes.
+#
+# Usage: run_e2e.sh PATH_TO_TILEQUILL
+# Needs: Xvfb, xdotool, ImageMagick's import, xwininfo, a C compiler, libX11.
+set -uo pipefail
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: $0 PATH_TO_TILEQUILL" >&2
+  exit 2
+fi
+BINARY=$(realpath "$1" 2>/dev/null) || BINARY=$1
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tilequill-e2e.XXXXXX") || exit 1
+FILES="$WORK/files" # the folder the program runs from
+mkdir -p "$FILES" && mkdir -m 700 "$WORK/runtime" || exit 1
+
+# shellcheck source=x_session.sh
+source "$HERE/x_session.sh"
+# shellcheck source=screen_model.sh
+source "$HERE/screen_model.sh"
+
+on_exit() {
+  local status=$?
+  stop_everything
+  if ((status == 0 && FAILED == 0)); then
+    rm -rf "$WORK"
+    echo "e2e: passed"
+  fi
+}
+trap on_exit EXIT
+trap 'fail "interrupted"' INT TERM
+
+readonly TITLE='Tilequill v 0.50.0'
+readonly TITLE_PATTERN='^Tilequill v 0\.50\.0$'
+
+# ---------------------------------------------------------------- fixtures
+
+make_fixtures() {
+  local i k
+  CHR=()
+  for ((i = 0; i < 4096; i++)); do CHR[i]=0; done
+  # Distinct, asymmetric tiles, so a mirrored, swapped or misplaced tile shows.
+  encode_tile 0x00 01230000 00000000 11110000 00002222 30000003 00333300 02000000 00000010
+  encode_tile 0x01 01230123 12301230 23012301 30123012 00000000 11111111 22222222 33333333
+  encode_tile 0x12 30000000 03000000 00300000 00030000 00002000 00000200 00000010 00000001
+  encode_tile 0x2F 32100000 33210000 33321000 33332100 00000000 00000000 01010101 10101010
+  encode_tile 0xF0 11110000 11110000 11110000 11110000 00002222 00002222 00002222 00002222
+  encode_tile 0x35 02020202 20202020 13131313 31313131 00112233 33221100 01010101 23232323
+  encode_tile 0xFF 12121212 21212121 12121212 21212121 33000033 30000003 30000003 33000033
+
+  # Sixteen different background colours; the last sprite entry is out of range.
+  PAL=(0x0F 0x16 0x2A 0x12 0x0D 0x27 0x1C 0x31 0x00 0x14 0x29 0x38 0x3D 0x01 0x05 0x19
+    0x21 0x22 0x23 0x24 0x25 0x26 0x07 0x08 0x2C 0x2B 0x1A 0x0C 0x3C 0x09 0x0B 0x4A)
+  for ((i = 0; i < 32; i++)); do PAL[i]=$((PAL[i])); done
+
+  # Every block different, byte 0 = 0xE4 (sets 0, 1, 2, 3 in quadrants 0 to 3).
+  ATT=()
+  for ((i = 0; i < 64; i++)); do ATT[i]=$(((i * 45 + 228) & 255)); done
+
+  local -a tiles=(0x00 0x01 0x12 0x2F 0xF0 0xFF)
+  NT=()
+  for ((k = 0; k < 960; k++)); do NT[k]=$((tiles[(k + 2 * (k / 32)) % 6])); done
+
+  write_bytes "$FILES/tiles.chr" "${CHR[@]}"
+  write_bytes "$FILES/scene.pal" "${PAL[@]}"
+  write_bytes "$FILES/scene.att" "${ATT[@]}"
+  write_bytes "$FILES/scene.nat" "${NT[@]}"
+  local f size
+  for f in tiles.chr:4096 scene.pal:32 scene.att:64 scene.nat:960; do
+    size=$(stat -c %s "$FILES/${f%%:*}")
+    [[ $size == "${f##*:}" ]] || fail "fixture ${f%%:*} has $size bytes instead of ${f##*:}"
+  done
+}
+
+# The tables as the program starts: all zero.
+zero_tables() {
+  local i
+  CHR=()
+  for ((i = 0; i < 4096; i++)); do CHR[i]=0; done
+  PAL=()
+  for ((i = 0; i < 32; i++)); do PAL[i]=0; done
+  ATT=()
+  for ((i = 0; i < 64; i++)); do ATT[i]=0; done
+  NT=()
+  for ((i = 0; i < 960; i++)); do NT[i]=0; done
+}
+
+# ------------------------------------------------- the main window's views
+
+# Screen position of the main window's client area (below the menu bar).
+CLIENT_X=0
+CLIENT_Y=0
+MENU_H=0
+MAIN_WIN=""
+
+# Finds the client area from the attribute map, which starts as one plain
+# 0x8080FF field at (448, 24): the menu bar's height is not fixed by anything.
+locate_client_area() {
+  window_geometry "$MAIN_WIN"
+  local column=$((GEO_X + 448 + 128)) top="" y
+  map_column_drawn() {
+    local -a column_pixels
+    mapfile -t column_pixels < <(grab_region "$column" "$GEO_Y" 1 120)
+    top=""
+    for ((y = 0; y < ${#column_pixels[@]}; y++)); do
+      if [[ ${column_pixels[y]} == "${MAP_COLOUR[0]}" ]]; then
+        top=$((GEO_Y + y))
+        return 0
+      fi
+    done
+    return 1
+  }
+  wait_until "the attribute map to be drawn (no #${MAP_COLOUR[0]} pixel below the window's top edge at x=$column)" \
+    map_column_drawn
+  local -a row_pixels
+  mapfile -t row_pixels < <(grab_region $((GEO_X + 400)) $((top + 100)) 100 1)
+  local x left=""
+  for ((x = 0; x < 100; x++)); do
+    if [[ ${row_pixels[0]:6*x:6} == "${MAP_COLOUR[0]}" ]]; then
+      left=$((GEO_X + 400 + x))
+      break
+    fi
+  done
+  [[ -n $left ]] || fail "the attribute map's left edge was not found"
+  CLIENT_X=$((left - 448))
+  CLIENT_Y=$((top - 24))
+  MENU_H=$((CLIENT_Y - GEO_Y))
+  ((CLIENT_X == GEO_X)) ||
+    fail "the client area starts at x=$CLIENT_X but the window at x=$GEO_X: the attribute map is not at x=448"
+  ((MENU_H >= 10 && MENU_H <= 60)) ||
+    fail "the client area starts $MENU_H pixels below the window's top: no menu bar of a usual height"
+  echo "e2e:   window at ${GEO_X},${GEO_Y} (${GEO_W}x${GEO_H}), menu bar ${MENU_H} px high"
+}
+
+# After the window was hidden and shown again.
+relocate_client_area() {
+  window_geometry "$MAIN_WIN"
+  CLIENT_X=$GEO_X
+  CLIENT_Y=$((GEO_Y + MENU_H))
+}
+
+expect_screen_view() { # what
+  expected_screen >"$WORK/screen.expected.txt"
+  expect_picture "the screen view ($1)" $((CLIENT_X + 16)) $((CLIENT_Y + 24)) 256 240 \
+    "$WORK/screen.expected.txt"
+}
+expect_pattern_view() { # what
+  expected_pattern_table 0 >"$WORK/pattern.expected.txt"
+  expect_picture "the pattern table view ($1)" $((CLIENT_X + 304)) $((CLIENT_Y + 24)) 128 128 \
+    "$WORK/pattern.expected.txt"
+}
+expect_attribute_view() { # what
+  expected_attribute_map >"$WORK/attribute.expected.txt"
+  expect_picture "the attribute map ($1)" $((CLIENT_X + 448)) $((CLIENT_Y + 24)) 256 240 \
+    "$WORK/attribute.expected.txt"
+}
+expect_preview() { # tile what
+  expected_preview "$1" 0 >"$WORK/preview.expected.txt"
+  expect_picture "the selected-tile preview ($2)" $((CLIENT_X + 336)) $((CLIENT_Y + 232)) 64 64 \
+    "$WORK/preview.expected.txt"
+}
+expect_swatches() { # what
+  local -a samples=()
+  local i
+  for ((i = 0; i < 32; i++)); do
+    colour_of "${PAL[i]}"
+    samples+=("$((16 * (i % 16) + 8)) $((16 * (i / 16) + 8)) $REPLY")
+  done
+  expect_samples "the palette swatches ($1)" $((CLIENT_X + 448)) $((CLIENT_Y + 296)) 257 33 "${samples[@]}"
+}
+
+click_client() { # x y [button]
+  click_at $((CLIENT_X + $1)) $((CLIENT_Y + $2)) "${3:-1}"
+}
+
+# ------------------------------------------------------------- menus, dialogs
+
+# Opens File > the submenu at position $1 (1 Name Table, 2 Pattern Table,
+# 3 Attribute Table, 4 Palette) and picks the item that the keys $2...
+# reach from its first item ("Load"): none for Load, Down for Save (when
+# enabled), Up for Save As (the last item).
+choose_file_menu() {
+  local position=$1 i
+  shift
+  local -a downs=()
+  for ((i = 0; i < position; i++)); do downs+=(Down); done
+  click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+  wait_until "the File menu to open" popups_at_least 1
+  press_keys "${downs[@]}" Right
+  wait_until "the submenu to open" popups_at_least 2
+  press_keys "$@" Return
+  wait_until "the menus to close" no_popups
+}
+
+# Sets WINDOW to the dialog that appears next (any mapped window other than
+# the main window and pop-ups), with a title matching $1.
+find_dialog() { # title-pattern
+  local pattern=$1
+  dialog_shown() {
+    local id
+    WINDOW=""
+    for id in $(windows_named "$pattern" "$MAIN_WIN"); do
+      x xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue
+      WINDOW=$id
+      return 0
+    done
+    return 1
+  }
+  wait_until "a dialog titled like '$pattern'" dialog_shown
+}
+
+# Dismisses the message box that the last command shows.
+dismiss_message() { # what it should say
+  find_dialog "$TITLE_PATTERN"
+  local box=$WINDOW
+  focus_window "$box"
+  press_keys Return
+  wait_until "the message box ('$1') to close" is_not_mapped "$box"
+}
+
+load_file() { # submenu-position file
+  choose_file_menu "$1"
+  find_dialog '.'
+  local dialog=$WINDOW
+  focus_window "$dialog"
+  type_text "$2"
+  press_keys Return
+  wait_until "the file dialog to accept $2 and close" is_not_mapped "$dialog"
+  dismiss_message "File loaded successfully!"
+}
+
+save_name_table_as() { # name
+  choose_file_menu 1 Up
+  find_dialog '^Tilequill v 0\.50\.0: Save Name Table As\.\.\.$'
+  local box=$WINDOW
+  focus_window "$box"
+  type_text "$1"
+  press_keys Return
+  wait_until "the input box to close" is_not_mapped "$box"
+  dismiss_message "File saved!"
+}
+
+save_name_table() {
+  choose_file_menu 1 Down
+  find_dialog '^Tilequill v 0\.50\.0'
+  local title
+  title=$(x xdotool getwindowname "$WINDOW")
+  [[ $title == "$TITLE" ]] ||
+    fail "'Save' did not save at once but opened '$title': is the name table's Save item still disabled?"
+  dismiss_message "File saved!"
+}
+
+# The file's bytes must be the values $2... (decimal).
+expect_file_bytes() { # path value...
+  local path=$1
+  shift
+  local -a want=("$@")
+  if [[ ! -f $path ]]; then
+    local hint=""
+    [[ -f "$(dirname "$BINARY")/$(basename "$path")" ]] && hint=" (there is one beside the program instead)"
+    fail "no file $path was written$hint"
+  fi
+  local size
+  size=$(stat -c %s "$path")
+  ((size == ${#want[@]})) || fail "$path has $size bytes instead of ${#want[@]}"
+  local -a got
+  mapfile -t got < <(read_bytes "$path")
+  local k
+  for ((k = 0; k < ${#want[@]}; k++)); do
+    ((got[k] == want[k])) || fail "$path: byte $k is ${got[k]}, expected ${want[k]}"
+  done
+}
+
+# ------------------------------------------------------------------- the test
+
+for tool in Xvfb xdotool import xwininfo od cc; do
+  command -v "$tool" >/dev/null || fail "the tool '$tool' is missing (scripts/install-deps installs it)"
+done
+[[ -x $BINARY ]] || fail "no program at $BINARY"
+
+step "building the window-close helper"
+cc -O -o "$WORK/send_close" "$HERE/send_close.c" -lX11 2>"$WORK/cc.log" ||
+  fail "send_close.c did not compile: $(head -n 5 "$WORK/cc.log")"
+
+step "starting Xvfb"
+start_x_server
+echo "e2e:   display $DISPLAY"
+
+step "starting the program"
+start_program "$BINARY" "$FILES"
+find_window "$TITLE_PATTERN"
+MAIN_WIN=$WINDOW
+
+step "finding the main window's client area"
+locate_client_area
+zero_tables
+expect_screen_view "at start, every table zero"
+expect_pattern_view "at start, every table zero"
+
+step "writing the fixture files"
+make_fixtures
+# The model starts from the program's zero tables and takes in each file as
+# the program loads it.
+declare -a FILE_CHR=("${CHR[@]}") FILE_PAL=("${PAL[@]}") FILE_ATT=("${ATT[@]}") FILE_NT=("${NT[@]}")
+zero_tables
+
+step "loading the palette"
+load_file 4 "$FILES/scene.pal"
+PAL=("${FILE_PAL[@]}")
+expect_swatches "after the palette load; did it fail?"
+expect_screen_view "after the palette load"
+expect_pattern_view "after the palette load"
+
+step "loading the pattern table"
+load_file 2 "$FILES/tiles.chr"
+CHR=("${FILE_CHR[@]}")
+expect_pattern_view "after the pattern table load; did it fail?"
+expect_screen_view "after the pattern table load"
+expect_preview 0 "tile 0 selected at start"
+
+step "loading the attribute table"
+load_file 3 "$FILES/scene.att"
+ATT=("${FILE_ATT[@]}")
+expect_attribute_view "after the attribute table load; did it fail?"
+expect_screen_view "after the attribute table load"
+
+step "loading the name table"
+load_file 1 "$FILES/scene.nat"
+NT=("${FILE_NT[@]}")
+expect_screen_view "after the name table load; did it fail?"
+
+step "selecting tile \$35 in the pattern table"
+click_client $((304 + 8 * 5 + 3)) $((24 + 8 * 3 + 4))
+expect_preview 0x35 "after selecting tile \$35"
+
+step "placing tile \$35 with a left click at cell (10, 7) and a right click at cell (31, 29)"
+click_client $((16 + 83)) $((24 + 61)) 1
+click_client $((16 + 255)) $((24 + 239)) 3
+NT[7 * 32 + 10]=0x35
+NT[29 * 32 + 31]=0x35
+expect_screen_view "after placing the tile twice"
+
+step "shifting the screen right"
+click_client $((272 + 7)) $((128 + 15))
+shift_nt_right
+expect_screen_view "after the shift right"
+
+step "saving the name table with Save As"
+save_name_table_as "shifted.nat"
+expect_file_bytes "$FILES/shifted.nat" "${NT[@]}"
+
+step "shifting the screen up and saving with Save"
+click_client $((128 + 15)) $((8 + 7))
+shift_nt_up
+expect_screen_view "after the shift up"
+save_name_table
+expect_file_bytes "$FILES/shifted.nat" "${NT[@]}"
+# Saving under a new name leaves the loaded file alone.
+expect_file_bytes "$FILES/scene.nat" "${FILE_NT[@]}"
+
+step "opening the attribute table editor with a double click on the attribute map"
+double_click_at $((CLIENT_X + 448 + 100)) $((CLIENT_Y + 24 + 100))
+wait_until "the main window to hide while the editor is open" is_not_mapped "$MAIN_WIN"
+find_window '^Attribute Table Editor$' "$MAIN_WIN"
+EDITOR_WIN=$WINDOW
+window_geometry "$EDITOR_WIN"
+EDITOR_X=$GEO_X
+EDITOR_Y=$GEO_Y
+
+# The centre of every visible quadrant of the editor's map, clear of its grid.
+editor_map_samples() {
+  EDITOR_SAMPLES=()
+  local bx by j y
+  for ((by = 0; by < 8; by++)); do
+    for ((bx = 0; bx < 8; bx++)); do
+      for ((j = 0; j < 4; j++)); do
+        y=$((32 * by + 16 * (j / 2) + 8))
+        ((y < 240)) || continue
+        EDITOR_SAMPLES+=("$((32 * bx + 16 * (j % 2) + 8)) $y ${MAP_COLOUR[(ATT[8 * by + bx] >> (2 * j)) & 3]}")
+      done
+    done
+  done
+}
+editor_map_samples
+expect_samples "the editor's attribute map" $((EDITOR_X + 16)) $((EDITOR_Y + 16)) 256 240 "${EDITOR_SAMPLES[@]}"
+
+step "selecting block (2, 5) in the editor"
+click_at $((EDITOR_X + 16 + 2 * 32 + 20)) $((EDITOR_Y + 16 + 5 * 32 + 10))
+block=$((5 * 8 + 2))
+quadrant_samples=()
+for j in 0 1 2 3; do
+  quadrant_samples+=("$((32 * (j % 2) + 16)) $((32 * (j / 2) + 16)) ${MAP_COLOUR[(ATT[block] >> (2 * j)) & 3]}")
+done
+expect_samples "the editor's quadrant swatches of block (2, 5)" $((EDITOR_X + 296)) $((EDITOR_Y + 208)) 65 65 \
+  "${quadrant_samples[@]}"
+
+step "giving the top-right quadrant of block (2, 5) palette set 3"
+(( ((ATT[block] >> 2) & 3) != 3 )) || fail "the fixture's block (2, 5) already has set 3 at the top right"
+click_at $((EDITOR_X + 312 + 8)) $((EDITOR_Y + 24 + 40 * 3 + 8))
+click_at $((EDITOR_X + 328 + 16)) $((EDITOR_Y + 208 + 16))
+ATT[block]=$(((ATT[block] & ~0x0C) | (3 << 2)))
+expect_samples "the clicked quadrant swatch" $((EDITOR_X + 328)) $((EDITOR_Y + 208)) 33 33 "16 16 ${MAP_COLOUR[3]}"
+editor_map_samples
+expect_samples "the editor's attribute map after the change" $((EDITOR_X + 16)) $((EDITOR_Y + 16)) 256 240 \
+  "${EDITOR_SAMPLES[@]}"
+
+step "closing the editor with its close request"
+"$WORK/send_close" "$EDITOR_WIN" 2>>"$WORK/program.log" || fail "the close request could not be sent"
+wait_until "the editor to close" is_not_mapped "$EDITOR_WIN"
+wait_until "the main window to come back" is_mapped "$MAIN_WIN"
+relocate_client_area
+expect_attribute_view "after the editor closed"
+expect_screen_view "after the editor closed, cells of block (2, 5) in set 3"
+
+step "ending the program with File > Exit"
+click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+wait_until "the File menu to open" popups_at_least 1
+press_keys Up Return
+exiting_pid=$APP_PID
+APP_PID=""
+process_ended() { ! kill -0 "$exiting_pid" 2>/dev/null; }
+wait_until "the program to end after Exit" process_ended
+wait "$exiting_pid"
+exit_status=$?
+((exit_status == 0)) || fail "the program ended with status $exit_status after Exit"
+if grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' "$WORK/program.log"; then
+  fail "the sanitizers reported an error"
+fi
+exit 0
