@@ -12,9 +12,11 @@ std::string Dec2Bin(long n) {
 }
 
 long Bin2Dec(const std::string& text) {
-  long value = 0;
+  // Unsigned, so a text longer than the result keeps its low bits instead of
+  // overflowing a signed value.
+  unsigned long value = 0;
   for (char c : text) value = value * 2 + (c == '1' ? 1 : 0);
-  return value;
+  return static_cast<long>(value);
 }
 
 long Modulo(double a, double b) {

@@ -1,0 +1,55 @@
+#pragma once
+// Small fixtures shared by the data-layer and renderer tests: deterministic
+// random bytes, and a way to put chosen bytes into the shared tables through
+// their own Load (the name table has no other bulk setter).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/shared_tables.h"
+#include "support/temp_dir.h"
+
+inline std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<std::uint8_t> out(n);
+  for (auto& b : out) b = static_cast<std::uint8_t>(byte(gen));
+  return out;
+}
+
+// Loads bytes into table through a file in dir; fails the test if Load does.
+template <typename Table>
+void LoadBytes(Table& table, const TempDir& dir, const std::string& name,
+               const std::vector<std::uint8_t>& bytes) {
+  ASSERT_TRUE(table.Load(dir.write(name, bytes))) << name;
+}
+
+// The 4096 CHR bytes that the pixel grid of table stands for, worked out
+// here rather than by the class, so a test can compare the two.
+inline std::vector<std::uint8_t> EncodeChr(const clsPatTable& table) {
+  std::vector<std::uint8_t> chr(kPatternTableBytes, 0);
+  for (int t = 0; t < 256; ++t) {
+    for (int y = 0; y < 8; ++y) {
+      std::uint8_t plane0 = 0;
+      std::uint8_t plane1 = 0;
+      for (int x = 0; x < 8; ++x) {
+        const int v = table.getPixelValue(t % 16, t / 16, x, y);
+        plane0 = static_cast<std::uint8_t>(plane0 | ((v & 1) << (7 - x)));
+        plane1 = static_cast<std::uint8_t>(plane1 | (((v >> 1) & 1) << (7 - x)));
+      }
+      chr[16 * t + y] = plane0;
+      chr[16 * t + 8 + y] = plane1;
+    }
+  }
+  return chr;
+}
+
+// The value of pixel (x, y) of tile t in a CHR image, decoded here.
+inline int ChrPixel(const std::vector<std::uint8_t>& chr, int t, int x, int y) {
+  const int bit = 7 - x;
+  return ((chr[16 * t + y] >> bit) & 1) + 2 * ((chr[16 * t + 8 + y] >> bit) & 1);
+}
