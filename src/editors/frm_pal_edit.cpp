@@ -1,0 +1,124 @@
+#include "editors/frm_pal_edit.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+
+#include "app/shared_tables.h"
+#include "display/colour_qt.h"
+#include "display/swatch.h"
+
+namespace {
+
+constexpr int kMasterColours = 64;
+constexpr int kPaletteEntries = 32;
+
+QPoint MasterSwatchPlace(int i) { return {16 + 24 * (i % 16), 10 + 24 * (i / 16)}; }
+
+QPoint PaletteSwatchPlace(int i) {
+  return {32 + 88 * ((i % 16) / 4) + 16 * (i % 4), i < 16 ? 130 : 162};
+}
+
+bool HasLightText(int index) {
+  return (index >= 1 && index <= 3) || (index >= 8 && index <= 15) ||
+         (index >= 29 && index <= 31) || index == 46 || index == 47 || index == 62 ||
+         index == 63 || index >= kMasterColours;
+}
+
+QFont CaptionFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+QString MasterColourCaption(int index) { return QString::number(index, 16).toUpper(); }
+
+Colour MasterColourTextColour(int index) {
+  return HasLightText(index) ? SystemWindowColour() : SystemWindowTextColour();
+}
+
+frmPalEdit::frmPalEdit()
+    : EditorWindow(QStringLiteral("frmPalEdit"), QStringLiteral("Palette Editor"), 412, 190) {
+  BuildControls();
+}
+
+void frmPalEdit::BuildControls() {
+  const QFont font = CaptionFont();
+  for (int i = 0; i < kMasterColours; ++i) {
+    auto* swatch = new Swatch(this, QStringLiteral("lblnespal(%1)").arg(i), false);
+    const QPoint at = MasterSwatchPlace(i);
+    swatch->setGeometry(at.x(), at.y(), 17, 17);
+    swatch->setFont(font);
+    swatch->setAlignment(Qt::AlignCenter);
+    connect(swatch, &Swatch::Click, this, [this, i] { lblnespal_Click(i); });
+    lblnespal[i] = swatch;
+  }
+
+  Line1 = new QFrame(this);
+  Line1->setObjectName(QStringLiteral("Line1"));
+  Line1->setFrameShape(QFrame::HLine);
+  Line1->setFrameShadow(QFrame::Plain);
+  Line1->setLineWidth(1);
+  Line1->setGeometry(8, 114, 393, 1);
+
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    auto* swatch = new Swatch(this, QStringLiteral("lblPal(%1)").arg(i), true);
+    const QPoint at = PaletteSwatchPlace(i);
+    swatch->setGeometry(at.x(), at.y(), 17, 17);
+    swatch->setFont(font);
+    swatch->setAlignment(Qt::AlignCenter);
+    connect(swatch, &Swatch::Click, this, [this, i] { lblPal_Click(i); });
+    lblPal[i] = swatch;
+  }
+
+  // Only a frame around the picked master colour: clicks go through it to
+  // the swatch underneath.
+  lblsel = new QLabel(this);
+  lblsel->setObjectName(QStringLiteral("lblsel"));
+  lblsel->setFrameShape(QFrame::Box);
+  lblsel->setAutoFillBackground(false);
+  lblsel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblsel->setGeometry(14, 8, 21, 21);
+  lblsel->raise();
+}
+
+void frmPalEdit::Form_Load() { SetupEditor(); }
+void frmPalEdit::Form_Activate() { SetupEditor(); }
+
+void frmPalEdit::SetupEditor() {
+  selectedMasterColor = 0;
+  lblsel->move(14, 8);
+  for (int i = 0; i < kMasterColours; ++i) {
+    Swatch* swatch = lblnespal[i];
+    swatch->setBackColor(Palette().Hex2Color(static_cast<std::uint8_t>(i)));
+    swatch->setText(MasterColourCaption(i));
+    swatch->setForeColor(MasterColourTextColour(i));
+  }
+  RefreshPalette();
+  editorOpen = true;
+}
+
+void frmPalEdit::RefreshPalette() {
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    const std::uint8_t p = Palette().getPalette(static_cast<std::int16_t>(i));
+    lblPal[i]->setBackColor(Palette().Hex2Color(p));
+    lblPal[i]->setForeColor(MasterColourTextColour(p));
+    lblPal[i]->setText(MasterColourCaption(p));
+  }
+}
+
+void frmPalEdit::lblnespal_Click(int index) {
+  selectedMasterColor = static_cast<std::uint8_t>(index);
+  const QPoint at = MasterSwatchPlace(index);
+  lblsel->move(at.x() - 2, at.y() - 2);
+}
+
+void frmPalEdit::lblPal_Click(int index) {
+  Swatch* master = lblnespal[selectedMasterColor];
+  lblPal[index]->setBackColor(master->BackColor());
+  lblPal[index]->setForeColor(master->ForeColor());
+  lblPal[index]->setText(MasterColourCaption(selectedMasterColor));
+  Palette().setPalette(static_cast<std::int16_t>(index), selectedMasterColor);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The palette editor: the 64 master colours above, the 32 palette entries
+// below. A click on a master colour picks it; a click on an entry gives the
+// entry the picked colour in the shared palette at once.
+
+#include <array>
+#include <cstdint>
+
+#include "display/canvas.h"
+#include "editors/editor_window.h"
+
+class Swatch;
+class QFrame;
+class QLabel;
+
+class frmPalEdit : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmPalEdit();
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+
+ private:
+  void BuildControls();
+  void SetupEditor();
+  void RefreshPalette();
+  void lblnespal_Click(int index);
+  void lblPal_Click(int index);
+
+  std::uint8_t selectedMasterColor = 0;
+
+  std::array<Swatch*, 64> lblnespal{};
+  QFrame* Line1 = nullptr;
+  std::array<Swatch*, 32> lblPal{};
+  QLabel* lblsel = nullptr;
+};
+
+// The caption of a master colour index: upper-case hexadecimal, no leading zero.
+QString MasterColourCaption(int index);
+// The text colour that stays readable on master colour index: the light
+// system colour on the dark colours, the dark one on the rest. Entries past
+// the master palette show black, so they take the light colour.
+Colour MasterColourTextColour(int index);

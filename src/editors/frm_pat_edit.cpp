@@ -1,0 +1,323 @@
+#include "editors/frm_pat_edit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "app/shared_tables.h"
+#include "display/canvas_widget.h"
+#include "display/colour_qt.h"
+#include "display/swatch.h"
+#include "editors/picture_buttons.h"
+#include "editors/pointer_cell.h"
+
+namespace {
+
+constexpr int kTableSize = 256;  // the pattern table canvas, twice the natural size
+constexpr int kTileSize = 64;    // the tile canvas, eight times a tile
+constexpr int kGridLines = 15;
+constexpr int kPictureSize = 24;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(x, y, w, h);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+QPushButton* MakePictureButton(QWidget* parent, const char* name, const QPixmap& picture, int x,
+                               int y) {
+  QPushButton* button = MakeButton(parent, name, QString(), x, y, 32, 32);
+  button->setIcon(QIcon(picture));
+  button->setIconSize(picture.size());
+  return button;
+}
+
+QString TileCaption(int tile) {
+  return QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace
+
+frmPatEdit::frmPatEdit()
+    : EditorWindow(QStringLiteral("frmPatEdit"), QStringLiteral("Pattern Table Editor"), 272, 456),
+      picTemp(128, 128, SystemWindowColour()) {
+  BuildControls();
+}
+
+void frmPatEdit::BuildControls() {
+  picPatternTable =
+      new CanvasWidget(this, QStringLiteral("picPatternTable"), kTableSize, kTableSize,
+                       SystemWindowColour());
+  picPatternTable->move(8, 8);
+  for (int i = 0; i < kGridLines; ++i) {
+    const int at = 16 * (i + 1);
+    picPatternTable->addLine({QStringLiteral("lineHoriz(%1)").arg(i), 0, at, kTableSize, at, 0,
+                              false});
+  }
+  for (int i = 0; i < kGridLines; ++i) {
+    const int at = 16 * (i + 1);
+    picPatternTable->addLine({QStringLiteral("lineVert(%1)").arg(i), at, 0, at, kTableSize, 0,
+                              false});
+  }
+  connect(picPatternTable, &CanvasWidget::MouseDown, this, &frmPatEdit::picPatternTable_MouseDown);
+  connect(picPatternTable, &CanvasWidget::MouseUp, this, &frmPatEdit::picPatternTable_MouseUp);
+
+  lblPicLabels = new QLabel(QStringLiteral("#00"), this);
+  lblPicLabels->setObjectName(QStringLiteral("lblPicLabels"));
+  lblPicLabels->setGeometry(8, 272, 24, 17);
+
+  cmdShiftUp = MakeButton(this, "cmdShiftUp", QStringLiteral("/\\"), 58, 272, 30, 15);
+  picTileEditor = new CanvasWidget(this, QStringLiteral("picTileEditor"), kTileSize, kTileSize,
+                                   SystemWindowColour());
+  picTileEditor->move(40, 288);
+  connect(picTileEditor, &CanvasWidget::MouseDown, this, &frmPatEdit::picTileEditor_MouseDown);
+  connect(picTileEditor, &CanvasWidget::MouseMove, this, &frmPatEdit::picTileEditor_MouseMove);
+  connect(picTileEditor, &CanvasWidget::MouseUp, this, &frmPatEdit::picTileEditor_MouseUp);
+  cmdShiftLeft = MakeButton(this, "cmdShiftLeft", QStringLiteral("<"), 24, 304, 15, 30);
+  cmdShiftRight = MakeButton(this, "cmdShiftRight", QStringLiteral(">"), 104, 304, 15, 30);
+  cmdShiftDown = MakeButton(this, "cmdShiftDown", QStringLiteral("\\/"), 56, 352, 30, 15);
+
+  for (int b = 1; b <= 2; ++b) {
+    auto* swatch = new Swatch(this, QStringLiteral("lblselectedcolor(%1)").arg(b), true);
+    swatch->setGeometry(b == 1 ? 176 : 208, 272, 17, 17);
+    swatch->setToolTip(QStringLiteral("Current Color"));
+    lblselectedcolor[b] = swatch;
+  }
+
+  cmdprev = MakeButton(this, "cmdprev", QStringLiteral("<-"), 136, 296, 17, 25);
+  cmdprev->setToolTip(QStringLiteral("Previous Palette Set"));
+  for (int i = 0; i < 4; ++i) {
+    auto* box = new Swatch(this, QStringLiteral("picpalcolor(%1)").arg(i), true);
+    box->setGeometry(152 + 24 * i, 296, 25, 25);
+    box->setToolTip(QStringLiteral("Palette"));
+    connect(box, &Swatch::MouseDown, this,
+            [this, i](int button, int, double, double) { picpalcolor_MouseDown(i, button); });
+    picpalcolor[i] = box;
+  }
+  cmdnext = MakeButton(this, "cmdnext", QStringLiteral("->"), 248, 296, 17, 25);
+  cmdnext->setToolTip(QStringLiteral("Next Palette Set"));
+
+  cmdFlipVAxis = MakePictureButton(this, "cmdFlipVAxis", FlipVAxisPicture(kPictureSize), 136, 328);
+  cmdFlipHAxis = MakePictureButton(this, "cmdFlipHAxis", FlipHAxisPicture(kPictureSize), 184, 328);
+  cmdRotate = MakePictureButton(this, "cmdRotate", RotatePicture(kPictureSize), 232, 328);
+
+  fraGrid = new QGroupBox(QStringLiteral("Grid"), this);
+  fraGrid->setObjectName(QStringLiteral("fraGrid"));
+  fraGrid->setGeometry(136, 376, 129, 73);
+  chkShowGrid = new QCheckBox(QStringLiteral("Show Grid"), fraGrid);
+  chkShowGrid->setObjectName(QStringLiteral("chkShowGrid"));
+  chkShowGrid->setGeometry(16, 16, 97, 17);
+  hscrGridColor = new QScrollBar(Qt::Horizontal, fraGrid);
+  hscrGridColor->setObjectName(QStringLiteral("hscrGridColor"));
+  hscrGridColor->setGeometry(8, 40, 113, 17);
+  hscrGridColor->setRange(0, 255);
+  hscrGridColor->setValue(0);
+  // The colour follows the value once it is set, not the thumb while dragged.
+  hscrGridColor->setTracking(false);
+  connect(chkShowGrid, &QCheckBox::toggled, this, [this] { chkShowGrid_Click(); });
+  connect(hscrGridColor, &QScrollBar::valueChanged, this, [this] { hscrGridColor_Change(); });
+
+  connect(cmdnext, &QPushButton::clicked, this, [this] { cmdnext_Click(); });
+  connect(cmdprev, &QPushButton::clicked, this, [this] { cmdprev_Click(); });
+  const std::pair<QPushButton*, void (clsPatTable::*)(std::int16_t, std::int16_t)> transforms[] = {
+      {cmdShiftUp, &clsPatTable::ShiftTileUp},       {cmdShiftDown, &clsPatTable::ShiftTileDown},
+      {cmdShiftLeft, &clsPatTable::ShiftTileLeft},   {cmdShiftRight, &clsPatTable::ShiftTileRight},
+      {cmdFlipHAxis, &clsPatTable::FlipTileHAxis},   {cmdFlipVAxis, &clsPatTable::FlipTileVAxis},
+      {cmdRotate, &clsPatTable::Rotate45Degrees},
+  };
+  for (const auto& [button, transform] : transforms) {
+    connect(button, &QPushButton::clicked, this,
+            [this, transform = transform] { TransformSelectedTile(transform); });
+  }
+}
+
+void frmPatEdit::Form_Load() { SetupEditor(); }
+void frmPatEdit::Form_Activate() { SetupEditor(); }
+
+void frmPatEdit::SetupEditor() {
+  palOffset = 0;
+  UpdatePaletteColors();
+  WholeRedraw();
+  editorOpen = true;
+  selTile = 0;
+  StretchBlt(picTileEditor->canvas(), 0, 0, kTileSize, kTileSize, picPatternTable->canvas(), 0, 0,
+             16, 16);
+  picTileEditor->canvas().Refresh();
+  lblPicLabels->setText(QStringLiteral("#00"));
+  selColor[1] = 0;
+  selColor[2] = 1;
+  lblselectedcolor[1]->setBackColor(picpalcolor[selColor[1]]->BackColor());
+  lblselectedcolor[2]->setBackColor(picpalcolor[selColor[2]]->BackColor());
+}
+
+Colour frmPatEdit::PixelColour(int value) const {
+  switch (value & 3) {
+    case 0:
+      return palColor0;
+    case 1:
+      return palColor1;
+    case 2:
+      return palColor2;
+    default:
+      return palColor3;
+  }
+}
+
+void frmPatEdit::UpdatePaletteColors() {
+  for (int i = 0; i < 4; ++i) {
+    picpalcolor[i]->setBackColor(Palette().Hex2Color(Palette().getPalette(palOffset + i)));
+  }
+  palColor0 = picpalcolor[0]->BackColor();
+  palColor1 = picpalcolor[1]->BackColor();
+  palColor2 = picpalcolor[2]->BackColor();
+  palColor3 = picpalcolor[3]->BackColor();
+}
+
+// Drawn at natural size and enlarged in one copy, so the visible canvas
+// never shows a half-drawn table.
+void frmPatEdit::WholeRedraw() {
+  PatTable().DrawPatternTable(picTemp, palColor0, palColor1, palColor2, palColor3);
+  StretchBlt(picPatternTable->canvas(), 0, 0, kTableSize, kTableSize, picTemp, 0, 0, 128, 128);
+  picPatternTable->canvas().Refresh();
+}
+
+void frmPatEdit::TileView(int c, int r) {
+  Canvas& tile = picTileEditor->canvas();
+  for (int py = 0; py < 8; ++py) {
+    for (int px = 0; px < 8; ++px) {
+      const Colour colour = PixelColour(PatTable().getPixelValue(c, r, px, py));
+      for (int dy = 0; dy < 8; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) tile.SetPixel(8 * px + dx, 8 * py + dy, colour);
+      }
+    }
+  }
+  tile.Refresh();
+}
+
+void frmPatEdit::RedrawEditor(int c, int r) {
+  WholeRedraw();
+  TileView(c, r);
+}
+
+void frmPatEdit::RepaintTileSquare(int c, int r) {
+  Canvas& table = picPatternTable->canvas();
+  for (int qy = 0; qy < 8; ++qy) {
+    for (int qx = 0; qx < 8; ++qx) {
+      const Colour colour = PixelColour(PatTable().getPixelValue(c, r, qx, qy));
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          table.SetPixel(16 * c + 2 * qx + dx, 16 * r + 2 * qy + dy, colour);
+        }
+      }
+    }
+  }
+  table.Refresh();
+}
+
+void frmPatEdit::ShowSelectedTileNumber() { lblPicLabels->setText(TileCaption(selTile)); }
+
+void frmPatEdit::picpalcolor_MouseDown(int index, int button) {
+  // Only the left and the right button have a drawing colour.
+  if (button != kLeftButton && button != kRightButton) return;
+  selColor[button] = static_cast<std::int16_t>(index);
+  lblselectedcolor[button]->setBackColor(picpalcolor[index]->BackColor());
+}
+
+void frmPatEdit::picPatternTable_MouseDown(int, int, double x, double y) {
+  dragTileX = static_cast<std::int16_t>(CellUnderPointer(x, kTableSize, 16));
+  dragTileY = static_cast<std::int16_t>(CellUnderPointer(y, kTableSize, 16));
+}
+
+void frmPatEdit::picPatternTable_MouseUp(int, int, double x, double y) {
+  const int c = CellUnderPointer(x, kTableSize, 16);
+  const int r = CellUnderPointer(y, kTableSize, 16);
+  // A release off the canvas names no tile: nothing to copy onto or select.
+  if (c < 0 || r < 0) return;
+  if (c != dragTileX || r != dragTileY) {
+    if (dragTileX >= 0 && dragTileY >= 0) {
+      PatTable().CopyTile(dragTileX, dragTileY, static_cast<std::int16_t>(c),
+                          static_cast<std::int16_t>(r));
+    }
+    RedrawEditor(c, r);
+  }
+  selTile = static_cast<std::int16_t>(r * 16 + c);
+  TileView(c, r);
+  ShowSelectedTileNumber();
+}
+
+void frmPatEdit::DrawPixel(int button, int px, int py) {
+  const int tc = selTile & 15;
+  const int tr = (selTile & 240) / 16;
+  isDrawing = true;
+  drawingButton = button;
+  lastPixelX = static_cast<std::int16_t>(px);
+  lastPixelY = static_cast<std::int16_t>(py);
+  PatTable().setPixelValue(tc, tr, px, py, selColor[button]);
+
+  Canvas& tile = picTileEditor->canvas();
+  const Colour colour = lblselectedcolor[button]->BackColor();
+  for (int dy = 0; dy < 8; ++dy) {
+    for (int dx = 0; dx < 8; ++dx) tile.SetPixel(8 * px + dx, 8 * py + dy, colour);
+  }
+  tile.Refresh();
+  RepaintTileSquare(tc, tr);
+}
+
+void frmPatEdit::picTileEditor_MouseDown(int button, int, double x, double y) {
+  // The middle button has no drawing colour.
+  if (button != kLeftButton && button != kRightButton) return;
+  const int px = CellUnderPointer(x, kTileSize, 8);
+  const int py = CellUnderPointer(y, kTileSize, 8);
+  if (px < 0 || py < 0) return;
+  DrawPixel(button, px, py);
+}
+
+void frmPatEdit::picTileEditor_MouseMove(int, int, double x, double y) {
+  if (x < 0 || y < 0 || x > kTileSize - 1 || y > kTileSize - 1) return;
+  if (!isDrawing) return;
+  const int px = CellUnderPointer(x, kTileSize, 8);
+  const int py = CellUnderPointer(y, kTileSize, 8);
+  if (px == lastPixelX && py == lastPixelY) return;
+  // With several buttons held, the one that started the drawing keeps drawing.
+  DrawPixel(drawingButton, px, py);
+}
+
+void frmPatEdit::picTileEditor_MouseUp(int, int, double, double) {
+  isDrawing = false;
+  lastPixelX = -1;
+  lastPixelY = -1;
+}
+
+void frmPatEdit::StepPaletteSet(int step) {
+  palOffset = static_cast<std::int16_t>((palOffset + step) & 31);
+  UpdatePaletteColors();
+  lblselectedcolor[1]->setBackColor(picpalcolor[selColor[1]]->BackColor());
+  lblselectedcolor[2]->setBackColor(picpalcolor[selColor[2]]->BackColor());
+  RedrawEditor(selTile & 15, (selTile & 240) / 16);
+}
+
+void frmPatEdit::cmdnext_Click() { StepPaletteSet(4); }
+void frmPatEdit::cmdprev_Click() { StepPaletteSet(-4); }
+
+void frmPatEdit::TransformSelectedTile(
+    void (clsPatTable::*transform)(std::int16_t, std::int16_t)) {
+  const auto tc = static_cast<std::int16_t>(selTile & 15);
+  const auto tr = static_cast<std::int16_t>((selTile & 240) / 16);
+  (PatTable().*transform)(tc, tr);
+  RedrawEditor(tc, tr);
+}
+
+void frmPatEdit::chkShowGrid_Click() {
+  const bool show = chkShowGrid->isChecked();
+  for (int i = 0; i < picPatternTable->lineCount(); ++i) picPatternTable->setLineVisible(i, show);
+}
+
+void frmPatEdit::hscrGridColor_Change() {
+  const Colour colour = static_cast<Colour>(hscrGridColor->value()) << 16;
+  for (int i = 0; i < picPatternTable->lineCount(); ++i) picPatternTable->setLineColor(i, colour);
+}

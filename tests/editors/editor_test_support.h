@@ -1,0 +1,45 @@
+#pragma once
+// Helpers shared by the editor window tests.
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <cstdint>
+#include <ostream>
+
+#include "app/shared_tables.h"
+
+// Gives palette entry i a master colour of its own, so every entry shows a
+// different colour: 0x01..0x0C, 0x11..0x1C, 0x21..0x28.
+inline std::uint8_t DistinctMasterColour(int entry) {
+  return static_cast<std::uint8_t>(0x01 + entry % 12 + 16 * (entry / 12));
+}
+inline void FillDistinctPalette() {
+  for (int i = 0; i < 32; ++i) Palette().setPalette(i, DistinctMasterColour(i));
+}
+
+// Shows a window and lets its first activation arrive, so that no
+// activation is still pending when a test starts clicking.
+inline void ShowAndSettle(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  (void)QTest::qWaitForWindowActive(window, 1000);
+  QApplication::processEvents();
+}
+
+// A mouse event at a fractional position, with any set of buttons held, as
+// the toolkit delivers it to the widget that has the mouse.
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+inline void SendActivate(QWidget* window) {
+  QEvent event(QEvent::WindowActivate);
+  QApplication::sendEvent(window, &event);
+}
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
