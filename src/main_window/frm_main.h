@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "display/canvas.h"
 #include "display/dialogs.h"
@@ -14,6 +15,7 @@ class CanvasWidget;
 class Swatch;
 class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -40,10 +42,12 @@ class frmMain : public QMainWindow {
 
   void BuildControls();
   void BuildMenus();
+  void BuildFileMenu(QMenu* menuFile);  // the four submenus, from the table of kinds
   void Form_Load();
   void DrawPalette();
   void DrawSelectedTile();
   void DrawPatternTable();  // picPatternTable in the current palette set
+  void ReadPaletteSetColours();  // palColor0..3 from the swatches of the current set
 
   // Grids, greyscale, About and Exit.
   void chkGridNAT_Click();
@@ -53,6 +57,7 @@ class frmMain : public QMainWindow {
   void chkGreyscale_Click();
   void menuHelpAbout_Click();
   void menuFileExit_Click();
+  void EndProgram();
 
   // The twelve file commands.
   void FileLoad(FileKind kind);
@@ -69,6 +74,7 @@ class frmMain : public QMainWindow {
   void cmdShiftRight_Click();
   void cmdPrevPal_Click();
   void cmdNextPal_Click();
+  void StepPaletteSet(int step);
   void cmdViewHex_Click();
   frmHexViewer& HexViewer();  // created on first use
   void RefreshHexViewer();    // after every change of the name table
@@ -107,4 +113,8 @@ class frmMain : public QMainWindow {
   std::array<QAction*, 4> saveItems{};  // "Save" of each FileKind
   FileOpenDialog dlgmain;
   frmHexViewer* hexViewer = nullptr;
+
+  QString workingFolder;  // where the program was started: open dialog and Save As
+  std::vector<int> natGridLines;  // picNameTable line indexes: lineVertNAT, then lineHorizNAT
+  std::vector<int> attGridLines;  // lineVertATT, then lineHorizATT
 };

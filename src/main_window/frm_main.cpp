@@ -1,0 +1,377 @@
+// The main window: layout, start-up, the refresh operations, the grids,
+// greyscale, About and ending the program.
+#include "main_window/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QThread>
+
+#include "app/shared_tables.h"
+#include "display/canvas_widget.h"
+#include "display/colour_qt.h"
+#include "display/swatch.h"
+#include "editors/frm_hex_viewer.h"
+
+const char kProgramTitle[] = "Tilequill v 0.50.0";
+
+namespace {
+
+// The client area holds every control with a few pixels to spare on the
+// right and at the bottom; the frame and menu bar come on top of it.
+constexpr int kClientWidth = 709;
+constexpr int kClientHeight = 397;
+
+constexpr Colour kNatGridTextColour = 0x00FF0000;  // blue
+constexpr Colour kAttGridTextColour = 0x000000FF;  // red
+
+struct PpuMaskBox {
+  const char* name;
+  int x;
+  bool enabled;
+  const char* toolTip;
+};
+
+// PPUMASK bits 7 down to 0; only greyscale does anything.
+constexpr PpuMaskBox kPpuMaskBoxes[] = {
+    {"chkIntBlue", 16, false, "Intensify blues (and darken other colors)"},
+    {"chkIntGreen", 32, false, "Intensify greens (and darken other colors)"},
+    {"chkIntRed", 48, false, "Intensify reds (and darken other colors)"},
+    {"chkEnSprRend", 64, false, "Enable sprite rendering"},
+    {"chkEnBkgRend", 80, false, "Enable background rendering"},
+    {"chkDisSprClip", 96, false, "Disable sprite clipping in leftmost 8 pixels of screen"},
+    {"chkDisBkgClip", 112, false, "Disable background clipping in leftmost 8 pixels of screen"},
+    {"chkGreyscale", 128, true, "0: normal color; 1: grayscale"},
+};
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(x, y, w, h);
+  // The buttons are far smaller than a push button's usual size hint.
+  button->setStyleSheet(QStringLiteral("padding: 0px;"));
+  return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                        int w, int h) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  box->setGeometry(x, y, w, h);
+  return box;
+}
+
+QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int x, int y) {
+  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  bar->setObjectName(QLatin1String(name));
+  bar->setGeometry(x, y, 97, 17);
+  bar->setRange(0, 255);
+  bar->setValue(0);
+  return bar;
+}
+
+void SetTextColour(QWidget* widget, Colour colour) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(colour));
+  widget->setPalette(pal);
+}
+
+// Four tiles of a little screen in the master palette's colours.
+QIcon ProgramIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const Colour tiles[4] = {MasterPalette()[0x16], MasterPalette()[0x2A], MasterPalette()[0x12],
+                           MasterPalette()[0x28]};
+  for (int i = 0; i < 4; ++i) {
+    painter.fillRect(2 + 14 * (i % 2), 2 + 14 * (i / 2), 14, 14, ToQColor(tiles[i]));
+  }
+  painter.setPen(QPen(Qt::black, 2));
+  painter.drawRect(1, 1, 30, 30);
+  painter.drawLine(16, 2, 16, 30);
+  painter.drawLine(2, 16, 30, 16);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  BuildControls();
+  BuildMenus();
+  ConnectEditorOpeners();
+  PPU::setGreyscaleListener([this] { UpdateEditor(); });
+  Form_Load();
+}
+
+frmMain::~frmMain() { PPU::setGreyscaleListener(nullptr); }
+
+void frmMain::BuildControls() {
+  setWindowIcon(ProgramIcon());
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  picNameTable = new CanvasWidget(client, QStringLiteral("picNameTable"), 256, 240,
+                                  SystemWindowColour());
+  picNameTable->move(16, 24);
+  picPatternTable = new CanvasWidget(client, QStringLiteral("picPatternTable"), 128, 128,
+                                     SystemWindowColour());
+  picPatternTable->move(304, 24);
+  picAttributeTable = new CanvasWidget(client, QStringLiteral("picAttributeTable"), 256, 240,
+                                       SystemWindowColour());
+  picAttributeTable->move(448, 24);
+  picSelectedTile = new CanvasWidget(client, QStringLiteral("picSelectedTile"), 64, 64,
+                                     SystemMenuColour());
+  picSelectedTile->move(336, 232);
+
+  for (int i = 0; i < 32; ++i) {
+    lblPal[i] = new Swatch(client, Indexed("lblPal", i), true);
+    lblPal[i]->setGeometry(448 + 16 * (i % 16), i < 16 ? 296 : 312, 17, 17);
+  }
+
+  struct LabelPlace {
+    const char* caption;
+    int x, y, w, h;
+  };
+  constexpr LabelPlace kLabels[] = {{"Name Table", 16, 266, 256, 17},
+                                    {"Pattern Table", 304, 176, 128, 41},
+                                    {"Attribute Table", 448, 266, 256, 17},
+                                    {"Palette", 448, 330, 256, 17},
+                                    {"#00", 304, 232, 24, 17}};
+  for (int i = 0; i < 5; ++i) {
+    const LabelPlace& place = kLabels[i];
+    lblPicLabels[i] = new QLabel(QLatin1String(place.caption), client);
+    lblPicLabels[i]->setObjectName(Indexed("lblPicLabels", i));
+    lblPicLabels[i]->setGeometry(place.x, place.y, place.w, place.h);
+    lblPicLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  // A long file name under the pattern table wraps onto the label's second line.
+  lblPicLabels[1]->setWordWrap(true);
+
+  cmdShiftUp = MakeButton(client, "cmdShiftUp", QStringLiteral("/\\"), 128, 8, 30, 15);
+  cmdShiftDown = MakeButton(client, "cmdShiftDown", QStringLiteral("\\/"), 128, 288, 30, 15);
+  cmdShiftLeft = MakeButton(client, "cmdShiftLeft", QStringLiteral("<"), 0, 128, 15, 30);
+  cmdShiftRight = MakeButton(client, "cmdShiftRight", QStringLiteral(">"), 272, 128, 15, 30);
+  cmdPrevPal = MakeButton(client, "cmdPrevPal", QStringLiteral("<-"), 304, 154, 41, 17);
+  cmdEditPatTable = MakeButton(client, "cmdEditPatTable", QStringLiteral("Edit"), 348, 154, 41, 17);
+  cmdNextPal = MakeButton(client, "cmdNextPal", QStringLiteral("->"), 392, 154, 41, 17);
+  cmdViewHex = MakeButton(client, "cmdViewHex", QStringLiteral("View Hex"), 16, 288, 81, 17);
+
+  auto* fraNatGrid = new QGroupBox(QStringLiteral("Grids"), client);
+  fraNatGrid->setObjectName(QStringLiteral("fraNatGrid"));
+  fraNatGrid->setGeometry(16, 312, 177, 81);
+  chkGridNAT = MakeCheckBox(fraNatGrid, "chkGridNAT", QStringLiteral("x NAT"), 8, 24, 65, 12);
+  SetTextColour(chkGridNAT, kNatGridTextColour);
+  hscrollNAT = MakeScrollBar(fraNatGrid, "hscrollNAT", 72, 23);
+  chkGridATT = MakeCheckBox(fraNatGrid, "chkGridATT", QStringLiteral("x ATT"), 8, 48, 65, 20);
+  SetTextColour(chkGridATT, kAttGridTextColour);
+  // "x NAT" is only 12 pixels high: the usual indicator would lose its edges,
+  // and the two boxes should look alike.
+  fraNatGrid->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 10px; height: 10px; }"));
+  hscrollATT = MakeScrollBar(fraNatGrid, "hscrollATT", 72, 47);
+
+  auto* fraPPU2001 = new QGroupBox(QStringLiteral(" PPUMASK ($2001)"), client);
+  fraPPU2001->setObjectName(QStringLiteral("fraPPU2001"));
+  fraPPU2001->setGeometry(208, 336, 161, 57);
+  for (const PpuMaskBox& spec : kPpuMaskBoxes) {
+    QCheckBox* box = MakeCheckBox(fraPPU2001, spec.name, QString(), spec.x, 24, 17, 17);
+    box->setEnabled(spec.enabled);
+    box->setToolTip(QLatin1String(spec.toolTip));
+    if (spec.enabled) chkGreyscale = box;
+  }
+
+  // Element 0 of each grid array; the others are made from it at start-up.
+  auto firstLine = [this](const char* name, int x1, int y1, int x2, int y2) {
+    return picNameTable->addLine(LineShape{Indexed(name, 0), x1, y1, x2, y2, 0, false});
+  };
+  natGridLines = {firstLine("lineVertNAT", 8, 0, 8, 240), firstLine("lineHorizNAT", 0, 8, 256, 8)};
+  attGridLines = {firstLine("lineVertATT", 32, 0, 32, 240),
+                  firstLine("lineHorizATT", 0, 32, 256, 32)};
+
+  connect(picNameTable, &CanvasWidget::MouseDown, this, &frmMain::picNameTable_MouseDown);
+  connect(picPatternTable, &CanvasWidget::MouseDown, this, &frmMain::picPatternTable_MouseDown);
+  connect(cmdShiftUp, &QPushButton::clicked, this, &frmMain::cmdShiftUp_Click);
+  connect(cmdShiftDown, &QPushButton::clicked, this, &frmMain::cmdShiftDown_Click);
+  connect(cmdShiftLeft, &QPushButton::clicked, this, &frmMain::cmdShiftLeft_Click);
+  connect(cmdShiftRight, &QPushButton::clicked, this, &frmMain::cmdShiftRight_Click);
+  connect(cmdPrevPal, &QPushButton::clicked, this, &frmMain::cmdPrevPal_Click);
+  connect(cmdNextPal, &QPushButton::clicked, this, &frmMain::cmdNextPal_Click);
+  connect(cmdViewHex, &QPushButton::clicked, this, &frmMain::cmdViewHex_Click);
+  // toggled, not clicked: unticking the other grid box from code must run its
+  // handler just as a click does, so that its grid goes away.
+  connect(chkGridNAT, &QCheckBox::toggled, this, &frmMain::chkGridNAT_Click);
+  connect(chkGridATT, &QCheckBox::toggled, this, &frmMain::chkGridATT_Click);
+  connect(hscrollNAT, &QScrollBar::valueChanged, this, &frmMain::hscrollNAT_Change);
+  connect(hscrollATT, &QScrollBar::valueChanged, this, &frmMain::hscrollATT_Change);
+  connect(chkGreyscale, &QCheckBox::toggled, this, &frmMain::chkGreyscale_Click);
+}
+
+void frmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("menuBar"));
+
+  QMenu* menuFile = bar->addMenu(QStringLiteral("File"));
+  menuFile->setObjectName(QStringLiteral("menuFile"));
+  menuFile->menuAction()->setObjectName(QStringLiteral("menuFile"));
+  BuildFileMenu(menuFile);
+  QAction* menuFileExit = menuFile->addAction(QStringLiteral("Exit"));
+  menuFileExit->setObjectName(QStringLiteral("menuFileExit"));
+  connect(menuFileExit, &QAction::triggered, this, &frmMain::menuFileExit_Click);
+
+  QMenu* menuHelp = bar->addMenu(QStringLiteral("Help"));
+  menuHelp->setObjectName(QStringLiteral("menuHelp"));
+  menuHelp->menuAction()->setObjectName(QStringLiteral("menuHelp"));
+  QAction* menuHelpAbout = menuHelp->addAction(QStringLiteral("About"));
+  menuHelpAbout->setObjectName(QStringLiteral("menuHelpAbout"));
+  connect(menuHelpAbout, &QAction::triggered, this, &frmMain::menuHelpAbout_Click);
+
+  setFixedSize(kClientWidth, kClientHeight + bar->sizeHint().height());
+}
+
+void frmMain::Form_Load() {
+  setWindowTitle(QLatin1String(kProgramTitle));
+  workingFolder = QDir::currentPath();
+  dlgmain.InitDir = workingFolder;
+  UpdateEditor();
+
+  // BuildControls left element 0 of the vertical and the horizontal array
+  // in each grid's list; the grid lists every element of both arrays.
+  const int natVert0 = natGridLines[0], natHoriz0 = natGridLines[1];
+  const int attVert0 = attGridLines[0], attHoriz0 = attGridLines[1];
+  natGridLines.clear();
+  attGridLines.clear();
+  auto copies = [this](std::vector<int>& grid, int first, const char* name, int last, int step,
+                       bool vertical) {
+    grid.push_back(first);
+    for (int i = 1; i <= last; ++i) {
+      LineShape line = picNameTable->line(first);
+      line.name = Indexed(name, i);
+      const int at = step * (i + 1);
+      if (vertical) {
+        line.X1 = line.X2 = at;
+        line.Y1 = 0;
+        line.Y2 = 240;
+      } else {
+        line.X1 = 0;
+        line.X2 = 256;
+        line.Y1 = line.Y2 = at;
+      }
+      grid.push_back(picNameTable->addLine(line));
+    }
+  };
+  copies(natGridLines, natVert0, "lineVertNAT", 31, 8, true);
+  copies(natGridLines, natHoriz0, "lineHorizNAT", 29, 8, false);
+  copies(attGridLines, attVert0, "lineVertATT", 7, 32, true);
+  copies(attGridLines, attHoriz0, "lineHorizATT", 7, 32, false);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void frmMain::UpdateEditor() {
+  DrawPalette();
+  AttTable().DrawScreen(picAttributeTable->canvas());
+  DrawPatternTable();
+  NameTable().DrawNameTable(picNameTable->canvas());
+  PatTable().setSelectedTile(0);
+  lblPicLabels[4]->setText(QStringLiteral("#00"));
+  DrawSelectedTile();
+}
+
+void frmMain::DrawPalette() {
+  const clsPalette& palette = Palette();
+  for (int i = 0; i < 32; ++i) {
+    lblPal[i]->setBackColor(palette.Hex2Color(palette.getPalette(static_cast<std::int16_t>(i))));
+  }
+  ReadPaletteSetColours();
+}
+
+// The colours come back from the swatches, not from the palette: what the
+// pattern table shows is always what the swatches show.
+void frmMain::ReadPaletteSetColours() {
+  palColor0 = lblPal[palOffset]->BackColor();
+  palColor1 = lblPal[palOffset + 1]->BackColor();
+  palColor2 = lblPal[palOffset + 2]->BackColor();
+  palColor3 = lblPal[palOffset + 3]->BackColor();
+}
+
+void frmMain::DrawPatternTable() {
+  PatTable().DrawPatternTable(picPatternTable->canvas(), palColor0, palColor1, palColor2,
+                              palColor3);
+}
+
+void frmMain::DrawSelectedTile() {
+  const int t = PatTable().getSelectedTile();
+  const int column = t & 15;
+  const int row = (t & 240) / 16;
+  Canvas& preview = picSelectedTile->canvas();
+  StretchBlt(preview, 0, 0, 64, 64, picPatternTable->canvas(), 8 * column, 8 * row, 8, 8);
+  Refresh(preview);
+}
+
+void frmMain::chkGridNAT_Click() {
+  const bool visible = chkGridNAT->isChecked();
+  for (int index : natGridLines) picNameTable->setLineVisible(index, visible);
+  if (visible) chkGridATT->setChecked(false);
+}
+
+void frmMain::chkGridATT_Click() {
+  const bool visible = chkGridATT->isChecked();
+  for (int index : attGridLines) picNameTable->setLineVisible(index, visible);
+  if (visible) chkGridNAT->setChecked(false);
+}
+
+void frmMain::hscrollNAT_Change() {
+  const Colour colour = static_cast<Colour>(hscrollNAT->value()) * 65536;
+  for (int index : natGridLines) picNameTable->setLineColor(index, colour);
+}
+
+void frmMain::hscrollATT_Change() {
+  const Colour colour = static_cast<Colour>(hscrollATT->value());
+  for (int index : attGridLines) picNameTable->setLineColor(index, colour);
+}
+
+void frmMain::chkGreyscale_Click() { PPU::setGreyscale(chkGreyscale->isChecked() ? 1 : 0); }
+
+void frmMain::menuHelpAbout_Click() {
+  Dialogs().MsgBox(QLatin1String(kProgramTitle) +
+                       QStringLiteral("\r\nAn editor for one NES background screen, "
+                                      "by the Tilequill developers."),
+                   kStyleInformation, QStringLiteral("About"));
+}
+
+void frmMain::menuFileExit_Click() { EndProgram(); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  EndProgram();
+}
+
+// Ends every running event loop, the editor waits included, so main returns
+// at once. Nothing to end when no loop runs, and telling Qt to quit then would
+// make the next loop return before it starts.
+void frmMain::EndProgram() {
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
