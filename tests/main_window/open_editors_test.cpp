@@ -1,0 +1,214 @@
+// Opening the three editors from the main window: the main window is out of
+// the way while an editor is open, and exactly the views the editor may have
+// changed are redrawn once it is closed.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/shared_tables.h"
+#include "display/canvas_widget.h"
+#include "display/swatch.h"
+#include "editors/editor_test_support.h"
+#include "editors/editor_window.h"
+#include "main_window/frm_main.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+const char* const kViews[] = {"picNameTable", "picPatternTable", "picAttributeTable",
+                              "picSelectedTile"};
+
+Colour EntryColour(int entry) { return Palette().Hex2Color(Palette().getPalette(entry)); }
+
+EditorWindow* VisibleEditor(const QString& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* editor = qobject_cast<EditorWindow*>(widget);
+    if (editor != nullptr && editor->isVisible() && (name.isEmpty() || editor->objectName() == name))
+      return editor;
+  }
+  return nullptr;
+}
+
+class OpenEditorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedTables();
+    FillDistinctPalette();
+    main = std::make_unique<frmMain>();
+    ShowAndSettle(main.get());
+  }
+  void TearDown() override {
+    main.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  template <typename T>
+  T* Child(const QString& name) {
+    T* child = main->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return child;
+  }
+  CanvasWidget* View(const char* name) { return Child<CanvasWidget>(QLatin1String(name)); }
+
+  // Runs act on the editor named name from inside the main window's wait,
+  // then closes the editor with its close box. Whatever happens, an open
+  // editor is closed, so the wait always ends.
+  void WhileOpen(const QString& name, std::function<void(EditorWindow*)> act) {
+    QTimer::singleShot(0, [this, name, act] {
+      EditorWindow* editor = VisibleEditor(name);
+      if (editor == nullptr) {
+        ADD_FAILURE() << "no open " << name.toStdString();
+        if (EditorWindow* other = VisibleEditor(QString())) other->close();
+        return;
+      }
+      (void)QTest::qWaitForWindowActive(editor, 1000);
+      sawEditorOpen = editor->isEditorOpen();
+      sawMainHidden = main->isHidden();
+      sawMainDisabled = !main->isEnabled();
+      act(editor);
+      editor->close();
+      editorOpenAfterClose = editor->isEditorOpen();
+    });
+  }
+
+  void ResetRefreshCounts() {
+    for (const char* view : kViews) View(view)->canvas().resetRefreshCount();
+  }
+  std::map<std::string, int> RefreshCounts() {
+    std::map<std::string, int> counts;
+    for (const char* view : kViews) counts[view] = View(view)->canvas().refreshCount();
+    return counts;
+  }
+  void ExpectOpenedAndRestored() {
+    EXPECT_TRUE(sawEditorOpen);
+    EXPECT_TRUE(sawMainHidden);
+    EXPECT_TRUE(sawMainDisabled);
+    EXPECT_FALSE(editorOpenAfterClose);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(VisibleEditor(QString()), nullptr);
+  }
+  void SelectTileOnMain(int tile) {
+    QTest::mouseClick(View("picPatternTable"), Qt::LeftButton, {},
+                      {8 * (tile % 16) + 3, 8 * (tile / 16) + 3});
+  }
+
+  ScriptedDialogs dialogs;
+  std::unique_ptr<frmMain> main;
+  bool sawEditorOpen = false;
+  bool sawMainHidden = false;
+  bool sawMainDisabled = false;
+  bool editorOpenAfterClose = true;
+};
+
+TEST_F(OpenEditorsTest, PatternEditorRedrawsPatternTableScreenAndPreview) {
+  PatTable().setPixelValue(5, 0, 0, 0, 2);
+  SelectTileOnMain(5);
+  QTest::mouseClick(Child<QPushButton>("cmdNextPal"), Qt::LeftButton);  // main shows set 1
+  ResetRefreshCounts();
+
+  WhileOpen("frmPatEdit", [](EditorWindow* editor) {
+    auto* next = editor->findChild<QPushButton*>("cmdnext");
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(next, Qt::LeftButton);  // editor on set 3
+    auto* tile = editor->findChild<CanvasWidget*>("picTileEditor");
+    QTest::mousePress(tile, Qt::RightButton, {}, {4, 4});  // tile 0, pixel (0, 0) = 1
+    QTest::mouseRelease(tile, Qt::RightButton, {}, {4, 4});
+  });
+  QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
+
+  ExpectOpenedAndRestored();
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 0), 1);
+  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
+                                                         {"picPatternTable", 1},
+                                                         {"picAttributeTable", 0},
+                                                         {"picSelectedTile", 1}}));
+  // The pattern table is back in the main window's set 1; the screen in set 0.
+  EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 0), EntryColour(4 + 1));
+  EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(1));
+  EXPECT_EQ(View("picSelectedTile")->canvas().GetPixel(0, 0), EntryColour(4 + 2));
+  EXPECT_EQ(PatTable().getSelectedTile(), 5);
+  EXPECT_EQ(Child<QLabel>("lblPicLabels(4)")->text(), "#05");
+}
+
+TEST_F(OpenEditorsTest, AttributeEditorRedrawsMapAndScreenOnly) {
+  SelectTileOnMain(0x21);
+  ResetRefreshCounts();
+
+  WhileOpen("frmAttEdit", [](EditorWindow* editor) {
+    QTest::mouseClick(editor->findChild<CanvasWidget*>("picmain"), Qt::LeftButton, {}, {5, 5});
+    QTest::mouseClick(editor->findChild<QRadioButton*>("optpalette(2)"), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblmapeditor(0)"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {100, 100});
+
+  ExpectOpenedAndRestored();
+  EXPECT_EQ(AttTable().getAttByte(0), 0x02);
+  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
+                                                         {"picPatternTable", 0},
+                                                         {"picAttributeTable", 1},
+                                                         {"picSelectedTile", 0}}));
+  EXPECT_EQ(View("picAttributeTable")->canvas().GetPixel(0, 0), kMapColours[2]);
+  EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(8));
+  EXPECT_EQ(PatTable().getSelectedTile(), 0x21);
+  EXPECT_EQ(Child<QLabel>("lblPicLabels(4)")->text(), "#21");
+}
+
+class OpenPaletteEditorTest : public OpenEditorsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OpenPaletteEditorTest, DoubleClickOnAnySwatchOpensThePaletteEditor) {
+  PatTable().setPixelValue(0, 0, 0, 0, 1);
+  SelectTileOnMain(0);
+  ResetRefreshCounts();
+
+  WhileOpen("frmPalEdit", [](EditorWindow* editor) {
+    QTest::mouseClick(editor->findChild<Swatch*>("lblnespal(22)"), Qt::LeftButton);  // 0x16
+    QTest::mouseClick(editor->findChild<Swatch*>("lblPal(1)"), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblPal(20)"), Qt::LeftButton);
+  });
+  QTest::mouseDClick(Child<Swatch>(QStringLiteral("lblPal(%1)").arg(GetParam())), Qt::LeftButton);
+
+  ExpectOpenedAndRestored();
+  EXPECT_EQ(Palette().getPalette(1), 0x16);
+  EXPECT_EQ(Palette().getPalette(20), 0x16);
+  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
+                                                         {"picPatternTable", 1},
+                                                         {"picAttributeTable", 0},
+                                                         {"picSelectedTile", 1}}));
+  const Colour red = RGBColour(255, 34, 0);
+  EXPECT_EQ(Child<Swatch>("lblPal(1)")->BackColor(), red);
+  EXPECT_EQ(Child<Swatch>("lblPal(20)")->BackColor(), red);
+  EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 0), red);
+  EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), red);
+  EXPECT_EQ(View("picSelectedTile")->canvas().GetPixel(0, 0), red);
+  EXPECT_EQ(Child<QLabel>("lblPicLabels(4)")->text(), "#00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Swatches, OpenPaletteEditorTest, ::testing::Values(0, 15, 16, 31));
+
+TEST_F(OpenEditorsTest, EveryOpeningStartsAFreshEditor) {
+  QString firstLabel;
+  QString secondLabel;
+  WhileOpen("frmAttEdit", [&](EditorWindow* editor) {
+    QTest::mouseClick(editor->findChild<CanvasWidget*>("picmain"), Qt::LeftButton, {}, {100, 100});
+    firstLabel = editor->findChild<QLabel*>("lbltilenumber")->text();
+  });
+  QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10});
+  WhileOpen("frmAttEdit", [&](EditorWindow* editor) {
+    secondLabel = editor->findChild<QLabel*>("lbltilenumber")->text();
+  });
+  QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10});
+
+  EXPECT_EQ(firstLabel, "X: 3  Y: 3");
+  EXPECT_EQ(secondLabel, "X: 0  Y: 0");
+  ExpectOpenedAndRestored();
+}
+
+}  // namespace
