@@ -47,8 +47,10 @@ tile_row_digits() {
 }
 
 # One tile pixel row as hex into REPLY, in the four colours $3..$6 for the
-# values 0..3. Cached: a screen repeats few rows in few palette sets.
+# values 0..3. Cached, as a screen repeats few rows in few palette sets;
+# forget_tiles empties the cache whenever CHR changes.
 declare -A ROW_HEX_CACHE=()
+forget_tiles() { ROW_HEX_CACHE=(); }
 tile_row_hex() {
   local key="$1,$2,$3,$4,$5,$6"
   if [[ -z ${ROW_HEX_CACHE[$key]+set} ]]; then
@@ -72,6 +74,7 @@ set_colours() {
 
 # The composed 256 x 240 screen from NT, ATT, PAL and CHR.
 expected_screen() {
+  forget_tiles
   local -a set_cols=() cell_sets=()
   local s r c py line
   for s in 0 1 2 3; do
@@ -99,6 +102,7 @@ expected_screen() {
 
 # The 128 x 128 pattern table in the palette set starting at entry $1.
 expected_pattern_table() {
+  forget_tiles
   local colours r c py line
   set_colours "$1"
   colours=$REPLY
@@ -117,6 +121,7 @@ expected_pattern_table() {
 
 # Tile $1 enlarged eight times (64 x 64), in the palette set starting at $2.
 expected_preview() {
+  forget_tiles
   local colours py x wide i
   set_colours "$2"
   colours=$REPLY

@@ -190,13 +190,24 @@ focus_window() {
   fi
 }
 
-# Mouse input at screen coordinates.
+# Mouse input at screen coordinates. xdotool's own --sync waits forever when
+# the pointer is already where it should go, so the move is checked here.
+move_pointer() { # x y
+  pointer_at() {
+    local location
+    location=$(x xdotool getmouselocation 2>/dev/null)
+    [[ $location == "x:$1 y:$2 "* ]]
+  }
+  x xdotool mousemove "$1" "$2" || fail "xdotool could not move the pointer to $1,$2"
+  wait_until "the pointer to reach $1,$2" pointer_at "$1" "$2"
+}
 click_at() { # x y [button]
-  x xdotool mousemove --sync "$1" "$2" click "${3:-1}" || fail "xdotool could not click at $1,$2"
+  move_pointer "$1" "$2"
+  x xdotool click "${3:-1}" || fail "xdotool could not click at $1,$2"
 }
 double_click_at() { # x y
-  x xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1 ||
-    fail "xdotool could not double-click at $1,$2"
+  move_pointer "$1" "$2"
+  x xdotool click --repeat 2 --delay 80 1 || fail "xdotool could not double-click at $1,$2"
 }
 press_keys() { x xdotool key --delay 40 "$@" || fail "xdotool could not press $*"; }
 type_text() { x xdotool type --delay 15 "$1" || fail "xdotool could not type '$1'"; }
@@ -236,8 +247,10 @@ describe_difference() { # expected actual width
 # Waits until the screen rectangle shows exactly the picture in file $6;
 # $1 names the picture in the failure message and the kept files.
 expect_picture() { # name x y w h expected-file
-  local name=$1 rx=$2 ry=$3 w=$4 h=$5 expected=$6
-  local actual="$WORK/$name.actual.txt"
+  local name=$1 rx=$2 ry=$3 w=$4 h=$5
+  local base="$WORK/${name//[^A-Za-z0-9]/_}"
+  local expected="$base.expected.txt" actual="$base.actual.txt"
+  cp "$6" "$expected" || fail "cannot copy $6"
   shows_picture() {
     grab_region "$rx" "$ry" "$w" "$h" >"$actual"
     cmp -s "$actual" "$expected"
