@@ -29,6 +29,10 @@ const char kProgramTitle[] = "Tilequill v 0.50.0";
 
 namespace {
 
+// The window that greyscale redraws: the newest one. A window that goes
+// leaves a newer one listening.
+frmMain* greyscaleWindow = nullptr;
+
 // The client area holds every control with a few pixels to spare on the
 // right and at the bottom; the frame and menu bar come on top of it.
 constexpr int kClientWidth = 709;
@@ -118,11 +122,18 @@ frmMain::frmMain(QWidget* parent)
   BuildControls();
   BuildMenus();
   ConnectEditorOpeners();
-  PPU::setGreyscaleListener([this] { UpdateEditor(); });
+  greyscaleWindow = this;
+  PPU::setGreyscaleListener([] {
+    if (greyscaleWindow) greyscaleWindow->UpdateEditor();
+  });
   Form_Load();
 }
 
-frmMain::~frmMain() { PPU::setGreyscaleListener(nullptr); }
+frmMain::~frmMain() {
+  if (greyscaleWindow != this) return;
+  greyscaleWindow = nullptr;
+  PPU::setGreyscaleListener(nullptr);
+}
 
 void frmMain::BuildControls() {
   setWindowIcon(ProgramIcon());
