@@ -34,6 +34,8 @@ struct Placement {
   int column, row;
 };
 
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
 class PlacementTest : public MainWindowTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(PlacementTest, PlacesTheSelectedTileInTheCellUnderThePointer) {
@@ -88,6 +90,8 @@ struct Pick {
   const char* caption;
 };
 
+void PrintTo(const Pick& p, std::ostream* os) { *os << p.name; }
+
 class PickTest : public MainWindowTest, public ::testing::WithParamInterface<Pick> {};
 
 TEST_P(PickTest, SelectsTheTileUnderThePointerAndShowsIt) {
@@ -130,6 +134,8 @@ struct Shift {
   int rowFrom, columnFrom;  // the old cell (r + rowFrom, c + columnFrom) lands in (r, c)
   int repeatsToRestore;
 };
+
+void PrintTo(const Shift& p, std::ostream* os) { *os << p.button; }
 
 class ShiftTest : public MainWindowTest, public ::testing::WithParamInterface<Shift> {};
 

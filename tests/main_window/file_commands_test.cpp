@@ -46,6 +46,8 @@ const Kind kKinds[] = {
      [](const std::string& p) { Palette().setFilename(p); }},
 };
 
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
 RecordedMessage Message(const char* text, int style) {
   return {QLatin1String(text), style, QStringLiteral("Tilequill v 0.50.0")};
 }

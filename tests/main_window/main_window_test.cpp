@@ -349,6 +349,8 @@ struct Ending {
   bool viewerShown;
 };
 
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
 class EndingTest : public MainWindowTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsTheEventLoop) {
