@@ -204,11 +204,11 @@ void frmMain::BuildControls() {
   auto* fraPPU2001 = new QGroupBox(QStringLiteral(" PPUMASK ($2001)"), client);
   fraPPU2001->setObjectName(QStringLiteral("fraPPU2001"));
   fraPPU2001->setGeometry(208, 336, 161, 57);
-  for (const PpuMaskBox& spec : kPpuMaskBoxes) {
-    QCheckBox* box = MakeCheckBox(fraPPU2001, spec.name, QString(), spec.x, 24, 17, 17);
-    box->setEnabled(spec.enabled);
-    box->setToolTip(QLatin1String(spec.toolTip));
-    if (spec.enabled) chkGreyscale = box;
+  for (const PpuMaskBox& item : kPpuMaskBoxes) {
+    QCheckBox* box = MakeCheckBox(fraPPU2001, item.name, QString(), item.x, 24, 17, 17);
+    box->setEnabled(item.enabled);
+    box->setToolTip(QLatin1String(item.toolTip));
+    if (item.enabled) chkGreyscale = box;
   }
 
   // Element 0 of each grid array; the others are made from it at start-up.
