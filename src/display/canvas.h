@@ -21,23 +21,42 @@ class Canvas {
  public:
   Canvas(int width, int height, Colour back = 0);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return static_cast<int>(width_); }
+  int height() const { return static_cast<int>(height_); }
 
   // Points outside the canvas are ignored.
   void SetPixel(int x, int y, Colour colour) {
-    if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
+    if (static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_) {
       pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
     }
   }
   // Outside the canvas reads as black.
   Colour GetPixel(int x, int y) const {
-    if (static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(height_)) {
+    if (static_cast<unsigned>(x) < width_ && static_cast<unsigned>(y) < height_) {
       return pixels_[static_cast<std::size_t>(y) * width_ + x];
     }
     return 0;
+  }
+
+  // Sets every pixel of the w x h rectangle at (x, y), one at a time and row by
+  // row, to colourAt(i, j) for its offset (i, j); points off the canvas are
+  // ignored as SetPixel ignores them. The renderers paint through this: a
+  // rectangle wholly on the canvas is bounds-checked once instead of per pixel.
+  template <typename ColourAt>
+  void SetPixels(int x, int y, int w, int h, ColourAt colourAt) {
+    if (x >= 0 && y >= 0 && w >= 0 && h >= 0 &&
+        static_cast<std::size_t>(x) + static_cast<std::size_t>(w) <= width_ &&
+        static_cast<std::size_t>(y) + static_cast<std::size_t>(h) <= height_) {
+      Colour* const image = pixels_.data();
+      for (int j = 0; j < h; ++j) {
+        Colour* const row = image + (static_cast<std::size_t>(y) + j) * width_ + x;
+        for (int i = 0; i < w; ++i) row[i] = colourAt(i, j);
+      }
+      return;
+    }
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w; ++i) SetPixel(x + i, y + j, colourAt(i, j));
+    }
   }
 
   // Shows the backing image: tells the listener and counts the call.
@@ -53,8 +72,10 @@ class Canvas {
   const std::vector<Colour>& pixels() const { return pixels_; }
 
  private:
-  int width_;
-  int height_;
+  // Not int: a Colour store may alias an int or unsigned member, which would
+  // make every SetPixel in a loop reload the size; size_t it can't alias.
+  std::size_t width_;
+  std::size_t height_;
   Colour back_;
   std::vector<Colour> pixels_;
   int refreshes_ = 0;

@@ -5,11 +5,8 @@ void clsPatTable::DrawPatternTable(Canvas& dest, Colour Color0, Colour Color1, C
   const Colour colours[4] = {Color0, Color1, Color2, Color3};
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
-      for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          dest.SetPixel(8 * c + x, 8 * r + y, colours[getPixelValue(c, r, x, y) & 3]);
-        }
-      }
+      dest.SetPixels(8 * c, 8 * r, 8, 8,
+                     [&](int x, int y) { return colours[getPixelValue(c, r, x, y) & 3]; });
     }
   }
   dest.Refresh();

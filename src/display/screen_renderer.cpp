@@ -9,12 +9,9 @@ void clsNameTable::DrawCell(int x, int y, std::uint8_t tile, int set, Canvas& de
   }
   const int tileColumn = tile & 15;
   const int tileRow = tile / 16;
-  for (int py = 0; py < 8; ++py) {
-    for (int px = 0; px < 8; ++px) {
-      const std::uint8_t v = patterns.getPixelValue(tileColumn, tileRow, px, py);
-      dest.SetPixel(8 * x + px, 8 * y + py, colours[v & 3]);
-    }
-  }
+  dest.SetPixels(8 * x, 8 * y, 8, 8, [&](int px, int py) {
+    return colours[patterns.getPixelValue(tileColumn, tileRow, px, py) & 3];
+  });
 }
 
 void clsNameTable::DrawNameTable(Canvas& dest) const {

@@ -8,8 +8,3 @@ bool clsAttTable::Load(const std::string& newfilename) {
 }
 
 bool clsAttTable::Save() { return raw_file::WritePrefix(filename, bytes); }
-
-int CellPaletteSet(const clsAttTable& table, int x, int y) {
-  const std::uint8_t byte = table.getAttByte(static_cast<std::int16_t>(CellBlockIndex(x, y)));
-  return (byte >> CellQuadrantShift(x, y)) & 3;
-}

@@ -30,12 +30,15 @@ class clsAttTable {
   std::string filename;
 };
 
-// The palette set (0..3) that colours the name-table cell in column x
-// (0..31), row y (0..29).
-int CellPaletteSet(const clsAttTable& table, int x, int y);
-// Block index and bit shift of that cell's quadrant.
+// Block index and bit shift of the quadrant that holds the name-table cell in
+// column x (0..31), row y (0..29).
 constexpr int CellBlockIndex(int x, int y) { return (y / 4) * 8 + (x / 4); }
 constexpr int CellQuadrantShift(int x, int y) { return 4 * ((y / 2) % 2) + 2 * ((x / 2) % 2); }
+// The palette set (0..3) that colours that cell.
+inline int CellPaletteSet(const clsAttTable& table, int x, int y) {
+  const std::uint8_t byte = table.getAttByte(static_cast<std::int16_t>(CellBlockIndex(x, y)));
+  return (byte >> CellQuadrantShift(x, y)) & 3;
+}
 
 // The attribute map: one fixed colour per palette set, whatever the palette.
 constexpr std::array<Colour, 4> kMapColours = {0x8080FF, 0x80FFFF, 0xFF8080, 0xFF80FF};

@@ -81,6 +81,31 @@ TEST(Canvas, NewBackgroundClearsTheImage) {
   EXPECT_EQ(canvas.pixels(), std::vector<Colour>(9, kMarker));
 }
 
+TEST(Canvas, SetPixelsPaintsTheRectangleAndClipsLikeSetPixel) {
+  struct Case {
+    const char* what;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"inside", 2, 1, 5, 3},          {"whole canvas", 0, 0, 10, 6},  {"past the right", 7, 1, 5, 2},
+      {"past the bottom", 1, 4, 3, 4}, {"left of it", -2, 0, 4, 2},    {"above it", 3, -3, 2, 5},
+      {"all outside", 11, 7, 3, 3},    {"empty", 4, 4, 0, 3},          {"negative size", 4, 4, -2, -2},
+      {"one past the corner", 10, 6, 1, 1},
+  };
+  auto colourAt = [](int i, int j) { return static_cast<Colour>(0x100 * j + i + 1); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas painted(10, 6, kMarker);
+    painted.SetPixels(c.x, c.y, c.w, c.h, colourAt);
+    Canvas expected(10, 6, kMarker);
+    for (int j = 0; j < c.h; ++j) {
+      for (int i = 0; i < c.w; ++i) expected.SetPixel(c.x + i, c.y + j, colourAt(i, j));
+    }
+    EXPECT_EQ(painted.pixels(), expected.pixels());
+    EXPECT_EQ(painted.refreshCount(), 0);
+  }
+}
+
 // A source whose every pixel has its own colour.
 Canvas NumberedCanvas(int w, int h) {
   Canvas c(w, h);
