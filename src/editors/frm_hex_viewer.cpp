@@ -143,11 +143,44 @@ frmHexViewer::frmHexViewer(QWidget* owner)
   SetupViewer();
 }
 
+namespace {
+// In the text box each "\r\n" is one paragraph break: one position, not two.
+int DocumentPosition(int textIndex) {
+  constexpr int kTextLine = 95 + 2;
+  return textIndex - textIndex / kTextLine;
+}
+}  // namespace
+
 void frmHexViewer::SetupViewer() {
-  text_ = NameTableHexText(NameTable());
-  txtHex->setPlainText(text_);
-  SetTextOrigin(txtHex->document(), 1, 1 + kInkAboveLine);
-  UseGridLines(txtHex->document());
+  QString next = NameTableHexText(NameTable());
+  QTextDocument* document = txtHex->document();
+  const bool untouched =
+      !text_.isEmpty() &&
+      document->toPlainText() == QString(text_).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  if (!untouched) {
+    // First fill, or the user typed into the box: lay it out afresh.
+    txtHex->setPlainText(next);
+    SetTextOrigin(document, 1, 1 + kInkAboveLine);
+    UseGridLines(document);
+  } else {
+    // Laying out the whole box again costs milliseconds, and a placed tile
+    // changes two digits: replace only the span from the first to the last
+    // changed character, in one edit.
+    const int size = static_cast<int>(next.size());
+    int first = 0;
+    int last = size;
+    while (first < size && text_[first] == next[first]) ++first;
+    while (last > first && text_[last - 1] == next[last - 1]) --last;
+    if (first < last) {
+      QTextCursor cursor(document);
+      cursor.beginEditBlock();
+      cursor.setPosition(DocumentPosition(first));
+      cursor.setPosition(DocumentPosition(last), QTextCursor::KeepAnchor);
+      cursor.insertText(next.mid(first, last - first));
+      cursor.endEditBlock();
+    }
+  }
+  text_ = std::move(next);
 }
 
 bool frmHexViewer::event(QEvent* event) {

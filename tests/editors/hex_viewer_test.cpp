@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
 #include <set>
@@ -206,4 +208,37 @@ TEST_F(HexViewerTest, TextOffsetsAndColumnNumbersLineUp) {
   const std::set<int> line0Columns = inkColumns(37, 612, *textRows.begin(), line0Bottom);
   EXPECT_EQ(line0Columns, numberColumns);
   EXPECT_GE(numberColumns.size(), 32u * 4);
+}
+
+// A refresh rewrites only what changed; the box must still hold exactly the
+// new text, every line on the same fixed line grid, whatever span changed.
+TEST_F(HexViewerTest, PartialRefreshKeepsTheTextAndTheLineGrid) {
+  viewer.show();
+  struct Change {
+    int offset;
+    std::uint8_t value;
+  };
+  const std::vector<std::vector<Change>> rounds = {
+      {{0, 0xAB}},                       // first characters
+      {{959, 0xCD}},                     // last characters
+      {{31, 0x10}, {32, 0x20}},          // across one line break
+      {{5, 0x7F}, {900, 0x80}},          // a span over most lines
+      {{5, 0x7F}},                       // nothing changes
+  };
+  std::vector<int> bytes(960, 0);
+  for (const auto& round : rounds) {
+    for (const Change& change : round) {
+      Poke(change.offset, change.value);
+      bytes[change.offset] = change.value;
+    }
+    viewer.SetupViewer();
+    const QString expected = Expected([&](int i) { return bytes[i]; });
+    EXPECT_EQ(viewer.text(), expected);
+    EXPECT_EQ(txtHex()->toPlainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QTextDocument* document = txtHex()->document();
+    ASSERT_EQ(document->blockCount(), 30);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+    }
+  }
 }
