@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -143,15 +144,9 @@ frmHexViewer::frmHexViewer(QWidget* owner)
   SetupViewer();
 }
 
-namespace {
-// In the text box each "\r\n" is one paragraph break: one position, not two.
-int DocumentPosition(int textIndex) {
-  constexpr int kTextLine = 95 + 2;
-  return textIndex - textIndex / kTextLine;
-}
-}  // namespace
-
 void frmHexViewer::SetupViewer() {
+  constexpr int kLineChars = 95;
+  constexpr int kTextLine = kLineChars + 2;  // with its "\r\n"
   QString next = NameTableHexText(NameTable());
   QTextDocument* document = txtHex->document();
   const bool untouched =
@@ -163,22 +158,25 @@ void frmHexViewer::SetupViewer() {
     SetTextOrigin(document, 1, 1 + kInkAboveLine);
     UseGridLines(document);
   } else {
-    // Laying out the whole box again costs milliseconds, and a placed tile
-    // changes two digits: replace only the span from the first to the last
-    // changed character, in one edit.
-    const int size = static_cast<int>(next.size());
-    int first = 0;
-    int last = size;
-    while (first < size && text_[first] == next[first]) ++first;
-    while (last > first && text_[last - 1] == next[last - 1]) --last;
-    if (first < last) {
-      QTextCursor cursor(document);
-      cursor.beginEditBlock();
-      cursor.setPosition(DocumentPosition(first));
-      cursor.setPosition(DocumentPosition(last), QTextCursor::KeepAnchor);
-      cursor.insertText(next.mid(first, last - first));
-      cursor.endEditBlock();
+    // Laying the whole box out again costs milliseconds, and a placed tile
+    // changes two digits: rewrite, line by line, only the span from the first
+    // to the last changed character, in one edit. The lines themselves stay,
+    // so their layout grid does too.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    QTextBlock block = document->begin();
+    for (int line = 0; block.isValid(); ++line, block = block.next()) {
+      const int start = line * kTextLine;
+      int first = 0;
+      int last = kLineChars;
+      while (first < last && text_[start + first] == next[start + first]) ++first;
+      while (last > first && text_[start + last - 1] == next[start + last - 1]) --last;
+      if (first == last) continue;
+      cursor.setPosition(block.position() + first);
+      cursor.setPosition(block.position() + last, QTextCursor::KeepAnchor);
+      cursor.insertText(next.mid(start + first, last - first));
     }
+    cursor.endEditBlock();
   }
   text_ = std::move(next);
 }
