@@ -39,6 +39,8 @@ QFont GridFont() {
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   font.setBold(true);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::PreferNoShaping);
   font.setPixelSize(kFontPixels);
   const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
   if (advance < kCharPixels) font.setLetterSpacing(QFont::AbsoluteSpacing, kCharPixels - advance);
