@@ -12,7 +12,7 @@
 #include "display/colour_qt.h"
 #include "display/dialogs.h"
 #include "display/swatch.h"
-#include "editors/pointer_cell.h"
+#include "display/pointer_cell.h"
 #include "screen_data/bin_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 #include "editors/picture_buttons.h"
-#include "editors/pointer_cell.h"
+#include "display/pointer_cell.h"
 
 namespace {
 
@@ -151,8 +151,7 @@ void frmPatEdit::SetupEditor() {
   lblPicLabels->setText(QStringLiteral("#00"));
   selColor[1] = 0;
   selColor[2] = 1;
-  lblselectedcolor[1]->setBackColor(picpalcolor[selColor[1]]->BackColor());
-  lblselectedcolor[2]->setBackColor(picpalcolor[selColor[2]]->BackColor());
+  ShowSelectedColours();
 }
 
 Colour frmPatEdit::PixelColour(int value) const {
@@ -191,9 +190,7 @@ void frmPatEdit::TileView(int c, int r) {
   for (int py = 0; py < 8; ++py) {
     for (int px = 0; px < 8; ++px) {
       const Colour colour = PixelColour(PatTable().getPixelValue(c, r, px, py));
-      for (int dy = 0; dy < 8; ++dy) {
-        for (int dx = 0; dx < 8; ++dx) tile.SetPixel(8 * px + dx, 8 * py + dy, colour);
-      }
+      tile.SetPixels(8 * px, 8 * py, 8, 8, [colour](int, int) { return colour; });
     }
   }
   tile.Refresh();
@@ -217,6 +214,14 @@ void frmPatEdit::RepaintTileSquare(int c, int r) {
     }
   }
   table.Refresh();
+}
+
+// The two drawing swatches show the boxes the buttons draw with, in the
+// colours those boxes have now.
+void frmPatEdit::ShowSelectedColours() {
+  for (int button : {kLeftButton, kRightButton}) {
+    lblselectedcolor[button]->setBackColor(picpalcolor[selColor[button]]->BackColor());
+  }
 }
 
 void frmPatEdit::ShowSelectedTileNumber() { lblPicLabels->setText(TileCaption(selTile)); }
@@ -261,9 +266,7 @@ void frmPatEdit::DrawPixel(int button, int px, int py) {
 
   Canvas& tile = picTileEditor->canvas();
   const Colour colour = lblselectedcolor[button]->BackColor();
-  for (int dy = 0; dy < 8; ++dy) {
-    for (int dx = 0; dx < 8; ++dx) tile.SetPixel(8 * px + dx, 8 * py + dy, colour);
-  }
+  tile.SetPixels(8 * px, 8 * py, 8, 8, [colour](int, int) { return colour; });
   tile.Refresh();
   RepaintTileSquare(tc, tr);
 }
@@ -296,8 +299,7 @@ void frmPatEdit::picTileEditor_MouseUp(int, int, double, double) {
 void frmPatEdit::StepPaletteSet(int step) {
   palOffset = static_cast<std::int16_t>((palOffset + step) & 31);
   UpdatePaletteColors();
-  lblselectedcolor[1]->setBackColor(picpalcolor[selColor[1]]->BackColor());
-  lblselectedcolor[2]->setBackColor(picpalcolor[selColor[2]]->BackColor());
+  ShowSelectedColours();
   RedrawEditor(selTile & 15, (selTile & 240) / 16);
 }
 

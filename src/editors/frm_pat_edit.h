@@ -55,6 +55,7 @@ class frmPatEdit : public EditorWindow {
   void RepaintTileSquare(int c, int r);
   void UpdatePaletteColors();
   Colour PixelColour(int value) const;
+  void ShowSelectedColours();
   void ShowSelectedTileNumber();
 
   std::int16_t palOffset = 0;

@@ -1,31 +1,19 @@
 // Editing on the main window itself: placing and picking tiles, shifting the
 // screen, stepping the palette set and showing the hex viewer.
 #include <QLabel>
-#include <algorithm>
-#include <cmath>
 
 #include "app/shared_tables.h"
 #include "display/canvas_widget.h"
+#include "display/pointer_cell.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
 #include "main_window/frm_main.h"
 
-namespace {
-
-// The cell (column or row) under a fractional pointer position. Halves round
-// to even, so the far half of a canvas's last pixel rounds one pixel past the
-// edge; that still belongs to the last cell.
-int CellAt(double position, int canvasSize, int cellSize) {
-  const int pixel = static_cast<int>(std::nearbyint(position));
-  return std::clamp(pixel, 0, canvasSize - 1) / cellSize;
-}
-
-}  // namespace
-
 void frmMain::picNameTable_MouseDown(int, int, double x, double y) {
   const Canvas& canvas = picNameTable->canvas();
-  const int column = CellAt(x, canvas.width(), 8);
-  const int row = CellAt(y, canvas.height(), 8);
+  const int column = CellUnderPointer(x, canvas.width(), 8);
+  const int row = CellUnderPointer(y, canvas.height(), 8);
+  if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
   const auto tile = static_cast<std::uint8_t>(PatTable().getSelectedTile());
   NameTable().UpdateUserChange(picNameTable->canvas(), static_cast<std::int16_t>(column),
                                static_cast<std::int16_t>(row), tile, AttTable());
@@ -34,8 +22,9 @@ void frmMain::picNameTable_MouseDown(int, int, double x, double y) {
 
 void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
   const Canvas& canvas = picPatternTable->canvas();
-  const int column = CellAt(x, canvas.width(), 8);
-  const int row = CellAt(y, canvas.height(), 8);
+  const int column = CellUnderPointer(x, canvas.width(), 8);
+  const int row = CellUnderPointer(y, canvas.height(), 8);
+  if (column < 0 || row < 0) return;
   const int tile = 16 * row + column;
   PatTable().setSelectedTile(static_cast<std::int16_t>(tile));
   lblPicLabels[4]->setText(QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper());
