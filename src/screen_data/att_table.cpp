@@ -4,7 +4,7 @@
 
 bool clsAttTable::Load(const std::string& newfilename) {
   filename = newfilename;
-  return raw_file::ReadPrefix(filename, bytes);
+  return raw_file::ReadPrefix(filename, bytes_);
 }
 
-bool clsAttTable::Save() { return raw_file::WritePrefix(filename, bytes); }
+bool clsAttTable::Save() { return raw_file::WritePrefix(filename, bytes_); }

@@ -18,15 +18,16 @@ class clsAttTable {
   void setFilename(const std::string& newfile) { filename = newfile; }
   // Indexes outside 0..63 read as 0 and are ignored on write.
   std::uint8_t getAttByte(std::int16_t Index) const {
-    return static_cast<unsigned>(Index) < kAttributeTableBytes ? bytes[Index] : 0;
+    return static_cast<unsigned>(Index) < kAttributeTableBytes ? bytes_[Index] : 0;
   }
   void setAttByte(std::int16_t Index, std::uint8_t newval) {
-    if (static_cast<unsigned>(Index) < kAttributeTableBytes) bytes[Index] = newval;
+    if (static_cast<unsigned>(Index) < kAttributeTableBytes) bytes_[Index] = newval;
   }
-  void DrawScreen(Canvas& dest) const;
+  const std::array<std::uint8_t, kAttributeTableBytes>& bytes() const { return bytes_; }
+  void setBytes(const std::array<std::uint8_t, kAttributeTableBytes>& newBytes) { bytes_ = newBytes; }
 
  private:
-  std::array<std::uint8_t, kAttributeTableBytes> bytes{};
+  std::array<std::uint8_t, kAttributeTableBytes> bytes_{};
   std::string filename;
 };
 

@@ -10,7 +10,7 @@ bool clsNameTable::Load(const std::string& newfilename) {
 bool clsNameTable::Save() { return raw_file::WritePrefix(filename, tiles); }
 
 template <typename Source>
-void clsNameTable::Shift(Canvas& dest, Source source) {
+void clsNameTable::Shift(Source source) {
   std::int16_t grid[kScreenRows][kScreenColumns];
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) grid[r][c] = tiles[r * kScreenColumns + c];
@@ -21,7 +21,6 @@ void clsNameTable::Shift(Canvas& dest, Source source) {
       tiles[r * kScreenColumns + c] = static_cast<std::uint8_t>(grid[fromR][fromC]);
     }
   }
-  DrawNameTable(dest);
 }
 
 namespace {
@@ -31,15 +30,15 @@ struct Cell {
 };
 }  // namespace
 
-void clsNameTable::ShiftScreenUp(Canvas& dest) {
-  Shift(dest, [](int c, int r) { return Cell{c, (r + 1) % kScreenRows}; });
+void clsNameTable::ShiftScreenUp() {
+  Shift([](int c, int r) { return Cell{c, (r + 1) % kScreenRows}; });
 }
-void clsNameTable::ShiftScreenDown(Canvas& dest) {
-  Shift(dest, [](int c, int r) { return Cell{c, (r + kScreenRows - 1) % kScreenRows}; });
+void clsNameTable::ShiftScreenDown() {
+  Shift([](int c, int r) { return Cell{c, (r + kScreenRows - 1) % kScreenRows}; });
 }
-void clsNameTable::ShiftScreenLeft(Canvas& dest) {
-  Shift(dest, [](int c, int r) { return Cell{(c + 1) % kScreenColumns, r}; });
+void clsNameTable::ShiftScreenLeft() {
+  Shift([](int c, int r) { return Cell{(c + 1) % kScreenColumns, r}; });
 }
-void clsNameTable::ShiftScreenRight(Canvas& dest) {
-  Shift(dest, [](int c, int r) { return Cell{(c + kScreenColumns - 1) % kScreenColumns, r}; });
+void clsNameTable::ShiftScreenRight() {
+  Shift([](int c, int r) { return Cell{(c + kScreenColumns - 1) % kScreenColumns, r}; });
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "display/canvas.h"
 
 constexpr std::size_t kNameTableBytes = 960;
 constexpr int kScreenColumns = 32;
@@ -23,20 +22,29 @@ class clsNameTable {
   std::uint8_t getByte(std::int16_t offset) const {
     return static_cast<unsigned>(offset) < kNameTableBytes ? tiles[offset] : 0;
   }
-  void DrawNameTable(Canvas& dest) const;
-  // Cells outside the screen are neither stored nor drawn.
-  void UpdateUserChange(Canvas& dest, std::int16_t xpos, std::int16_t ypos,
-                        std::uint8_t curpatval, const clsAttTable& atttable);
-  void ShiftScreenUp(Canvas& dest);
-  void ShiftScreenDown(Canvas& dest);
-  void ShiftScreenLeft(Canvas& dest);
-  void ShiftScreenRight(Canvas& dest);
+  // Offsets outside 0..959 are ignored.
+  void setByte(std::int16_t offset, std::uint8_t value) {
+    if (static_cast<unsigned>(offset) < kNameTableBytes) tiles[offset] = value;
+  }
+  // Cells outside the 32 x 30 screen are ignored.
+  void setTile(std::int16_t xpos, std::int16_t ypos, std::uint8_t tile) {
+    if (static_cast<unsigned>(xpos) < kScreenColumns && static_cast<unsigned>(ypos) < kScreenRows) {
+      tiles[ypos * kScreenColumns + xpos] = tile;
+    }
+  }
+  const std::array<std::uint8_t, kNameTableBytes>& bytes() const { return tiles; }
+  void setBytes(const std::array<std::uint8_t, kNameTableBytes>& newBytes) { tiles = newBytes; }
+  // The whole screen moves one cell, the cells pushed off one edge coming
+  // back in at the other.
+  void ShiftScreenUp();
+  void ShiftScreenDown();
+  void ShiftScreenLeft();
+  void ShiftScreenRight();
 
  private:
-  void DrawCell(int x, int y, std::uint8_t tile, int set, Canvas& dest) const;
   // Every cell (c, r) takes the old tile number at the cell that source(c, r) names.
   template <typename Source>
-  void Shift(Canvas& dest, Source source);
+  void Shift(Source source);
 
   std::array<std::uint8_t, kNameTableBytes> tiles{};
   std::string filename;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "display/canvas.h"
@@ -46,20 +45,25 @@ inline constexpr std::array<Colour, 64> kMasterColours = {
 };
 }  // namespace palette_detail
 
-// The 64 colours of the master palette, unaffected by greyscale.
-inline const std::array<Colour, 64>& MasterPalette() { return palette_detail::kMasterColours; }
+// A master palette: the colour of each of the 64 master colour indices.
+using MasterColours = std::array<Colour, 64>;
 
-// The PPU's greyscale flag; only the value 1 switches greyscale on.
-namespace PPU {
-namespace detail {
-inline std::uint8_t greyscaleFlag = 0;  // changed only through setGreyscale
-}  // namespace detail
-inline std::uint8_t getGreyscale() { return detail::greyscaleFlag; }
-// Stores the flag and, when it changed, tells the listener (the main window
-// redraws every view from it).
-void setGreyscale(std::uint8_t value);
-void setGreyscaleListener(std::function<void()> listener);
-}  // namespace PPU
+// The program's own master palette.
+inline const MasterColours& BuiltInMasterColours() { return palette_detail::kMasterColours; }
+inline const MasterColours& MasterPalette() { return palette_detail::kMasterColours; }
+
+// How master colour indices become colours: which master palette, and whether
+// the PPU's greyscale bit is on (it keeps only the column of the index).
+// Indexes past the master palette show black.
+struct ColourLook {
+  const MasterColours* master = &BuiltInMasterColours();
+  bool greyscale = false;
+
+  Colour Of(std::uint8_t index) const {
+    const std::uint8_t v = greyscale ? static_cast<std::uint8_t>(index & 0x30) : index;
+    return v < 64 ? (*master)[v] : 0;
+  }
+};
 
 class clsPalette {
  public:
@@ -74,10 +78,9 @@ class clsPalette {
   void setPalette(std::int16_t Index, std::uint8_t newval) {
     if (static_cast<unsigned>(Index) < kPaletteBytes) paletteData[Index] = newval;
   }
-  Colour Hex2Color(std::uint8_t HexVal) const {
-    const std::uint8_t v = PPU::getGreyscale() == 1 ? static_cast<std::uint8_t>(HexVal & 0x30) : HexVal;
-    return v < 64 ? MasterPalette()[v] : 0;
-  }
+  Colour Hex2Color(std::uint8_t HexVal, const ColourLook& look = {}) const { return look.Of(HexVal); }
+  const std::array<std::uint8_t, kPaletteBytes>& bytes() const { return paletteData; }
+  void setBytes(const std::array<std::uint8_t, kPaletteBytes>& newBytes) { paletteData = newBytes; }
 
  private:
   std::array<std::uint8_t, kPaletteBytes> paletteData{};

@@ -30,7 +30,15 @@ void clsPatTable::ConvertPatternTable() {
   }
 }
 
-void clsPatTable::EncodePatternTable() {
+void clsPatTable::EncodePatternTable() { chrData = chrBytes(); }
+
+void clsPatTable::setChrBytes(const std::array<std::uint8_t, kPatternTableBytes>& bytes) {
+  chrData = bytes;
+  ConvertPatternTable();
+}
+
+std::array<std::uint8_t, kPatternTableBytes> clsPatTable::chrBytes() const {
+  std::array<std::uint8_t, kPatternTableBytes> chr{};
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
       const int t = 16 * r + c;
@@ -42,11 +50,12 @@ void clsPatTable::EncodePatternTable() {
           plane0 += (v == 1 || v == 3) ? '1' : '0';
           plane1 += (v == 2 || v == 3) ? '1' : '0';
         }
-        chrData[16 * t + y] = static_cast<std::uint8_t>(Bin2Dec(plane0));
-        chrData[16 * t + 8 + y] = static_cast<std::uint8_t>(Bin2Dec(plane1));
+        chr[16 * t + y] = static_cast<std::uint8_t>(Bin2Dec(plane0));
+        chr[16 * t + 8 + y] = static_cast<std::uint8_t>(Bin2Dec(plane1));
       }
     }
   }
+  return chr;
 }
 
 template <typename Source>

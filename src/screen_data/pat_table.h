@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "display/canvas.h"
 
 constexpr std::size_t kPatternTableBytes = 4096;
 
@@ -30,8 +29,6 @@ class clsPatTable {
   void setSelectedTile(std::int16_t tileval) { selectedTile = tileval; }
   std::int16_t getSelectedTile() const { return selectedTile; }
   void ConvertPatternTable();
-  void DrawPatternTable(Canvas& dest, Colour Color0, Colour Color1, Colour Color2,
-                        Colour Color3) const;
   void ShiftTileUp(std::int16_t tilex, std::int16_t tiley);
   void ShiftTileDown(std::int16_t tilex, std::int16_t tiley);
   void ShiftTileLeft(std::int16_t tilex, std::int16_t tiley);
@@ -41,8 +38,14 @@ class clsPatTable {
   void Rotate45Degrees(std::int16_t tilex, std::int16_t tiley);
   void CopyTile(std::int16_t srcx, std::int16_t srcy, std::int16_t destx, std::int16_t desty);
 
-  // The CHR bytes as last read or written; exposed read-only for checks.
-  const std::array<std::uint8_t, kPatternTableBytes>& chrBytes() const { return chrData; }
+  // The CHR bytes of the pixels as they are now.
+  std::array<std::uint8_t, kPatternTableBytes> chrBytes() const;
+  // Takes CHR bytes as if they had been read from a file.
+  void setChrBytes(const std::array<std::uint8_t, kPatternTableBytes>& bytes);
+  // The decoded pixels, one byte each, in the table's own order; what an undo
+  // step snapshots and compares.
+  const std::array<std::uint8_t, 16 * 16 * 8 * 8>& pixels() const { return pixelData; }
+  void setPixels(const std::array<std::uint8_t, 16 * 16 * 8 * 8>& newPixels) { pixelData = newPixels; }
 
  private:
   static bool InRange(int tilex, int tiley, int pixelx, int pixely) {

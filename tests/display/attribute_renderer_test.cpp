@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "screen_data/table_fixtures.h"
 
 namespace {
@@ -27,22 +27,22 @@ std::unique_ptr<clsAttTable> TableOf(const std::vector<std::uint8_t>& bytes) {
   return table;
 }
 
-TEST(DrawScreen, MapColoursAreTheFixedFour) {
+TEST(RenderAttributeMap, MapColoursAreTheFixedFour) {
   EXPECT_EQ(kMapColours[0], RGBColour(255, 128, 128));
   EXPECT_EQ(kMapColours[1], RGBColour(255, 255, 128));
   EXPECT_EQ(kMapColours[2], RGBColour(128, 128, 255));
   EXPECT_EQ(kMapColours[3], RGBColour(255, 128, 255));
 }
 
-TEST(DrawScreen, ZeroTableIsOnePlainField) {
+TEST(RenderAttributeMap, ZeroTableIsOnePlainField) {
   auto table = std::make_unique<clsAttTable>();
   Canvas canvas(256, 240, kMarker);
-  table->DrawScreen(canvas);
+  RenderAttributeMap(*table, canvas);
   EXPECT_EQ(canvas.pixels(), std::vector<Colour>(256 * 240, kSet0));
   EXPECT_EQ(canvas.refreshCount(), 1);
 }
 
-TEST(DrawScreen, EveryPixelFollowsItsQuadrant) {
+TEST(RenderAttributeMap, EveryPixelFollowsItsQuadrant) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -63,7 +63,7 @@ TEST(DrawScreen, EveryPixelFollowsItsQuadrant) {
     // Taller and wider than the map: the bottom quadrants of block row 7 show here,
     // and nothing past 256 x 256 may be touched.
     Canvas canvas(280, 270, kMarker);
-    table->DrawScreen(canvas);
+    RenderAttributeMap(*table, canvas);
     for (int y = 0; y < canvas.height(); ++y) {
       for (int x = 0; x < canvas.width(); ++x) {
         const Colour expected = (x < 256 && y < 256) ? MapPixel(c.bytes, x, y) : kMarker;
@@ -74,11 +74,11 @@ TEST(DrawScreen, EveryPixelFollowsItsQuadrant) {
   }
 }
 
-TEST(DrawScreen, QuadrantsOfByteE4) {
+TEST(RenderAttributeMap, QuadrantsOfByteE4) {
   auto table = std::make_unique<clsAttTable>();
   table->setAttByte(0, 0xE4);
   Canvas canvas(256, 240);
-  table->DrawScreen(canvas);
+  RenderAttributeMap(*table, canvas);
   struct Probe {
     int x, y;
     Colour colour;
@@ -90,11 +90,11 @@ TEST(DrawScreen, QuadrantsOfByteE4) {
   }
 }
 
-TEST(DrawScreen, LastByteOnAScreenSizedCanvas) {
+TEST(RenderAttributeMap, LastByteOnAScreenSizedCanvas) {
   auto table = std::make_unique<clsAttTable>();
   table->setAttByte(63, 0x0F);
   Canvas canvas(256, 240);
-  table->DrawScreen(canvas);
+  RenderAttributeMap(*table, canvas);
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 256; ++x) {
       const bool top = x >= 224 && y >= 224;
@@ -103,16 +103,16 @@ TEST(DrawScreen, LastByteOnAScreenSizedCanvas) {
   }
 }
 
-TEST(DrawScreen, OneByteChangesOnlyItsBlock) {
+TEST(RenderAttributeMap, OneByteChangesOnlyItsBlock) {
   const auto bytes = RandomBytes(64, 83);
   auto table = TableOf(bytes);
   for (int index : {0, 9, 63}) {
     SCOPED_TRACE(::testing::Message() << "byte " << index);
     Canvas before(256, 256);
-    table->DrawScreen(before);
+    RenderAttributeMap(*table, before);
     table->setAttByte(index, static_cast<std::uint8_t>(bytes[index] ^ 0xFF));
     Canvas after(256, 256);
-    table->DrawScreen(after);
+    RenderAttributeMap(*table, after);
     table->setAttByte(index, bytes[index]);
     for (int y = 0; y < 256; ++y) {
       for (int x = 0; x < 256; ++x) {
@@ -123,18 +123,5 @@ TEST(DrawScreen, OneByteChangesOnlyItsBlock) {
   }
 }
 
-TEST(DrawScreen, IgnoresPaletteAndGreyscale) {
-  ResetSharedTables();
-  const auto bytes = RandomBytes(64, 84);
-  auto table = TableOf(bytes);
-  Canvas plain(256, 256);
-  table->DrawScreen(plain);
-  for (int i = 0; i < 32; ++i) Palette().setPalette(i, static_cast<std::uint8_t>(0x30 + i % 16));
-  PPU::setGreyscale(1);
-  Canvas grey(256, 256);
-  table->DrawScreen(grey);
-  ResetSharedTables();
-  EXPECT_EQ(grey.pixels(), plain.pixels());
-}
 
 }  // namespace

@@ -1,11 +1,11 @@
-// DrawPatternTable: the 256 tiles as one 128 x 128 image in four given colours.
+// RenderPatternTable: the 256 tiles as one 128 x 128 image in four given colours.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "screen_data/pat_table.h"
+#include "render/render.h"
 #include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -27,10 +27,10 @@ void ExpectOutsideUntouched(const Canvas& canvas) {
   }
 }
 
-TEST(DrawPatternTable, EmptyTableIsAllColourZero) {
+TEST(RenderPatternTable, EmptyTableIsAllColourZero) {
   auto table = std::make_unique<clsPatTable>();
   Canvas canvas = MarkedCanvas();
-  table->DrawPatternTable(canvas, kColours[0], kColours[1], kColours[2], kColours[3]);
+  RenderPatternTable(*table, {kColours[0], kColours[1], kColours[2], kColours[3]}, canvas);
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) ASSERT_EQ(canvas.GetPixel(x, y), kColours[0]) << x << "," << y;
   }
@@ -38,11 +38,11 @@ TEST(DrawPatternTable, EmptyTableIsAllColourZero) {
   EXPECT_EQ(canvas.refreshCount(), 1);
 }
 
-TEST(DrawPatternTable, OnePixelOfTile17) {
+TEST(RenderPatternTable, OnePixelOfTile17) {
   auto table = std::make_unique<clsPatTable>();
   table->setPixelValue(1, 1, 7, 3, 3);
   Canvas canvas = MarkedCanvas();
-  table->DrawPatternTable(canvas, kColours[0], kColours[1], kColours[2], kColours[3]);
+  RenderPatternTable(*table, {kColours[0], kColours[1], kColours[2], kColours[3]}, canvas);
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) {
       ASSERT_EQ(canvas.GetPixel(x, y), (x == 15 && y == 11) ? kColours[3] : kColours[0]) << x << "," << y;
@@ -50,7 +50,7 @@ TEST(DrawPatternTable, OnePixelOfTile17) {
   }
 }
 
-TEST(DrawPatternTable, EveryTileAtItsPlaceInItsColours) {
+TEST(RenderPatternTable, EveryTileAtItsPlaceInItsColours) {
   TempDir dir;
   const auto chr = RandomBytes(kPatternTableBytes, 61);
   auto table = std::make_unique<clsPatTable>();
@@ -58,9 +58,9 @@ TEST(DrawPatternTable, EveryTileAtItsPlaceInItsColours) {
 
   Canvas canvas = MarkedCanvas();
   // Drawn once in other colours first: the second draw must repaint every pixel.
-  table->DrawPatternTable(canvas, 1, 1, 1, 1);
+  RenderPatternTable(*table, {1, 1, 1, 1}, canvas);
   canvas.resetRefreshCount();
-  table->DrawPatternTable(canvas, kColours[0], kColours[1], kColours[2], kColours[3]);
+  RenderPatternTable(*table, {kColours[0], kColours[1], kColours[2], kColours[3]}, canvas);
 
   for (int t = 0; t < 256; ++t) {
     for (int y = 0; y < 8; ++y) {
@@ -75,11 +75,11 @@ TEST(DrawPatternTable, EveryTileAtItsPlaceInItsColours) {
   EXPECT_EQ(EncodeChr(*table), chr) << "drawing changes no table";
 }
 
-TEST(DrawPatternTable, SmallCanvasShowsTheTopLeftPart) {
+TEST(RenderPatternTable, SmallCanvasShowsTheTopLeftPart) {
   auto table = std::make_unique<clsPatTable>();
   table->setPixelValue(0, 0, 2, 1, 2);
   Canvas canvas(8, 8, kMarker);
-  table->DrawPatternTable(canvas, kColours[0], kColours[1], kColours[2], kColours[3]);
+  RenderPatternTable(*table, {kColours[0], kColours[1], kColours[2], kColours[3]}, canvas);
   EXPECT_EQ(canvas.GetPixel(2, 1), kColours[2]);
   EXPECT_EQ(canvas.GetPixel(7, 7), kColours[0]);
 }

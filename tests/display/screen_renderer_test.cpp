@@ -1,4 +1,4 @@
-// DrawNameTable and UpdateUserChange: the screen composed from all four tables.
+// RenderScreen and RenderScreenCell: the screen composed from the four tables they are given.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -72,7 +72,7 @@ void ExpectOutsideUntouched(const Canvas& canvas) {
 
 TEST_F(ScreenRendererTest, ZeroTablesPaintColourZeroEverywhere) {
   Canvas canvas(270, 250, kMarker);
-  NameTable().DrawNameTable(canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas);
   const Colour grey = Palette().Hex2Color(0);
   EXPECT_EQ(grey, RGBColour(128, 128, 128));
   for (int y = 0; y < 240; ++y) {
@@ -87,9 +87,8 @@ TEST_F(ScreenRendererTest, EveryPixelComesFromItsTileSetAndColour) {
   Canvas canvas(270, 250, kMarker);
   for (int grey : {0, 1, 0}) {
     SCOPED_TRACE(::testing::Message() << "greyscale " << grey);
-    PPU::setGreyscale(static_cast<std::uint8_t>(grey));
     canvas.resetRefreshCount();
-    NameTable().DrawNameTable(canvas);
+    RenderScreen(TestScreen(), ColourLook{&BuiltInMasterColours(), grey == 1}, canvas);
     for (int y = 0; y < 240; ++y) {
       for (int x = 0; x < 256; ++x) {
         ASSERT_EQ(canvas.GetPixel(x, y), s.Pixel(x, y, grey == 1)) << "pixel " << x << "," << y;
@@ -114,7 +113,7 @@ TEST_F(ScreenRendererTest, TileNumberNamesRowByHighNibble) {
   PatTable().setPixelValue(15, 0, 1, 1, 1);
 
   Canvas canvas(256, 240);
-  NameTable().DrawNameTable(canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas);
   const Colour red = MasterPalette()[0x16];
   const Colour grey = MasterPalette()[0];
   EXPECT_EQ(canvas.GetPixel(0, 0), red);
@@ -135,7 +134,7 @@ TEST_F(ScreenRendererTest, PixelValueZeroTakesTheSetsOwnFirstEntry) {
   s.chr[0] = s.chr[8] = 0x80;    // tile 0, pixel (0, 0): value 3
   Load(s);
   Canvas canvas(256, 240);
-  NameTable().DrawNameTable(canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas);
   EXPECT_EQ(canvas.GetPixel(0, 0), Palette().Hex2Color(s.pal[11]));
   EXPECT_EQ(canvas.GetPixel(1, 0), Palette().Hex2Color(s.pal[8]));
   EXPECT_EQ(canvas.GetPixel(16, 0), Palette().Hex2Color(s.pal[3])) << "cell (2, 0) is set 0";
@@ -161,11 +160,11 @@ TEST_F(ScreenRendererTest, OneAttributeByteRecoloursExactlyItsBlock) {
   for (int index : {0, 27, 55, 56, 63}) {
     SCOPED_TRACE(::testing::Message() << "attribute byte " << index);
     Canvas before(256, 240);
-    NameTable().DrawNameTable(before);
+    RenderScreen(TestScreen(), ColourLook{}, before);
     const std::uint8_t old = AttTable().getAttByte(index);
     AttTable().setAttByte(index, static_cast<std::uint8_t>(old ^ 0xFF));
     Canvas after(256, 240);
-    NameTable().DrawNameTable(after);
+    RenderScreen(TestScreen(), ColourLook{}, after);
     AttTable().setAttByte(index, old);
 
     std::set<std::pair<int, int>> block;
@@ -177,7 +176,7 @@ TEST_F(ScreenRendererTest, OneAttributeByteRecoloursExactlyItsBlock) {
   }
 }
 
-TEST_F(ScreenRendererTest, UpdateUserChangeRepaintsOneCellAsAFullDrawWould) {
+TEST_F(ScreenRendererTest, OneCellRepaintsAsAFullDrawWould) {
   struct Case {
     std::int16_t x, y;
     std::uint8_t tile;
@@ -189,15 +188,12 @@ TEST_F(ScreenRendererTest, UpdateUserChangeRepaintsOneCellAsAFullDrawWould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
     Canvas canvas(270, 250, kMarker);
-    NameTable().DrawNameTable(canvas);
+    RenderScreen(TestScreen(), ColourLook{}, canvas);
     const Canvas before = canvas;
-    canvas.resetRefreshCount();
 
-    NameTable().UpdateUserChange(canvas, c.x, c.y, c.tile, AttTable());
+    NameTable().setTile(c.x, c.y, c.tile);
+    RenderScreenCell(TestScreen(), ColourLook{}, c.x, c.y, canvas);
     s.nam[c.y * 32 + c.x] = c.tile;
-    for (int i = 0; i < 960; ++i) ASSERT_EQ(NameTable().getByte(i), s.nam[i]) << "cell index " << i;
-    EXPECT_EQ(canvas.refreshCount(), 1);
-
     for (int y = 0; y < canvas.height(); ++y) {
       for (int x = 0; x < canvas.width(); ++x) {
         const bool inCell = x / 8 == c.x && y / 8 == c.y && x < 256 && y < 240;
@@ -206,28 +202,46 @@ TEST_F(ScreenRendererTest, UpdateUserChangeRepaintsOneCellAsAFullDrawWould) {
       }
     }
     Canvas full(270, 250, kMarker);
-    NameTable().DrawNameTable(full);
+    RenderScreen(TestScreen(), ColourLook{}, full);
     EXPECT_EQ(canvas.pixels(), full.pixels());
   }
   EXPECT_EQ(s.Set(31, 29, s.att), 2);
 }
 
-TEST_F(ScreenRendererTest, UpdateUserChangeTakesTheSetFromTheTableItIsGiven) {
+TEST_F(ScreenRendererTest, DrawsTheTablesItIsGivenNotTheSharedOnes) {
   Screen s = LoadRandom(74);
   for (int i = 0; i < 16; ++i) s.pal[i] = static_cast<std::uint8_t>(0x21 + i);
   Load(s);
-  auto other = std::make_unique<clsAttTable>();
+  clsNameTable names;
+  clsAttTable other;
   std::vector<std::uint8_t> otherBytes(64);
   for (int i = 0; i < 64; ++i) {
     otherBytes[i] = static_cast<std::uint8_t>(s.att[i] ^ 0xFF);
-    other->setAttByte(i, otherBytes[i]);
+    other.setAttByte(i, otherBytes[i]);
   }
+  names.setBytes(NameTable().bytes());
+  names.setTile(9, 5, 0x42);
   Canvas canvas(256, 240);
-  NameTable().UpdateUserChange(canvas, 9, 5, 0x42, *other);
+  RenderScreen({names, other, PatTable(), Palette()}, ColourLook{}, canvas);
   s.nam[5 * 32 + 9] = 0x42;
-  for (int y = 40; y < 48; ++y) {
-    for (int x = 72; x < 80; ++x) {
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 256; ++x) {
       ASSERT_EQ(canvas.GetPixel(x, y), s.Pixel(x, y, false, otherBytes)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ScreenRendererTest, TakesTheMasterPaletteItIsGiven) {
+  const Screen s = LoadRandom(75);
+  MasterColours master{};
+  for (int i = 0; i < 64; ++i) master[i] = RGBColour(4 * i, 3, 255 - i);
+  Canvas canvas(256, 240);
+  RenderScreen(TestScreen(), ColourLook{&master, false}, canvas);
+  for (int y = 0; y < 240; y += 3) {
+    for (int x = 0; x < 256; x += 5) {
+      const int tile = s.nam[(y / 8) * 32 + x / 8];
+      const int index = s.pal[4 * s.Set(x / 8, y / 8, s.att) + ChrPixel(s.chr, tile, x % 8, y % 8)];
+      ASSERT_EQ(canvas.GetPixel(x, y), index < 64 ? master[index] : 0u) << x << "," << y;
     }
   }
 }

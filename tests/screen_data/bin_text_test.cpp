@@ -32,18 +32,16 @@ TEST(Bin2Dec, SumsTheDigitsByPlace) {
       {"101", 5},      {"00000101", 5},  {"11100100", 0xE4}, {"11111111", 255},
       {"100000000", 256},
   };
-  for (const Case& c : cases) {
-    const std::string text = c.text;
-    EXPECT_EQ(Bin2Dec(text), c.value) << "text \"" << c.text << "\"";
-    EXPECT_EQ(text, c.text);
-  }
+  for (const Case& c : cases) EXPECT_EQ(Bin2Dec(c.text), c.value) << "text \"" << c.text << "\"";
 }
 
 TEST(Bin2Dec, TextTooLongForTheResultDoesNotTrap) {
   // Beyond the width of the result only the low bits can survive; the point is
   // that no overflow aborts the program.
   EXPECT_EQ(Bin2Dec(std::string(70, '0') + "101"), 5);
-  EXPECT_EQ(Bin2Dec(std::string(100, '1')) & 0xFF, 0xFF);
+  // The leading digits are shifted out past the top; the last eight survive.
+  EXPECT_EQ(Bin2Dec("1" + std::string(70, '1') + "11100100") & 0xFF, 0xE4);
+  EXPECT_EQ(Bin2Dec("1" + std::string(64, '0') + "1011"), 11);
 }
 
 TEST(Dec2BinBin2Dec, RoundTripEveryByte) {

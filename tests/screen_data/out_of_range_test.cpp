@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -113,10 +113,11 @@ TEST_F(OutOfRangeTest, TileTransformsAndCopies) {
   ExpectUnchanged();
 }
 
-TEST_F(OutOfRangeTest, UpdateUserChangeOutsideTheScreenStoresAndDrawsNothing) {
+TEST_F(OutOfRangeTest, CellsOutsideTheScreenAreNeitherStoredNorDrawn) {
   // Larger than the screen, so a cell just past the edge would land on it.
   constexpr Colour kMarker = 0xABCDEF;
   Canvas canvas(300, 300, kMarker);
+  const ScreenTables tables{*nam, *att, *pat, *pal};
   struct Cell {
     std::int16_t x, y;
   };
@@ -124,7 +125,8 @@ TEST_F(OutOfRangeTest, UpdateUserChangeOutsideTheScreenStoresAndDrawsNothing) {
                         {31, 30}, {32767, 0}, {0, 32767}, {-32768, -32768}};
   for (const Cell& c : cells) {
     SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
-    nam->UpdateUserChange(canvas, c.x, c.y, 0x77, *att);
+    nam->setTile(c.x, c.y, 0x77);
+    RenderScreenCell(tables, ColourLook{}, c.x, c.y, canvas);
     for (Colour p : canvas.pixels()) ASSERT_EQ(p, kMarker);
   }
   ExpectUnchanged();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "screen_data/palette.h"
 
 namespace {
@@ -45,10 +45,7 @@ Colour Expected(int index) {
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetSharedTables(); }
-  void TearDown() override {
-    PPU::setGreyscaleListener(nullptr);
-    ResetSharedTables();
-  }
+  void TearDown() override { ResetSharedTables(); }
 };
 
 TEST_F(PaletteTest, MasterPaletteMatchesTheNesColours) {
@@ -56,25 +53,33 @@ TEST_F(PaletteTest, MasterPaletteMatchesTheNesColours) {
   EXPECT_EQ(Expected(0x01), 0xA63D00u) << "red in the low byte";
 }
 
-TEST_F(PaletteTest, Hex2ColorInColourForEveryFlagButOne) {
+TEST_F(PaletteTest, Hex2ColorInColour) {
   const clsPalette& palette = Palette();
-  for (int flag : {0, 2, 255}) {
-    SCOPED_TRACE(::testing::Message() << "greyscale flag " << flag);
-    PPU::setGreyscale(static_cast<std::uint8_t>(flag));
-    for (int i = 0; i < 64; ++i) {
-      EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i)), Expected(i)) << "index " << i;
-    }
-    for (int i = 64; i < 256; ++i) {
-      EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i)), 0u) << "index " << i;
-    }
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i)), Expected(i)) << "index " << i;
   }
+  for (int i = 64; i < 256; ++i) {
+    EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i)), 0u) << "index " << i;
+  }
+}
+
+TEST_F(PaletteTest, Hex2ColorTakesTheMasterPaletteItIsGiven) {
+  MasterColours master{};
+  for (int i = 0; i < 64; ++i) master[i] = RGBColour(i, 255 - i, 7);
+  const ColourLook look{&master, false};
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(Palette().Hex2Color(static_cast<std::uint8_t>(i), look), RGBColour(i, 255 - i, 7));
+  }
+  EXPECT_EQ(Palette().Hex2Color(0x40, look), 0u);
+  const ColourLook grey{&master, true};
+  EXPECT_EQ(Palette().Hex2Color(0x2B, grey), RGBColour(0x20, 255 - 0x20, 7));
 }
 
 TEST_F(PaletteTest, Hex2ColorInGreyscaleKeepsOnlyTheBrightness) {
   const clsPalette& palette = Palette();
-  PPU::setGreyscale(1);
+  const ColourLook grey{&BuiltInMasterColours(), true};
   for (int i = 0; i < 256; ++i) {
-    EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i)), Expected(i & 0x30)) << "index " << i;
+    EXPECT_EQ(palette.Hex2Color(static_cast<std::uint8_t>(i), grey), Expected(i & 0x30)) << "index " << i;
   }
   struct Case {
     int index;
@@ -83,7 +88,7 @@ TEST_F(PaletteTest, Hex2ColorInGreyscaleKeepsOnlyTheBrightness) {
   for (const Case& c : {Case{0x16, {199, 199, 199}}, Case{0x2A, {255, 255, 255}},
                         Case{0x3C, {255, 255, 255}}, Case{0x45, {128, 128, 128}},
                         Case{0x0D, {128, 128, 128}}}) {
-    const Colour got = palette.Hex2Color(static_cast<std::uint8_t>(c.index));
+    const Colour got = palette.Hex2Color(static_cast<std::uint8_t>(c.index), grey);
     EXPECT_EQ(got, RGBColour(c.rgb.r, c.rgb.g, c.rgb.b)) << "index " << c.index;
   }
 }
@@ -102,29 +107,6 @@ TEST_F(PaletteTest, EntriesStoreAnyByteIndependently) {
       ASSERT_EQ(palette.getPalette(i), expected[i]) << "entry " << i << " after setting " << c.index;
     }
   }
-}
-
-TEST_F(PaletteTest, GreyscaleListenerHearsOnlyChanges) {
-  int calls = 0;
-  PPU::setGreyscaleListener([&] { ++calls; });
-  struct Step {
-    std::uint8_t value;
-    int callsAfter;
-  };
-  const Step steps[] = {{0, 0}, {1, 1}, {1, 1}, {0, 2}, {2, 3}, {255, 4}, {255, 4}, {0, 5}};
-  for (const Step& s : steps) {
-    PPU::setGreyscale(s.value);
-    EXPECT_EQ(PPU::getGreyscale(), s.value);
-    EXPECT_EQ(calls, s.callsAfter) << "after setting " << int(s.value);
-  }
-}
-
-TEST_F(PaletteTest, ListenerSeesTheNewFlag) {
-  std::vector<int> seen;
-  PPU::setGreyscaleListener([&] { seen.push_back(PPU::getGreyscale()); });
-  PPU::setGreyscale(1);
-  PPU::setGreyscale(0);
-  EXPECT_EQ(seen, (std::vector<int>{1, 0}));
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 
 namespace {
 
+std::vector<std::uint8_t> ChrVector(const clsPatTable& t) {
+  const auto chr = t.chrBytes();
+  return {chr.begin(), chr.end()};
+}
+
 class PatTableTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -55,7 +60,7 @@ TEST_F(PatTableTest, SingleBytesDecodeToTheirPixel) {
     std::vector<int> expected(256 * 64, 0);
     expected[(16 * c.tiley + c.tilex) * 64 + 8 * c.pixely + c.pixelx] = c.value;
     EXPECT_EQ(AllPixels(*table), expected);
-    EXPECT_EQ(std::vector<std::uint8_t>(table->chrBytes().begin(), table->chrBytes().end()), chr);
+    EXPECT_EQ(ChrVector(*table), chr);
   }
 }
 
@@ -123,16 +128,20 @@ TEST_F(PatTableTest, SaveReencodesOnlyTheBytes) {
   EXPECT_EQ(table->getSelectedTile(), 77);
   EXPECT_EQ(table->getFilename(), path);
   const auto saved = ReadFileBytes(path);
-  EXPECT_EQ(std::vector<std::uint8_t>(table->chrBytes().begin(), table->chrBytes().end()), saved);
+  EXPECT_EQ(ChrVector(*table), saved);
   EXPECT_EQ(saved, EncodeChr(*table));
 }
 
-TEST_F(PatTableTest, EditsStayInTheGridUntilSave) {
-  const auto chr = RandomBytes(kPatternTableBytes, 24);
-  LoadBytes(*table, dir, "start.chr", chr);
+TEST_F(PatTableTest, ChrBytesFollowEveryEditAndSetChrBytesDecodes) {
+  LoadBytes(*table, dir, "start.chr", RandomBytes(kPatternTableBytes, 24));
   table->setPixelValue(0, 0, 0, 0, (table->getPixelValue(0, 0, 0, 0) + 1) & 3);
   table->ShiftTileUp(1, 0);
-  EXPECT_EQ(std::vector<std::uint8_t>(table->chrBytes().begin(), table->chrBytes().end()), chr);
+  const auto chr = table->chrBytes();
+  EXPECT_EQ(std::vector<std::uint8_t>(chr.begin(), chr.end()), EncodeChr(*table));
+
+  clsPatTable other;
+  other.setChrBytes(chr);
+  EXPECT_EQ(AllPixels(other), AllPixels(*table));
 }
 
 TEST_F(PatTableTest, SelectedTileKeepsAnyValue) {

@@ -1,115 +1,95 @@
-// The four screen shifts: whole-screen moves with wrap-around, then a repaint.
+// The four screen shifts: whole-screen moves by one cell with wrap-around.
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
-#include "app/shared_tables.h"
-#include "screen_data/table_fixtures.h"
-#include "support/temp_dir.h"
+#include "screen_data/name_table.h"
 
 namespace {
 
-struct Cell {
-  int c;
-  int r;
-};
+using CellMap = std::map<std::pair<int, int>, std::uint8_t>;  // (column, row) -> tile
+
+// Four marked cells: two corners, the start of the last row and one inside.
+const CellMap kMarked = {{{0, 0}, 0x11}, {{31, 0}, 0x22}, {{0, 29}, 0x33}, {{5, 7}, 0x44}};
 
 struct Shift {
   const char* name;
-  void (clsNameTable::*apply)(Canvas&);
-  // The old cell whose tile number cell (c, r) receives.
-  std::function<Cell(int, int)> source;
+  void (clsNameTable::*apply)();
+  CellMap expected;  // where the marks stand afterwards, worked out by hand
   int callsToRestore;
 };
 
 const Shift kShifts[] = {
-    {"ShiftScreenUp", &clsNameTable::ShiftScreenUp, [](int c, int r) { return Cell{c, (r + 1) % 30}; }, 30},
-    {"ShiftScreenDown", &clsNameTable::ShiftScreenDown, [](int c, int r) { return Cell{c, (r + 29) % 30}; }, 30},
-    {"ShiftScreenLeft", &clsNameTable::ShiftScreenLeft, [](int c, int r) { return Cell{(c + 1) % 32, r}; }, 32},
-    {"ShiftScreenRight", &clsNameTable::ShiftScreenRight, [](int c, int r) { return Cell{(c + 31) % 32, r}; }, 32},
+    {"ShiftScreenUp", &clsNameTable::ShiftScreenUp,
+     {{{0, 29}, 0x11}, {{31, 29}, 0x22}, {{0, 28}, 0x33}, {{5, 6}, 0x44}}, 30},
+    {"ShiftScreenDown", &clsNameTable::ShiftScreenDown,
+     {{{0, 1}, 0x11}, {{31, 1}, 0x22}, {{0, 0}, 0x33}, {{5, 8}, 0x44}}, 30},
+    {"ShiftScreenLeft", &clsNameTable::ShiftScreenLeft,
+     {{{31, 0}, 0x11}, {{30, 0}, 0x22}, {{31, 29}, 0x33}, {{4, 7}, 0x44}}, 32},
+    {"ShiftScreenRight", &clsNameTable::ShiftScreenRight,
+     {{{1, 0}, 0x11}, {{0, 0}, 0x22}, {{1, 29}, 0x33}, {{6, 7}, 0x44}}, 32},
 };
 
-std::vector<std::uint8_t> Tiles() {
-  std::vector<std::uint8_t> out;
-  for (int i = 0; i < 960; ++i) out.push_back(NameTable().getByte(i));
-  return out;
-}
-
-std::vector<std::uint8_t> Attributes() {
-  std::vector<std::uint8_t> out;
-  for (int i = 0; i < 64; ++i) out.push_back(AttTable().getAttByte(i));
-  return out;
-}
-
-class ScreenShiftTest : public ::testing::TestWithParam<Shift> {
- protected:
-  void SetUp() override {
-    ResetSharedTables();
-    LoadBytes(NameTable(), dir, "screen.nam", RandomBytes(960, 41));
-    LoadBytes(AttTable(), dir, "screen.atr", RandomBytes(64, 42));
-    LoadBytes(PatTable(), dir, "tiles.chr", RandomBytes(4096, 43));
-    LoadBytes(Palette(), dir, "colours.pal", RandomBytes(32, 44));
+clsNameTable Marked() {
+  clsNameTable table;
+  for (const auto& [cell, tile] : kMarked) {
+    table.setTile(static_cast<std::int16_t>(cell.first), static_cast<std::int16_t>(cell.second), tile);
   }
-  void TearDown() override { ResetSharedTables(); }
-  TempDir dir;
-};
+  return table;
+}
 
-TEST_P(ScreenShiftTest, EveryCellTakesItsNeighbourAndTheScreenIsRepainted) {
-  const Shift& s = GetParam();
-  const auto before = Tiles();
-  const auto attributes = Attributes();
-  const std::string filename = NameTable().getFilename();
-  Canvas shown(256, 240, 0x123456);
-
-  (NameTable().*s.apply)(shown);
-
-  const auto after = Tiles();
+CellMap NonZeroCells(const clsNameTable& table) {
+  CellMap cells;
   for (int r = 0; r < 30; ++r) {
     for (int c = 0; c < 32; ++c) {
-      const Cell from = s.source(c, r);
-      ASSERT_EQ(after[r * 32 + c], before[from.r * 32 + from.c]) << "cell " << c << "," << r;
+      const std::uint8_t tile = table.getByte(static_cast<std::int16_t>(r * 32 + c));
+      if (tile != 0) cells[{c, r}] = tile;
     }
   }
-  EXPECT_EQ(Attributes(), attributes);
-  EXPECT_EQ(NameTable().getFilename(), filename);
+  return cells;
+}
 
-  EXPECT_EQ(shown.refreshCount(), 1);
-  Canvas fresh(256, 240);
-  NameTable().DrawNameTable(fresh);
-  EXPECT_EQ(shown.pixels(), fresh.pixels()) << "the shift must repaint the whole screen";
+class ScreenShiftTest : public ::testing::TestWithParam<Shift> {};
+
+TEST_P(ScreenShiftTest, EveryTileMovesOneCellAndWrapsAround) {
+  clsNameTable table = Marked();
+  (table.*GetParam().apply)();
+  EXPECT_EQ(NonZeroCells(table), GetParam().expected);
 }
 
 TEST_P(ScreenShiftTest, ShiftingAllTheWayRoundRestoresTheTable) {
   const Shift& s = GetParam();
-  const auto original = Tiles();
-  Canvas shown(256, 240);
+  clsNameTable table = Marked();
   for (int i = 1; i <= s.callsToRestore; ++i) {
-    (NameTable().*s.apply)(shown);
+    (table.*s.apply)();
     if (i < s.callsToRestore) {
-      ASSERT_NE(Tiles(), original) << "after " << i;
+      ASSERT_NE(NonZeroCells(table), kMarked) << "after " << i;
     }
   }
-  EXPECT_EQ(Tiles(), original);
+  EXPECT_EQ(NonZeroCells(table), kMarked);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllShifts, ScreenShiftTest, ::testing::ValuesIn(kShifts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenShift, OppositeShiftsUndoEachOther) {
-  ResetSharedTables();
-  TempDir dir;
-  LoadBytes(NameTable(), dir, "screen.nam", RandomBytes(960, 45));
-  const auto original = Tiles();
-  Canvas shown(256, 240);
-  NameTable().ShiftScreenUp(shown);
-  NameTable().ShiftScreenDown(shown);
-  EXPECT_EQ(Tiles(), original);
-  NameTable().ShiftScreenLeft(shown);
-  NameTable().ShiftScreenRight(shown);
-  EXPECT_EQ(Tiles(), original);
-  ResetSharedTables();
+  clsNameTable table = Marked();
+  table.ShiftScreenUp();
+  table.ShiftScreenDown();
+  EXPECT_EQ(NonZeroCells(table), kMarked);
+  table.ShiftScreenLeft();
+  table.ShiftScreenRight();
+  EXPECT_EQ(NonZeroCells(table), kMarked);
+}
+
+TEST(ScreenShift, KeepsTheFileName) {
+  clsNameTable table = Marked();
+  table.setFilename("screen.nat");
+  table.ShiftScreenLeft();
+  EXPECT_EQ(table.getFilename(), "screen.nat");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -48,8 +48,7 @@ struct NameKind {
     return out;
   }
   static void Alter(Table& t) {
-    Canvas scratch(256, 240);
-    t.UpdateUserChange(scratch, 0, 0, static_cast<std::uint8_t>(t.getByte(0) ^ 0xA5), AttTable());
+    t.setByte(0, static_cast<std::uint8_t>(t.getByte(0) ^ 0xA5));
   }
 };
 

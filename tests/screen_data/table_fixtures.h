@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_tables.h"
+#include "support/test_tables.h"
 #include "support/temp_dir.h"
 
 inline std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed) {

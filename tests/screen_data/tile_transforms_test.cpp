@@ -40,23 +40,50 @@ struct Pixel {
   int y;
 };
 
+// A tile as eight rows of pixel values, top row first.
+using Rows = std::array<const char*, 8>;
+
+Tile FromRows(const Rows& rows) {
+  Tile tile{};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) tile[y][x] = rows[y][x] - '0';
+  }
+  return tile;
+}
+
+// No two rows or columns alike, so every transform shows where each pixel went.
+const Rows kInput = {"12300000", "00000001", "00000000", "00000000",
+                     "00000000", "00000000", "00000000", "20000003"};
+
 struct Transform {
   const char* name;
   void (clsPatTable::*apply)(std::int16_t, std::int16_t);
-  // The old pixel that new pixel (x, y) takes.
-  std::function<Pixel(int, int)> source;
+  Rows expected;  // kInput after one call, worked out by hand
   int callsToRestore;
 };
 
 const Transform kTransforms[] = {
-    {"ShiftTileUp", &clsPatTable::ShiftTileUp, [](int x, int y) { return Pixel{x, (y + 1) & 7}; }, 8},
-    {"ShiftTileDown", &clsPatTable::ShiftTileDown, [](int x, int y) { return Pixel{x, (y - 1) & 7}; }, 8},
-    {"ShiftTileLeft", &clsPatTable::ShiftTileLeft, [](int x, int y) { return Pixel{(x + 1) & 7, y}; }, 8},
-    {"ShiftTileRight", &clsPatTable::ShiftTileRight, [](int x, int y) { return Pixel{(x - 1) & 7, y}; }, 8},
-    {"FlipTileHAxis", &clsPatTable::FlipTileHAxis, [](int x, int y) { return Pixel{x, 7 - y}; }, 2},
-    {"FlipTileVAxis", &clsPatTable::FlipTileVAxis, [](int x, int y) { return Pixel{7 - x, y}; }, 2},
-    {"Rotate45Degrees", &clsPatTable::Rotate45Degrees, [](int x, int y) { return Pixel{y, x}; }, 2},
+    {"ShiftTileUp", &clsPatTable::ShiftTileUp,
+     {"00000001", "00000000", "00000000", "00000000", "00000000", "00000000", "20000003", "12300000"}, 8},
+    {"ShiftTileDown", &clsPatTable::ShiftTileDown,
+     {"20000003", "12300000", "00000001", "00000000", "00000000", "00000000", "00000000", "00000000"}, 8},
+    {"ShiftTileLeft", &clsPatTable::ShiftTileLeft,
+     {"23000001", "00000010", "00000000", "00000000", "00000000", "00000000", "00000000", "00000032"}, 8},
+    {"ShiftTileRight", &clsPatTable::ShiftTileRight,
+     {"01230000", "10000000", "00000000", "00000000", "00000000", "00000000", "00000000", "32000000"}, 8},
+    {"FlipTileHAxis", &clsPatTable::FlipTileHAxis,
+     {"20000003", "00000000", "00000000", "00000000", "00000000", "00000000", "00000001", "12300000"}, 2},
+    {"FlipTileVAxis", &clsPatTable::FlipTileVAxis,
+     {"00000321", "10000000", "00000000", "00000000", "00000000", "00000000", "00000000", "30000002"}, 2},
+    {"Rotate45Degrees", &clsPatTable::Rotate45Degrees,
+     {"10000002", "20000000", "30000000", "00000000", "00000000", "00000000", "00000000", "01000003"}, 2},
 };
+
+void PutTile(clsPatTable& t, int tilex, int tiley, const Tile& tile) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) t.setPixelValue(tilex, tiley, x, y, tile[y][x]);
+  }
+}
 
 class TileTransformTest : public ::testing::TestWithParam<Transform> {
  protected:
@@ -73,22 +100,16 @@ TEST_P(TileTransformTest, MovesEveryPixelOfTheNamedTileOnly) {
   const Transform& t = GetParam();
   for (Pixel tile : {Pixel{0, 0}, Pixel{9, 4}, Pixel{15, 15}}) {
     SCOPED_TRACE(::testing::Message() << "tile " << tile.x << "," << tile.y);
+    PutTile(*table, tile.x, tile.y, FromRows(kInput));
     auto before = ReadAll(*table);
     (table.get()->*t.apply)(tile.x, tile.y);
     auto after = ReadAll(*table);
 
     const int n = 16 * tile.y + tile.x;
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        const Pixel from = t.source(x, y);
-        EXPECT_EQ(after[n][y][x], before[n][from.y][from.x]) << "pixel " << x << "," << y;
-      }
-    }
+    EXPECT_EQ(after[n], FromRows(t.expected));
     after[n] = before[n];
     EXPECT_EQ(after, before) << "another tile changed";
   }
-  EXPECT_EQ(std::vector<std::uint8_t>(table->chrBytes().begin(), table->chrBytes().end()), chr)
-      << "the file bytes follow only at the next Save";
 }
 
 TEST_P(TileTransformTest, RepeatedCallsRestoreTheTile) {

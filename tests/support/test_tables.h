@@ -1,14 +1,13 @@
 #pragma once
-// The one process-wide instance of each table, created zero-filled on first
-// use. Every window and renderer reaches the tables through these.
+// One instance of each table for the data-layer and renderer tests, so a
+// test can set tables up and hand them to the code under test.
 
+#include "render/render.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
 #include "screen_data/pat_table.h"
 
-// Inline, as the renderers reach them for every cell they paint; a function's
-// local static is still one object for the whole program.
 inline clsPatTable& PatTable() {
   static clsPatTable table;
   return table;
@@ -26,5 +25,11 @@ inline clsPalette& Palette() {
   return table;
 }
 
-// Puts every shared table and the greyscale flag back to their start-up state.
-void ResetSharedTables();
+inline void ResetSharedTables() {
+  PatTable() = clsPatTable{};
+  NameTable() = clsNameTable{};
+  AttTable() = clsAttTable{};
+  Palette() = clsPalette{};
+}
+
+inline ScreenTables TestScreen() { return {NameTable(), AttTable(), PatTable(), Palette()}; }

@@ -1,0 +1,3 @@
+#include "cli/command_line.h"
+
+int RunCommandLine(int, char**) { return -1; }

@@ -1,0 +1,84 @@
+#include "render/render.h"
+
+std::array<Colour, 4> SetColours(const clsPalette& palette, int set, const ColourLook& look) {
+  std::array<Colour, 4> colours{};
+  for (int k = 0; k < 4; ++k) {
+    colours[k] = look.Of(palette.getPalette(static_cast<std::int16_t>((set & 7) * 4 + k)));
+  }
+  return colours;
+}
+
+namespace {
+
+void PaintCell(const ScreenTables& t, const std::array<std::array<Colour, 4>, 4>& sets, int x,
+               int y, Canvas& dest) {
+  const std::uint8_t tile = t.names.getByte(static_cast<std::int16_t>(y * kScreenColumns + x));
+  const std::array<Colour, 4>& colours = sets[CellPaletteSet(t.attributes, x, y)];
+  const int tileColumn = tile & 15;
+  const int tileRow = tile / 16;
+  dest.SetPixels(8 * x, 8 * y, 8, 8, [&](int px, int py) {
+    return colours[t.patterns.getPixelValue(tileColumn, tileRow, px, py) & 3];
+  });
+}
+
+std::array<std::array<Colour, 4>, 4> BackgroundSets(const clsPalette& palette,
+                                                    const ColourLook& look) {
+  return {SetColours(palette, 0, look), SetColours(palette, 1, look), SetColours(palette, 2, look),
+          SetColours(palette, 3, look)};
+}
+
+}  // namespace
+
+void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest) {
+  const auto sets = BackgroundSets(tables.palette, look);
+  for (int y = 0; y < kScreenRows; ++y) {
+    for (int x = 0; x < kScreenColumns; ++x) PaintCell(tables, sets, x, y, dest);
+  }
+  dest.Refresh();
+}
+
+void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
+                      Canvas& dest) {
+  if (static_cast<unsigned>(column) >= kScreenColumns || static_cast<unsigned>(row) >= kScreenRows) {
+    return;
+  }
+  PaintCell(tables, BackgroundSets(tables.palette, look), column, row, dest);
+}
+
+void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
+                        Canvas& dest) {
+  for (int r = 0; r < 16; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      dest.SetPixels(8 * c, 8 * r, 8, 8,
+                     [&](int x, int y) { return colours[patterns.getPixelValue(c, r, x, y) & 3]; });
+    }
+  }
+  dest.Refresh();
+}
+
+void RenderTile(const clsPatTable& patterns, int tile, const std::array<Colour, 4>& colours,
+                int scale, int x, int y, Canvas& dest) {
+  const int c = tile & 15;
+  const int r = (tile & 255) / 16;
+  dest.SetPixels(x, y, 8 * scale, 8 * scale, [&](int i, int j) {
+    return colours[patterns.getPixelValue(c, r, i / scale, j / scale) & 3];
+  });
+}
+
+void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest) {
+  static constexpr int kQuadrantX[4] = {0, 16, 0, 16};
+  static constexpr int kQuadrantY[4] = {0, 0, 16, 16};
+  for (int bx = 0; bx < 8; ++bx) {
+    for (int by = 0; by < 8; ++by) {
+      const std::uint8_t byte = attributes.getAttByte(static_cast<std::int16_t>(by * 8 + bx));
+      for (int j = 0; j < 4; ++j) {
+        // Quadrant j's two bits: the same pair as characters 7 - 2j and 8 - 2j of
+        // Dec2Bin(byte), without building the text for every block.
+        const Colour colour = kMapColours[(byte >> (2 * j)) & 3];
+        dest.SetPixels(32 * bx + kQuadrantX[j], 32 * by + kQuadrantY[j], 16, 16,
+                       [colour](int, int) { return colour; });
+      }
+    }
+  }
+  dest.Refresh();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The renderers: functions of the tables they are given, never of shared
+// state, so the editor's views and the command line draw any screen alike.
+
+#include <array>
+#include <cstdint>
+
+#include "display/canvas.h"
+#include "screen_data/att_table.h"
+#include "screen_data/name_table.h"
+#include "screen_data/palette.h"
+#include "screen_data/pat_table.h"
+
+// The four colours of palette set `set` (0..7).
+std::array<Colour, 4> SetColours(const clsPalette& palette, int set, const ColourLook& look);
+
+// The four tables a screen is composed from, read only.
+struct ScreenTables {
+  const clsNameTable& names;
+  const clsAttTable& attributes;
+  const clsPatTable& patterns;
+  const clsPalette& palette;
+};
+
+// The 256 x 240 composed screen.
+void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest);
+// One cell (column 0..31, row 0..29) of the composed screen; no refresh.
+void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
+                      Canvas& dest);
+// The 128 x 128 pattern table in the given colours.
+void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
+                        Canvas& dest);
+// One tile of the pattern table at `scale` times its size, its top left at (x, y); no refresh.
+void RenderTile(const clsPatTable& patterns, int tile, const std::array<Colour, 4>& colours,
+                int scale, int x, int y, Canvas& dest);
+// The 256 x 240 attribute map in the fixed map colours.
+void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest);

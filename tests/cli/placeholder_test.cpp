@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
