@@ -1,83 +1,412 @@
 #include "screen_data/raw_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <limits>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace raw_file {
+
+namespace test_hooks {
+int (*rename)(const char* from, const char* to) = nullptr;
+}  // namespace test_hooks
+
 namespace {
+
+// The largest position a file can have; offsets past it hold nothing.
+constexpr std::uint64_t kMaxPosition = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+// The new file is put together in slices of this size, so a big file with a
+// small change in it never has to sit in memory whole.
+constexpr std::size_t kSliceBytes = 64 * 1024;
+// What the kernel allows before it says ELOOP.
+constexpr int kMaxLinkHops = 40;
 
 // Closes on every path; a failed close counts as a failed operation.
 class Fd {
  public:
+  Fd() = default;
   explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~Fd() { Reset(-1); }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
-  bool Close() {
-    int fd = fd_;
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // 0 or the errno of the close.
+  int Close() {
+    const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 ? 0 : errno;
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
-}  // namespace
+std::string BaseName(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path;
+  const std::size_t slash = path.rfind('/', end);
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(start, end + 1 - start);
+}
 
-bool ReadPrefix(const std::string& path, std::uint8_t* out, std::size_t size) {
-  if (path.empty()) return false;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return false;
+// The folder part of path as it was written: "sub/missing" for
+// "sub/missing/x.nat", "." for "x.nat", "/" for "/x.nat".
+std::string FolderOf(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('/');
+  if (end == std::string::npos) return path.empty() ? "." : "/";
+  const std::size_t slash = path.rfind('/', end);
+  if (slash == std::string::npos) return ".";
+  const std::size_t folderEnd = path.find_last_not_of('/', slash);
+  if (folderEnd == std::string::npos) return "/";
+  return path.substr(0, folderEnd + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Short plain words for what went wrong; the people reading these are
+// editing pictures, not debugging a kernel.
+std::string Phrase(int err) {
+  switch (err) {
+    case ENOENT: return "no such file";
+    case ENOTDIR: return "a part of the path is not a folder";
+    case EISDIR: return "is a folder";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return "no space left on the device";
+    case EFBIG:
+    case EOVERFLOW: return "the file is too large";
+    case EROFS: return "the device is read-only";
+    case ENAMETOOLONG: return "the name is too long";
+    case ELOOP: return "too many symbolic links";
+    case EIO: return "input/output error";
+    case EMFILE:
+    case ENFILE: return "too many open files";
+    case ENXIO:
+    case ENODEV: return "no such device";
+    case EBUSY: return "the file is in use";
+    case ETXTBSY: return "the file is busy";
+    case EXDEV: return "cannot move a file between devices";
+    case ENOMEM: return "out of memory";
+    case EAGAIN: return "the file is not ready";
+    default: break;
+  }
+  std::string text = std::strerror(err);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+Result Fail(const std::string& path, const std::string& words) {
+  if (path.empty()) return {false, words};
+  return {false, BaseName(path) + ": " + words};
+}
+
+Result NoName() { return {false, "no file name"}; }
+
+std::string NotRegular(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+}
+
+// Why path could not be opened or looked at, saying which folder is missing
+// when it is the folder and not the file that isn't there.
+std::string Explain(const std::string& path, int err) {
+  if (err != ENOENT && err != ENOTDIR) return Phrase(err);
+  const std::string folder = FolderOf(path);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (::stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "the folder " + folder + " does not exist";
+    return Phrase(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (err == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return "the symbolic link points to no file";
+  }
+  return Phrase(err);
+}
 
-  // Read into a scratch buffer first so a failure half-way leaves out as it was.
-  std::vector<std::uint8_t> buffer(size, 0);
+// Reads what the file holds of [offset, offset + size) into out; the rest of
+// out is left as it is. 0 or an errno.
+int ReadSpan(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {
-    ssize_t n = ::read(fd.get(), buffer.data() + got, size - got);
+    if (offset > kMaxPosition || got > kMaxPosition - offset) break;
+    const std::uint64_t at = offset + got;
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size - got, kMaxPosition - at));
+    if (want == 0) break;
+    const ssize_t n = ::pread(fd, out + got, want, static_cast<off_t>(at));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (!fd.Close()) return false;
-  std::memcpy(out, buffer.data(), size);
-  return true;
+  return 0;
+}
+
+int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+  std::size_t put = 0;
+  while (put < size) {
+    const ssize_t n = ::write(fd, bytes + put, size - put);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    put += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Opens a regular file for reading without ever blocking: the stat before the
+// open keeps devices (where merely opening can do something) and FIFOs shut,
+// O_NONBLOCK covers a FIFO swapped in between, and the fstat after it
+// decides on what was really opened.
+Result OpenRegular(const std::string& shown, const std::string& path, Fd* fd, struct stat* st) {
+  if (::stat(path.c_str(), st) != 0) return Fail(shown, Explain(path, errno));
+  if (!S_ISREG(st->st_mode)) return Fail(shown, NotRegular(*st));
+  fd->Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd->ok()) return Fail(shown, Explain(path, errno));
+  if (::fstat(fd->get(), st) != 0) return Fail(shown, Phrase(errno));
+  if (!S_ISREG(st->st_mode)) return Fail(shown, NotRegular(*st));
+  return {};
+}
+
+// Where a save really goes: the file at the end of any chain of symbolic
+// links, so that the link stays a link and the file it names is replaced.
+struct Target {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+
+Result ReadLink(const std::string& shown, const std::string& path, std::string* out) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return Fail(shown, Explain(path, errno));
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      out->assign(buffer.data(), static_cast<std::size_t>(n));
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+Result FindTarget(const std::string& shown, Target* target) {
+  std::string path = shown;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      const int err = errno;
+      if (err != ENOENT) return Fail(shown, Explain(path, err));
+      const std::string folder = FolderOf(path);
+      struct stat folderSt {};
+      if (::stat(folder.c_str(), &folderSt) != 0 || !S_ISDIR(folderSt.st_mode)) {
+        return Fail(shown, Explain(path, err));
+      }
+      target->path = path;
+      target->exists = false;
+      return {};
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (hops == kMaxLinkHops) return Fail(shown, Phrase(ELOOP));
+      std::string link;
+      if (Result r = ReadLink(shown, path, &link); !r) return r;
+      if (link.empty()) return Fail(shown, "the symbolic link points to no file");
+      path = link[0] == '/' ? link : InFolder(FolderOf(path), link);
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) return Fail(shown, NotRegular(st));
+    target->path = path;
+    target->exists = true;
+    target->st = st;
+    return {};
+  }
+}
+
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 gen(std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32));
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+  std::string out(8, 'x');
+  for (char& c : out) c = kLetters[pick(gen)];
+  return out;
+}
+
+// The new content's home until it is complete: a hidden file beside the
+// target, removed again unless Commit renamed it into place.
+class TempFile {
+ public:
+  ~TempFile() {
+    if (name_.empty()) return;
+    fd_.Reset(-1);
+    ::unlink(name_.c_str());
+  }
+
+  // A file that replaces an existing one is made private first and then given
+  // the old file's owner and mode; a new file is created the way open(2)
+  // would create it, so the umask and any default ACL of the folder apply.
+  int Create(const Target& target) {
+    const std::string folder = FolderOf(target.path);
+    // Leave room in the 255-byte name limit for the dot and the suffix.
+    const std::string base = BaseName(target.path).substr(0, 200);
+    const mode_t mode = target.exists ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = InFolder(folder, "." + base + ".tmp-" + RandomSuffix());
+      const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, mode);
+      if (fd < 0) {
+        if (errno == EEXIST || errno == EINTR) continue;
+        return errno;
+      }
+      fd_.Reset(fd);
+      name_ = name;
+      if (!target.exists) return 0;
+      if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) {
+        // Only root may give a file away; anyone else keeps the file as theirs.
+        (void)!::fchown(fd, target.st.st_uid, target.st.st_gid);
+      }
+      if (::fchmod(fd, target.st.st_mode & 07777) != 0) return errno;
+      return 0;
+    }
+    return EEXIST;
+  }
+
+  int fd() const { return fd_.get(); }
+
+  // Makes the content durable, then puts it in place of target. 0 or an errno.
+  int Commit(const std::string& target) {
+    if (::fsync(fd_.get()) != 0) return errno;
+    if (int err = fd_.Close(); err != 0) return err;
+    auto move = test_hooks::rename ? test_hooks::rename : ::rename;
+    if (move(name_.c_str(), target.c_str()) != 0) return errno;
+    name_.clear();
+    return 0;
+  }
+
+ private:
+  Fd fd_;
+  std::string name_;
+};
+
+// The rename is only durable once the folder is; a folder that can't be
+// synced (some network file systems) still has the file, so this may fail.
+void SyncFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.ok()) (void)::fsync(dir.get());
+}
+
+// The new file: the old file's bytes when keepOld, then the pieces in order.
+Result Save(const std::string& shown, bool keepOld, const std::vector<Piece>& pieces) {
+  if (shown.empty()) return NoName();
+  std::uint64_t end = 0;
+  for (const Piece& p : pieces) {
+    if (p.size > 0 && p.bytes == nullptr) return Fail(shown, Phrase(EINVAL));
+    if (p.offset > kMaxPosition || p.size > kMaxPosition - p.offset) return Fail(shown, Phrase(EFBIG));
+    end = std::max<std::uint64_t>(end, p.offset + p.size);
+  }
+
+  Target target;
+  if (Result r = FindTarget(shown, &target); !r) return r;
+
+  Fd old;
+  std::uint64_t oldSize = 0;
+  if (keepOld && target.exists) {
+    if (Result r = OpenRegular(shown, target.path, &old, &target.st); !r) return r;
+    oldSize = static_cast<std::uint64_t>(target.st.st_size);
+  }
+  const std::uint64_t newSize = std::max(oldSize, end);
+
+  TempFile temp;
+  if (int err = temp.Create(target); err != 0) return Fail(shown, Phrase(err));
+
+  std::vector<std::uint8_t> slice(static_cast<std::size_t>(std::min<std::uint64_t>(newSize, kSliceBytes)));
+  for (std::uint64_t pos = 0; pos < newSize;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(newSize - pos, kSliceBytes));
+    std::fill(slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(n), 0);
+    if (pos < oldSize) {
+      const std::size_t fromOld = static_cast<std::size_t>(std::min<std::uint64_t>(n, oldSize - pos));
+      if (int err = ReadSpan(old.get(), pos, slice.data(), fromOld); err != 0) return Fail(shown, Phrase(err));
+    }
+    for (const Piece& p : pieces) {
+      const std::uint64_t from = std::max(pos, p.offset);
+      const std::uint64_t to = std::min(pos + n, p.offset + p.size);
+      if (from >= to) continue;
+      std::memcpy(slice.data() + (from - pos), p.bytes + (from - p.offset), static_cast<std::size_t>(to - from));
+    }
+    if (int err = WriteAll(temp.fd(), slice.data(), n); err != 0) return Fail(shown, Phrase(err));
+    pos += n;
+  }
+  old.Reset(-1);
+
+  if (int err = temp.Commit(target.path); err != 0) return Fail(shown, Phrase(err));
+  SyncFolder(FolderOf(target.path));
+  return {};
+}
+
+}  // namespace
+
+Result ReadAt(const std::string& path, std::uint64_t offset, std::uint8_t* out, std::size_t size,
+              std::uint64_t* fileSize) {
+  if (path.empty()) return NoName();
+  Fd fd;
+  struct stat st {};
+  if (Result r = OpenRegular(path, path, &fd, &st); !r) return r;
+
+  // Read into a scratch buffer first so a failure half-way leaves out as it was.
+  std::vector<std::uint8_t> buffer(size, 0);
+  if (int err = ReadSpan(fd.get(), offset, buffer.data(), size); err != 0) return Fail(path, Phrase(err));
+  if (int err = fd.Close(); err != 0) return Fail(path, Phrase(err));
+  if (size > 0) std::memcpy(out, buffer.data(), size);
+  if (fileSize) *fileSize = static_cast<std::uint64_t>(st.st_size);
+  return {};
+}
+
+Result FileSize(const std::string& path, std::uint64_t* size) {
+  if (path.empty()) return NoName();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Fail(path, Explain(path, errno));
+  if (!S_ISREG(st.st_mode)) return Fail(path, NotRegular(st));
+  if (size) *size = static_cast<std::uint64_t>(st.st_size);
+  return {};
+}
+
+Result WritePieces(const std::string& path, const std::vector<Piece>& pieces) {
+  return Save(path, true, pieces);
+}
+
+Result WriteAt(const std::string& path, std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
+  return Save(path, true, {Piece{offset, bytes, size}});
+}
+
+Result WriteWhole(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+  return Save(path, false, {Piece{0, bytes, size}});
+}
+
+bool ReadPrefix(const std::string& path, std::uint8_t* out, std::size_t size) {
+  return ReadAt(path, 0, out, size).ok;
 }
 
 bool WritePrefix(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-  if (path.empty()) return false;
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.ok()) return false;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return false;
-
-  std::size_t put = 0;
-  while (put < size) {
-    ssize_t n = ::write(fd.get(), bytes + put, size - put);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    put += static_cast<std::size_t>(n);
-  }
-  // A delayed write error on a regular file only shows up on sync.
-  if (S_ISREG(st.st_mode) && ::fsync(fd.get()) != 0) return false;
-  return fd.Close();
+  return WriteAt(path, 0, bytes, size).ok;
 }
 
 }  // namespace raw_file
