@@ -1,0 +1,121 @@
+#include "formats/export_formats.h"
+
+#include <array>
+#include <cstdio>
+
+std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_t>& data,
+                                                   std::string* error) {
+  std::array<bool, 256> seen{};
+  for (std::uint8_t b : data) seen[b] = true;
+  int tag = 0;
+  while (tag < 256 && seen[static_cast<std::size_t>(tag)]) ++tag;
+  if (tag == 256) {
+    if (error) *error = "all 256 byte values occur in the data, leaving none free for the RLE tag";
+    return std::nullopt;
+  }
+
+  // Why a greedy run-by-run choice is the shortest: the last byte is always the
+  // byte written just before, so every maximal run of a value starts with that
+  // value as a literal, and no token can reach across two runs. Runs are
+  // therefore coded independently. For the R = L - 1 bytes after a run's first,
+  // k repeat tokens (2 bytes, at most 255 each) and m literals must give
+  // 255k + m >= R; with R = 255q + r the least 2k + m is 2q + min(r, 2):
+  // q full tokens, then a literal for r == 1 or one more token for r >= 2.
+  const auto t = static_cast<std::uint8_t>(tag);
+  std::vector<std::uint8_t> out;
+  out.reserve(data.size() + 3);
+  out.push_back(t);
+  for (std::size_t i = 0; i < data.size();) {
+    const std::uint8_t value = data[i];
+    std::size_t end = i + 1;
+    while (end < data.size() && data[end] == value) ++end;
+    out.push_back(value);
+    std::size_t more = end - i - 1;
+    while (more >= 255) {
+      out.push_back(t);
+      out.push_back(255);
+      more -= 255;
+    }
+    if (more == 1) {
+      out.push_back(value);
+    } else if (more >= 2) {
+      out.push_back(t);
+      out.push_back(static_cast<std::uint8_t>(more));
+    }
+    i = end;
+  }
+  out.push_back(t);
+  out.push_back(0);
+  return out;
+}
+
+namespace {
+
+template <typename Value>
+std::string Lines(const std::vector<std::uint8_t>& bytes, const char* lead, const char* separator,
+                  bool commaAtLineEnd, Value value) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool first = i % 16 == 0;
+    const bool last = i + 1 == bytes.size();
+    if (first) text += lead;
+    value(text, bytes[i]);
+    if (last || i % 16 == 15) {
+      if (!last && commaAtLineEnd) text += ',';
+      text += '\n';
+    } else {
+      text += separator;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CArray(const std::string& id, const std::vector<std::uint8_t>& bytes) {
+  std::string text = "const unsigned char " + id + "[" + std::to_string(bytes.size()) + "] = {\n";
+  text += Lines(bytes, "  ", ", ", true, [](std::string& s, std::uint8_t b) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", b);
+    s += hex;
+  });
+  text += "};\n";
+  return text;
+}
+
+std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes) {
+  std::string text = id + ":\n";
+  text += Lines(bytes, "  .byte ", ",", false, [](std::string& s, std::uint8_t b) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "$%02x", b);
+    s += hex;
+  });
+  return text;
+}
+
+std::string CIdentifier(const std::string& text) {
+  std::string base = text;
+  if (const std::size_t slash = base.find_last_of('/'); slash != std::string::npos) {
+    base = base.substr(slash + 1);
+  }
+  // A leading dot is a hidden file's name, not an extension.
+  if (const std::size_t dot = base.find_last_of('.'); dot != std::string::npos && dot > 0) {
+    base.erase(dot);
+  }
+  std::string id;
+  for (unsigned char c : base) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    id += word ? static_cast<char>(c) : '_';
+  }
+  if (id.empty()) return "data";
+  static const char* const kKeywords[] = {
+      "auto",     "break",   "case",     "char",   "const",    "continue", "default",  "do",
+      "double",   "else",    "enum",     "extern", "float",    "for",      "goto",     "if",
+      "inline",   "int",     "long",     "register", "restrict", "return", "short",    "signed",
+      "sizeof",   "static",  "struct",   "switch", "typedef",  "union",    "unsigned", "void",
+      "volatile", "while",   "bool",     "true",   "false",    "asm"};
+  bool keyword = false;
+  for (const char* k : kKeywords) keyword = keyword || id == k;
+  if (keyword || (id[0] >= '0' && id[0] <= '9')) id.insert(id.begin(), '_');
+  return id;
+}
