@@ -77,6 +77,8 @@ TEST(RawFileReadAt, FailureSaysWhyAndTouchesNothing) {
       {"missing file", dir.file("x.nat"), "x.nat: no such file"},
       {"missing folder", dir.file("sub/missing/x.nat"),
        "x.nat: the folder " + base + "/sub/missing does not exist"},
+      {"missing folder, named as given", "tilequill-no-such-folder/sub/x.nat",
+       "x.nat: the folder tilequill-no-such-folder/sub does not exist"},
       {"file where a folder should be", dir.file("a.txt/x.nat"), "x.nat: " + base + "/a.txt is not a folder"},
       {"folder", base + "/", dir.path().filename().string() + ": is a folder"},
       {"link to nothing", dir.file("dangling.nat"), "dangling.nat: the symbolic link points to no file"},

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -80,23 +81,38 @@ TEST(RawFileSpecialFiles, AreRefusedAtOnceAndNothingIsCreated) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   UnixSocket socket(dir.file("sock.nat"));
   fs::create_symlink(fifo, dir.path() / "to_pipe.nat");
-  fs::create_symlink("/dev/zero", dir.path() / "to_zero.chr");
   fs::create_directory(dir.path() / "folder.chr");
+
+  // Root saving into the real /dev would, were the refusal ever to break, put
+  // a regular file in place of the device for the whole machine. So saves go
+  // to copies of the device nodes made here, and to /dev itself only when we
+  // couldn't change it anyway.
+  const bool root = ::geteuid() == 0;
+  fs::create_directory(dir.path() / "dev");
+  const bool nodes = ::mknod(dir.file("dev/zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+                     ::mknod(dir.file("dev/urandom").c_str(), S_IFCHR | 0666, makedev(1, 9)) == 0 &&
+                     ::mknod(dir.file("dev/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+  const auto node = [&](const std::string& name) { return nodes ? dir.file("dev/" + name) : "/dev/" + name; };
+  fs::create_symlink(node("zero"), dir.path() / "to_zero.chr");
 
   struct Case {
     const char* what;
     std::string path;
     std::string reason;
+    bool save;  // safe to try saving to
   };
   const Case cases[] = {
-      {"FIFO", fifo, "pipe.nat: not a regular file"},
-      {"link to a FIFO", dir.file("to_pipe.nat"), "to_pipe.nat: not a regular file"},
-      {"socket", dir.file("sock.nat"), "sock.nat: not a regular file"},
-      {"/dev/zero", "/dev/zero", "zero: not a regular file"},
-      {"/dev/urandom", "/dev/urandom", "urandom: not a regular file"},
-      {"/dev/full", "/dev/full", "full: not a regular file"},
-      {"link to /dev/zero", dir.file("to_zero.chr"), "to_zero.chr: not a regular file"},
-      {"folder", dir.file("folder.chr"), "folder.chr: is a folder"},
+      {"FIFO", fifo, "pipe.nat: not a regular file", true},
+      {"link to a FIFO", dir.file("to_pipe.nat"), "to_pipe.nat: not a regular file", true},
+      {"socket", dir.file("sock.nat"), "sock.nat: not a regular file", true},
+      {"/dev/zero", "/dev/zero", "zero: not a regular file", !root},
+      {"/dev/urandom", "/dev/urandom", "urandom: not a regular file", !root},
+      {"/dev/full", "/dev/full", "full: not a regular file", !root},
+      {"node like /dev/zero", node("zero"), "zero: not a regular file", nodes || !root},
+      {"node like /dev/urandom", node("urandom"), "urandom: not a regular file", nodes || !root},
+      {"node like /dev/full", node("full"), "full: not a regular file", nodes || !root},
+      {"link to a device", dir.file("to_zero.chr"), "to_zero.chr: not a regular file", nodes || !root},
+      {"folder", dir.file("folder.chr"), "folder.chr: is a folder", true},
   };
   const auto before = Listing(dir.path());
   const auto devBefore = Listing("/dev");
@@ -111,14 +127,15 @@ TEST(RawFileSpecialFiles, AreRefusedAtOnceAndNothingIsCreated) {
     EXPECT_EQ(out, Bytes(64, 0xEE));
     EXPECT_EQ(WithinTwoSeconds([&] { return raw_file::FileSize(c.path, &size); }, fifo).reason, c.reason);
     EXPECT_EQ(size, 12345u);
+    EXPECT_FALSE(WithinTwoSeconds(
+        [&] { return raw_file::Result{raw_file::ReadPrefix(c.path, out.data(), out.size()), ""}; }, fifo));
+    if (!c.save) continue;
     EXPECT_EQ(WithinTwoSeconds([&] { return raw_file::WriteAt(c.path, 0, bytes.data(), bytes.size()); }, fifo)
                   .reason,
               c.reason);
     EXPECT_EQ(WithinTwoSeconds([&] { return raw_file::WriteWhole(c.path, bytes.data(), bytes.size()); }, fifo)
                   .reason,
               c.reason);
-    EXPECT_FALSE(WithinTwoSeconds(
-        [&] { return raw_file::Result{raw_file::ReadPrefix(c.path, out.data(), out.size()), ""}; }, fifo));
     EXPECT_FALSE(WithinTwoSeconds(
         [&] { return raw_file::Result{raw_file::WritePrefix(c.path, bytes.data(), bytes.size()), ""}; }, fifo));
   }
@@ -128,6 +145,10 @@ TEST(RawFileSpecialFiles, AreRefusedAtOnceAndNothingIsCreated) {
   struct stat st {};
   ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO stays a FIFO";
+  for (const char* name : {"zero", "urandom", "full"}) {
+    ASSERT_EQ(::stat(node(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << name << " stays a device";
+  }
 }
 
 // A 64 KiB tmpfs of our own, mounted over a folder of the temporary folder,

@@ -251,6 +251,8 @@ TEST(RawFileWrite, FailureSaysWhyAndCreatesNothing) {
       {"empty name", "", 0, "no file name"},
       {"missing folder", dir.file("sub/missing/x.nat"), 0,
        "x.nat: the folder " + base + "/sub/missing does not exist"},
+      {"missing folder, named as given", "tilequill-no-such-folder/sub/x.nat", 0,
+       "x.nat: the folder tilequill-no-such-folder/sub does not exist"},
       {"file where a folder should be", dir.file("a.txt/x.nat"), 0, "x.nat: " + base + "/a.txt is not a folder"},
       {"folder", base, 0, dir.path().filename().string() + ": is a folder"},
       {"links in a loop", dir.file("loop1.nat"), 0, "loop1.nat: too many symbolic links"},
@@ -271,6 +273,7 @@ TEST(RawFileWrite, FailureSaysWhyAndCreatesNothing) {
     EXPECT_EQ(Listing(dir.path()), before);
   }
   EXPECT_EQ(ReadFileBytes(dir.file("a.txt")), Noise(10, 60));
+  EXPECT_FALSE(fs::exists("tilequill-no-such-folder"));
 }
 
 TEST(RawFileWrite, ReadOnlyFolderIsPermissionDenied) {
