@@ -1,0 +1,765 @@
+// Choosing the background colour, the four palette sets, which set each area
+// uses, and the order of each set's colours.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "import/import_detail.h"
+
+namespace tq_import {
+namespace detail {
+
+namespace {
+
+ColourMask Bit(int colour) { return ColourMask{1} << colour; }
+
+PaletteSet SetOfMask(ColourMask mask) {
+  PaletteSet set;
+  for (int c = 0; c < 64 && set.size < 3; ++c) {
+    if (mask & Bit(c)) set.colours[set.size++] = static_cast<std::uint8_t>(c);
+  }
+  return set;
+}
+
+// ---------------------------------------------------------------------------
+// Tiles as colour classes: which pixels share a colour, and which colours.
+
+struct TileClasses {
+  int shape = 0;  // the same for tiles whose pixels group the same way
+  int classes = 0;
+  std::array<std::uint8_t, 3> colours{};  // the colour of each class, first seen first
+};
+
+struct PlanesHash {
+  std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+    return static_cast<std::size_t>((p.first * 0x9E3779B97F4A7C15ull) ^
+                                    (p.second + 0x632BE59BD9B4E019ull + (p.first << 6)));
+  }
+};
+
+// shown holds the colour each screen pixel shows, kClear for the background.
+// Returns the number of shapes; ids follow reading order.
+int ClassifyTiles(const std::vector<std::uint8_t>& shown, std::vector<TileClasses>& tiles) {
+  tiles.assign(kCells, TileClasses{});
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, int, PlanesHash> shapes;
+  shapes.reserve(2 * kCells);
+  for (int cell = 0; cell < kCells; ++cell) {
+    TileClasses& tile = tiles[cell];
+    std::uint64_t labels[2] = {0, 0};
+    const std::uint8_t* origin = shown.data() + (cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+    for (int i = 0; i < 64; ++i) {
+      const std::uint8_t c = origin[(i / 8) * kScreenWidth + i % 8];
+      if (c == kClear) continue;
+      int label = 0;
+      while (label < tile.classes && tile.colours[label] != c) ++label;
+      if (label == tile.classes) {
+        // An area never shows more than three colours besides the background,
+        // so a fourth can't happen; it would share the last class.
+        if (tile.classes < 3) tile.colours[tile.classes++] = c;
+        else label = 2;
+      }
+      labels[i / 32] |= static_cast<std::uint64_t>(label + 1) << (2 * (i % 32));
+    }
+    const auto inserted =
+        shapes.emplace(std::make_pair(labels[0], labels[1]), static_cast<int>(shapes.size()));
+    tile.shape = inserted.first->second;
+  }
+  return static_cast<int>(shapes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Colour order. A tile that an NES screen shows through several sets has one
+// pattern; the picture shows it in different colours. The importer gets that
+// one pattern back only when each set gives the colours at those pixels the
+// same values, so it searches the orders for the fewest distinct patterns.
+
+// The ways to give a set's colours (ascending) distinct values 1..3.
+const std::vector<std::array<std::uint8_t, 3>>& OrderOptions(int size) {
+  static const std::array<std::vector<std::array<std::uint8_t, 3>>, 4> options = {{
+      {{0, 0, 0}},
+      {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+      {{1, 2, 0}, {1, 3, 0}, {2, 1, 0}, {2, 3, 0}, {3, 1, 0}, {3, 2, 0}},
+      {{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}},
+  }};
+  return options[std::clamp(size, 0, 3)];
+}
+
+struct Orders {
+  int tiles = INT_MAX;
+  std::array<int, 4> option{};
+  std::array<std::uint8_t, kAreas> areaSet{};
+};
+
+// A tile seen through one set: its shape and the slot of each class's colour.
+struct Entry {
+  int shape = 0;
+  int set = 0;
+  int classes = 0;
+  std::array<std::uint8_t, 3> slot{};
+};
+
+Entry EntryOf(const TileClasses& tile, const PaletteSet& set, int setIndex) {
+  Entry e;
+  e.shape = tile.shape;
+  e.set = setIndex;
+  e.classes = tile.classes;
+  for (int i = 0; i < tile.classes; ++i) {
+    int s = 0;
+    while (s < set.size && set.colours[s] != tile.colours[i]) ++s;
+    e.slot[i] = static_cast<std::uint8_t>(s < set.size ? s : 0);
+  }
+  return e;
+}
+
+class OrderSearch {
+ public:
+  OrderSearch(const std::array<PaletteSet, 4>& sets, int setCount,
+              const std::vector<TileClasses>& tiles, int shapeCount,
+              const std::array<std::uint8_t, kAreas>& candidates)
+      : sets_(sets), setCount_(setCount), mark_(static_cast<std::size_t>(shapeCount) * 64, 0),
+        count_(mark_.size(), 0) {
+    std::vector<std::uint64_t> fixedCodes;
+    std::vector<int> shapeFixed(shapeCount, 0);
+    std::vector<char> shapeOpen(shapeCount, 0);
+    for (int area = 0; area < kAreas; ++area) {
+      const int mask = candidates[area];
+      const int ax = area % kAreasX, ay = area / kAreasX;
+      const int cells[4] = {(2 * ay) * kCellsX + 2 * ax, (2 * ay) * kCellsX + 2 * ax + 1,
+                            (2 * ay + 1) * kCellsX + 2 * ax, (2 * ay + 1) * kCellsX + 2 * ax + 1};
+      if ((mask & (mask - 1)) == 0) {
+        const int set = mask == 0 ? 0 : __builtin_ctz(mask);
+        fixedArea_[area] = static_cast<std::uint8_t>(set);
+        for (const int cell : cells) {
+          const Entry e = EntryOf(tiles[cell], sets[set], set);
+          fixedCodes.push_back(Code(e));
+        }
+        continue;
+      }
+      fixedArea_[area] = kOpen;
+      Open open;
+      open.area = area;
+      for (int set = 0; set < setCount; ++set) {
+        if (!(mask & (1 << set))) continue;
+        open.sets.push_back(set);
+        for (const int cell : cells) open.entries.push_back(EntryOf(tiles[cell], sets[set], set));
+      }
+      for (const int cell : cells) shapeOpen[tiles[cell].shape] = 1;
+      open_.push_back(std::move(open));
+    }
+    std::sort(fixedCodes.begin(), fixedCodes.end());
+    fixedCodes.erase(std::unique(fixedCodes.begin(), fixedCodes.end()), fixedCodes.end());
+    for (const std::uint64_t code : fixedCodes) ++shapeFixed[Decode(code).shape];
+    // A shape met once, in one set, is one tile whatever the orders are.
+    for (const std::uint64_t code : fixedCodes) {
+      const Entry e = Decode(code);
+      if (shapeFixed[e.shape] == 1 && !shapeOpen[e.shape]) ++constant_;
+      else fixed_.push_back(e);
+    }
+  }
+
+  Orders Search() {
+    std::array<int, 4> option{};
+    std::array<int, 4> limit{};
+    int pinned = -1;
+    for (int k = 0; k < 4; ++k) {
+      limit[k] = k < setCount_ ? static_cast<int>(OrderOptions(sets_[k].size).size()) : 1;
+      // Renaming the values 1..3 everywhere at once changes no tile count, so
+      // the first set with colours keeps its first order.
+      if (pinned < 0 && k < setCount_ && sets_[k].size > 0) {
+        pinned = k;
+        limit[k] = 1;
+      }
+    }
+    Orders best;
+    std::array<std::uint8_t, kAreas> choice{};
+    for (;;) {
+      const int tiles = Evaluate(option, choice);
+      if (tiles < best.tiles) {
+        best.tiles = tiles;
+        best.option = option;
+        best.areaSet = choice;
+      }
+      int k = 0;
+      while (k < 4 && ++option[k] == limit[k]) option[k++] = 0;
+      if (k == 4) break;
+    }
+    Improve(best);
+    return best;
+  }
+
+ private:
+  static constexpr std::uint8_t kOpen = 0xFF;
+
+  struct Open {
+    int area = 0;
+    std::vector<int> sets;
+    std::vector<Entry> entries;  // four per candidate set
+  };
+
+  static std::uint64_t Code(const Entry& e) {
+    return (static_cast<std::uint64_t>(e.shape) << 16) | (static_cast<std::uint64_t>(e.set) << 12) |
+           (static_cast<std::uint64_t>(e.classes) << 8) | (e.slot[0] << 4) | (e.slot[1] << 2) |
+           e.slot[2];
+  }
+  static Entry Decode(std::uint64_t code) {
+    Entry e;
+    e.shape = static_cast<int>(code >> 16);
+    e.set = static_cast<int>((code >> 12) & 15);
+    e.classes = static_cast<int>((code >> 8) & 15);
+    e.slot = {static_cast<std::uint8_t>((code >> 4) & 3), static_cast<std::uint8_t>((code >> 2) & 3),
+              static_cast<std::uint8_t>(code & 3)};
+    return e;
+  }
+
+  void SetValues(const std::array<int, 4>& option) {
+    for (int k = 0; k < setCount_; ++k) values_[k] = OrderOptions(sets_[k].size)[option[k]];
+  }
+  int Key(const Entry& e) const {
+    int key = e.shape * 64;
+    const std::array<std::uint8_t, 3>& v = values_[e.set];
+    for (int i = 0; i < e.classes; ++i) key |= v[e.slot[i]] << (4 - 2 * i);
+    return key;
+  }
+
+  // Distinct patterns when the sets take these orders and each open area the
+  // set that adds the fewest new patterns at its turn.
+  int Evaluate(const std::array<int, 4>& option, std::array<std::uint8_t, kAreas>& choice) {
+    SetValues(option);
+    if (++stamp_ == INT_MAX) {
+      std::fill(mark_.begin(), mark_.end(), 0);
+      stamp_ = 1;
+    }
+    int distinct = 0;
+    for (const Entry& e : fixed_) {
+      const int key = Key(e);
+      if (mark_[key] != stamp_) {
+        mark_[key] = stamp_;
+        ++distinct;
+      }
+    }
+    for (int area = 0; area < kAreas; ++area) {
+      if (fixedArea_[area] != kOpen) choice[area] = fixedArea_[area];
+    }
+    for (const Open& open : open_) {
+      int bestNew = INT_MAX, bestIndex = 0;
+      for (std::size_t s = 0; s < open.sets.size(); ++s) {
+        const int fresh = NewKeys(&open.entries[4 * s], [&](int key) { return mark_[key] == stamp_; });
+        if (fresh < bestNew) {
+          bestNew = fresh;
+          bestIndex = static_cast<int>(s);
+        }
+      }
+      for (int i = 0; i < 4; ++i) {
+        const int key = Key(open.entries[4 * bestIndex + i]);
+        if (mark_[key] != stamp_) {
+          mark_[key] = stamp_;
+          ++distinct;
+        }
+      }
+      choice[open.area] = static_cast<std::uint8_t>(open.sets[bestIndex]);
+    }
+    return constant_ + distinct;
+  }
+
+  template <typename Seen>
+  int NewKeys(const Entry* four, Seen seen) const {
+    int keys[4];
+    int fresh = 0;
+    for (int i = 0; i < 4; ++i) {
+      keys[i] = Key(four[i]);
+      bool repeat = seen(keys[i]);
+      for (int j = 0; j < i && !repeat; ++j) repeat = keys[j] == keys[i];
+      if (!repeat) ++fresh;
+    }
+    return fresh;
+  }
+
+  // With the orders fixed, moves single open areas to another set while that
+  // removes patterns.
+  void Improve(Orders& orders) {
+    if (open_.empty()) return;
+    SetValues(orders.option);
+    std::fill(count_.begin(), count_.end(), 0);
+    int distinct = 0;
+    auto add = [&](int key) { distinct += count_[key]++ == 0; };
+    auto remove = [&](int key) { distinct -= --count_[key] == 0; };
+    for (const Entry& e : fixed_) add(Key(e));
+    std::vector<int> current(open_.size());
+    for (std::size_t o = 0; o < open_.size(); ++o) {
+      const Open& open = open_[o];
+      current[o] = static_cast<int>(std::find(open.sets.begin(), open.sets.end(),
+                                              orders.areaSet[open.area]) - open.sets.begin());
+      for (int i = 0; i < 4; ++i) add(Key(open.entries[4 * current[o] + i]));
+    }
+    for (int pass = 0; pass < 8; ++pass) {
+      bool moved = false;
+      for (std::size_t o = 0; o < open_.size(); ++o) {
+        const Open& open = open_[o];
+        for (int i = 0; i < 4; ++i) remove(Key(open.entries[4 * current[o] + i]));
+        int best = current[o];
+        int bestNew = NewKeys(&open.entries[4 * best], [&](int key) { return count_[key] > 0; });
+        for (std::size_t s = 0; s < open.sets.size(); ++s) {
+          const int fresh = NewKeys(&open.entries[4 * s], [&](int key) { return count_[key] > 0; });
+          if (fresh < bestNew) {
+            bestNew = fresh;
+            best = static_cast<int>(s);
+          }
+        }
+        moved |= best != current[o];
+        current[o] = best;
+        for (int i = 0; i < 4; ++i) add(Key(open.entries[4 * best + i]));
+      }
+      if (!moved) break;
+    }
+    for (std::size_t o = 0; o < open_.size(); ++o) {
+      orders.areaSet[open_[o].area] = static_cast<std::uint8_t>(open_[o].sets[current[o]]);
+    }
+    orders.tiles = constant_ + distinct;
+  }
+
+  const std::array<PaletteSet, 4>& sets_;
+  int setCount_;
+  std::vector<int> mark_;
+  std::vector<int> count_;
+  int stamp_ = 0;
+  int constant_ = 0;
+  std::vector<Entry> fixed_;
+  std::vector<Open> open_;
+  std::array<std::uint8_t, kAreas> fixedArea_{};
+  std::array<std::array<std::uint8_t, 3>, 4> values_{};
+};
+
+Orders ChooseOrders(const std::array<PaletteSet, 4>& sets, int setCount,
+                    const std::vector<TileClasses>& tiles, int shapeCount,
+                    const std::array<std::uint8_t, kAreas>& candidates) {
+  return OrderSearch(sets, setCount, tiles, shapeCount, candidates).Search();
+}
+
+void ApplyOrders(const Orders& orders, Layout& layout) {
+  for (int k = 0; k < layout.setCount; ++k) {
+    layout.sets[k].values = OrderOptions(layout.sets[k].size)[orders.option[k]];
+  }
+  layout.areaSet = orders.areaSet;
+}
+
+// ---------------------------------------------------------------------------
+// Exact layouts: every area's colours inside one of at most four sets.
+
+struct Picture {
+  std::array<ColourMask, kAreas> areaColours{};
+  std::array<long, 64> frequency{};
+  ColourMask colours = 0;
+  std::vector<std::uint8_t> byFrequency;  // the colours that occur, most frequent first
+};
+
+Picture Survey(const std::vector<std::uint8_t>& screen) {
+  Picture p;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t c = screen[y * kScreenWidth + x];
+      if (c == kClear) continue;
+      p.areaColours[AreaOfPixel(x, y)] |= Bit(c);
+      ++p.frequency[c];
+    }
+  }
+  for (int c = 0; c < 64; ++c) {
+    if (p.frequency[c] > 0) {
+      p.colours |= Bit(c);
+      p.byFrequency.push_back(static_cast<std::uint8_t>(c));
+    }
+  }
+  std::stable_sort(p.byFrequency.begin(), p.byFrequency.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return p.frequency[a] > p.frequency[b]; });
+  return p;
+}
+
+// Every way (up to a cap) of putting the colour groups into at most four sets
+// of three. The groups are few, so this is a small exhaustive search rather
+// than a first-fit guess, which misses covers that exist.
+class CoverSearch {
+ public:
+  CoverSearch(std::vector<ColourMask> groups, std::size_t cap) : groups_(std::move(groups)), cap_(cap) {
+    std::sort(groups_.begin(), groups_.end(), [](ColourMask a, ColourMask b) {
+      const int ca = CountColours(a), cb = CountColours(b);
+      return ca != cb ? ca > cb : a < b;
+    });
+    Place(0);
+  }
+  const std::vector<std::vector<ColourMask>>& covers() const { return covers_; }
+
+ private:
+  void Place(std::size_t i) {
+    if (covers_.size() >= cap_ || ++nodes_ > kNodeBudget) return;
+    if (i == groups_.size()) {
+      if (std::find(covers_.begin(), covers_.end(), bins_) == covers_.end()) covers_.push_back(bins_);
+      return;
+    }
+    for (std::size_t j = 0; j < bins_.size(); ++j) {
+      const ColourMask before = bins_[j];
+      if (CountColours(before | groups_[i]) > 3) continue;
+      bins_[j] |= groups_[i];
+      Place(i + 1);
+      bins_[j] = before;
+    }
+    if (bins_.size() < 4) {
+      bins_.push_back(groups_[i]);
+      Place(i + 1);
+      bins_.pop_back();
+    }
+  }
+
+  static constexpr long kNodeBudget = 200000;
+  std::vector<ColourMask> groups_;
+  std::size_t cap_;
+  long nodes_ = 0;
+  std::vector<ColourMask> bins_;
+  std::vector<std::vector<ColourMask>> covers_;
+};
+
+// The colour groups no other group contains.
+std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& areas) {
+  std::vector<ColourMask> groups;
+  for (const ColourMask m : areas) {
+    if (m != 0) groups.push_back(m);
+  }
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  std::vector<ColourMask> maximal;
+  for (const ColourMask m : groups) {
+    bool inside = false;
+    for (const ColourMask other : groups) inside |= other != m && (m & ~other) == 0;
+    if (!inside) maximal.push_back(m);
+  }
+  return maximal;
+}
+
+constexpr std::size_t kCoversPerBackground = 16;
+constexpr int kMaxEvaluations = 96;
+
+}  // namespace
+
+Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& space) {
+  (void)space;
+  const Picture picture = Survey(screen);
+  Layout best;
+  if (picture.colours == 0) {
+    best.found = true;
+    return best;
+  }
+  if (CountColours(picture.colours) > 13) return best;
+
+  int bestTiles = INT_MAX;
+  int evaluations = 0;
+  std::vector<std::uint8_t> shown(screen.size());
+  std::vector<TileClasses> tiles;
+  for (const std::uint8_t background : picture.byFrequency) {
+    std::array<ColourMask, kAreas> own{};
+    bool fits = true;
+    for (int a = 0; a < kAreas && fits; ++a) {
+      own[a] = picture.areaColours[a] & ~Bit(background);
+      fits = CountColours(own[a]) <= 3;
+    }
+    if (!fits) continue;
+    const std::vector<ColourMask> groups = MaximalGroups(own);
+    if (groups.size() > 12) continue;  // four sets of three hold at most twelve groups
+    const CoverSearch search(groups, kCoversPerBackground);
+    if (search.covers().empty()) continue;
+
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+      shown[i] = screen[i] == background ? kClear : screen[i];
+    }
+    // Tiles that group their pixels differently never become one tile.
+    const int shapes = ClassifyTiles(shown, tiles);
+    if (shapes >= bestTiles) continue;
+
+    for (const std::vector<ColourMask>& cover : search.covers()) {
+      // A spare set may repeat a set in another order: NES screens do that to
+      // show one tile in swapped colours.
+      std::vector<std::vector<ColourMask>> variants = {cover};
+      for (std::size_t j = 0; cover.size() < 4 && j < cover.size(); ++j) {
+        variants.push_back(cover);
+        variants.back().push_back(cover[j]);
+      }
+      for (const std::vector<ColourMask>& bins : variants) {
+        Layout layout;
+        layout.found = true;
+        layout.background = background;
+        layout.setCount = static_cast<int>(bins.size());
+        for (int k = 0; k < layout.setCount; ++k) layout.sets[k] = SetOfMask(bins[k]);
+        std::array<std::uint8_t, kAreas> candidates{};
+        for (int a = 0; a < kAreas; ++a) {
+          for (int k = 0; k < layout.setCount; ++k) {
+            if ((own[a] & ~bins[k]) == 0) candidates[a] |= static_cast<std::uint8_t>(1 << k);
+          }
+          if (own[a] == 0) candidates[a] = 1;
+        }
+        const Orders orders = ChooseOrders(layout.sets, layout.setCount, tiles, shapes, candidates);
+        if (orders.tiles < bestTiles) {
+          bestTiles = orders.tiles;
+          ApplyOrders(orders, layout);
+          best = layout;
+        }
+        if (bestTiles == shapes || ++evaluations >= kMaxEvaluations) break;
+      }
+      if (bestTiles == shapes || evaluations >= kMaxEvaluations) break;
+    }
+    if (evaluations >= kMaxEvaluations) break;
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------
+// Closest layouts: when no four sets show every area, the sets and the areas'
+// choice among them minimise the total OKLab error, k-means style: areas take
+// their best set, each set takes the best colours for its areas, repeat.
+
+namespace {
+
+using Histogram = std::vector<std::pair<std::uint8_t, int>>;
+
+class ClosestSearch {
+ public:
+  ClosestSearch(const std::vector<std::uint8_t>& screen, const ColourSpace& space)
+      : space_(space) {
+    std::vector<std::array<int, 64>> counts(kAreas);
+    for (auto& c : counts) c.fill(0);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint8_t c = screen[y * kScreenWidth + x];
+        if (c != kClear) ++counts[AreaOfPixel(x, y)][c];
+      }
+    }
+    for (int a = 0; a < kAreas; ++a) {
+      for (int c = 0; c < 64; ++c) {
+        if (counts[a][c] > 0) {
+          histograms_[a].emplace_back(static_cast<std::uint8_t>(c), counts[a][c]);
+          frequency_[c] += counts[a][c];
+        }
+      }
+    }
+  }
+
+  // The best layout for this background, and its error.
+  double Run(std::uint8_t background, Layout& layout) {
+    background_ = background;
+    std::vector<PaletteSet> sets;
+    std::array<int, 64> all{};
+    for (int c = 0; c < 64; ++c) all[c] = static_cast<int>(frequency_[c]);
+    sets.push_back(BestColours(all));
+    // Seed each further set from the area the sets so far show worst.
+    while (sets.size() < 4) {
+      double worst = 0;
+      int worstArea = -1;
+      for (int a = 0; a < kAreas; ++a) {
+        double e = 1e30;
+        for (const PaletteSet& s : sets) e = std::min(e, Error(histograms_[a], s));
+        if (e > worst) {
+          worst = e;
+          worstArea = a;
+        }
+      }
+      if (worstArea < 0) break;
+      std::array<int, 64> own{};
+      for (const auto& [c, n] : histograms_[worstArea]) own[c] = n;
+      sets.push_back(BestColours(own));
+    }
+
+    std::array<std::uint8_t, kAreas> assignment{};
+    double bestError = 1e300;
+    std::vector<PaletteSet> bestSets;
+    std::array<std::uint8_t, kAreas> bestAssignment{};
+    for (int round = 0; round < 16; ++round) {
+      double total = 0;
+      for (int a = 0; a < kAreas; ++a) {
+        double e = 1e30;
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+          const double ek = Error(histograms_[a], sets[k]);
+          if (ek < e) {
+            e = ek;
+            assignment[a] = static_cast<std::uint8_t>(k);
+          }
+        }
+        total += e;
+      }
+      if (total >= bestError) break;
+      bestError = total;
+      bestSets = sets;
+      bestAssignment = assignment;
+      if (total == 0) break;
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        std::array<int, 64> combined{};
+        bool any = false;
+        for (int a = 0; a < kAreas; ++a) {
+          if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
+          for (const auto& [c, n] : histograms_[a]) combined[c] += n;
+          any = true;
+        }
+        if (any) sets[k] = BestColours(combined);
+      }
+    }
+
+    layout = Layout{};
+    layout.found = true;
+    layout.background = background;
+    layout.setCount = static_cast<int>(bestSets.size());
+    for (int k = 0; k < layout.setCount; ++k) layout.sets[k] = bestSets[k];
+    layout.areaSet = bestAssignment;
+    return bestError;
+  }
+
+  const std::array<long, 64>& frequency() const { return frequency_; }
+
+ private:
+  double Error(const Histogram& h, const PaletteSet& s) const {
+    double total = 0;
+    for (const auto& [c, n] : h) {
+      const std::array<float, 64>& d = space_.DistancesFrom(c);
+      float e = d[background_];
+      for (int i = 0; i < s.size; ++i) e = std::min(e, d[s.colours[i]]);
+      total += static_cast<double>(e) * n;
+    }
+    return total;
+  }
+
+  // The (at most) three colours besides the background that show these
+  // colour counts with the least error.
+  PaletteSet BestColours(const std::array<int, 64>& counts) const {
+    std::vector<std::uint8_t> present;
+    for (int c = 0; c < 64; ++c) {
+      if (counts[c] > 0 && c != background_) present.push_back(static_cast<std::uint8_t>(c));
+    }
+    PaletteSet set;
+    if (present.size() <= 3) {
+      for (const std::uint8_t c : present) set.colours[set.size++] = c;
+      return set;
+    }
+    const int n = static_cast<int>(present.size());
+    // Rows: each present colour's distance to the background and to each candidate.
+    std::vector<float> base(n), dist(static_cast<std::size_t>(n) * n);
+    std::vector<float> weight(n);
+    for (int i = 0; i < n; ++i) {
+      const std::array<float, 64>& d = space_.DistancesFrom(present[i]);
+      base[i] = d[background_];
+      weight[i] = static_cast<float>(counts[present[i]]);
+      for (int j = 0; j < n; ++j) dist[static_cast<std::size_t>(j) * n + i] = d[present[j]];
+    }
+    auto error = [&](int p, int q, int r) {
+      const float* dp = &dist[static_cast<std::size_t>(p) * n];
+      const float* dq = &dist[static_cast<std::size_t>(q) * n];
+      const float* dr = &dist[static_cast<std::size_t>(r) * n];
+      double total = 0;
+      for (int i = 0; i < n; ++i) {
+        total += weight[i] * std::min(std::min(base[i], dp[i]), std::min(dq[i], dr[i]));
+      }
+      return total;
+    };
+    std::array<int, 3> pick{0, 1, 2};
+    double bestError = 1e300;
+    if (n <= 16) {
+      for (int p = 0; p < n; ++p) {
+        for (int q = p + 1; q < n; ++q) {
+          for (int r = q + 1; r < n; ++r) {
+            const double e = error(p, q, r);
+            if (e < bestError) {
+              bestError = e;
+              pick = {p, q, r};
+            }
+          }
+        }
+      }
+    } else {
+      // Greedy, one colour at a time, then swap single colours while that helps.
+      pick = {-1, -1, -1};
+      for (int slot = 0; slot < 3; ++slot) {
+        double slotBest = 1e300;
+        for (int c = 0; c < n; ++c) {
+          if (c == pick[0] || c == pick[1]) continue;
+          const int p = slot > 0 ? pick[0] : c, q = slot > 1 ? pick[1] : c;
+          const double e = error(p, q, c);
+          if (e < slotBest) {
+            slotBest = e;
+            pick[slot] = c;
+          }
+        }
+        bestError = slotBest;
+      }
+      for (bool improved = true; improved;) {
+        improved = false;
+        for (int slot = 0; slot < 3; ++slot) {
+          for (int c = 0; c < n; ++c) {
+            if (c == pick[0] || c == pick[1] || c == pick[2]) continue;
+            std::array<int, 3> trial = pick;
+            trial[slot] = c;
+            const double e = error(trial[0], trial[1], trial[2]);
+            if (e < bestError) {
+              bestError = e;
+              pick = trial;
+              improved = true;
+            }
+          }
+        }
+      }
+    }
+    std::array<std::uint8_t, 3> colours = {present[pick[0]], present[pick[1]], present[pick[2]]};
+    std::sort(colours.begin(), colours.end());
+    set.size = 3;
+    set.colours = colours;
+    return set;
+  }
+
+  const ColourSpace& space_;
+  std::array<Histogram, kAreas> histograms_{};
+  std::array<long, 64> frequency_{};
+  std::uint8_t background_ = 0x0F;
+};
+
+constexpr int kBackgroundsTried = 6;
+
+}  // namespace
+
+Layout ClosestLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& space) {
+  ClosestSearch search(screen, space);
+  std::vector<std::uint8_t> byFrequency;
+  for (int c = 0; c < 64; ++c) {
+    if (search.frequency()[c] > 0) byFrequency.push_back(static_cast<std::uint8_t>(c));
+  }
+  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](std::uint8_t a, std::uint8_t b) {
+    return search.frequency()[a] > search.frequency()[b];
+  });
+  if (byFrequency.size() > kBackgroundsTried) byFrequency.resize(kBackgroundsTried);
+
+  Layout best;
+  double bestError = 1e300;
+  for (const std::uint8_t background : byFrequency) {
+    Layout layout;
+    const double e = search.Run(background, layout);
+    if (e < bestError) {
+      bestError = e;
+      best = layout;
+    }
+  }
+
+  // Orders for the chosen sets, over the colours the pixels end up showing.
+  std::vector<std::uint8_t> shown(screen.size());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+      const PaletteSet& set = best.sets[best.areaSet[AreaOfPixel(x, y)]];
+      const int slot = ShowingSlot(screen[i], set, best.background, space);
+      shown[i] = slot < 0 ? kClear : set.colours[slot];
+    }
+  }
+  std::vector<TileClasses> tiles;
+  const int shapes = ClassifyTiles(shown, tiles);
+  std::array<std::uint8_t, kAreas> candidates{};
+  for (int a = 0; a < kAreas; ++a) candidates[a] = static_cast<std::uint8_t>(1 << best.areaSet[a]);
+  ApplyOrders(ChooseOrders(best.sets, best.setCount, tiles, shapes, candidates), best);
+  return best;
+}
+
+}  // namespace detail
+}  // namespace tq_import
