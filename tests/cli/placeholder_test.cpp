@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "cli/command_line.h"
