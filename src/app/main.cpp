@@ -1,13 +1,32 @@
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 
+#include "cli/command_line.h"
+#include "document/screen_document.h"
 #include "main_window/frm_main.h"
 
 int main(int argc, char* argv[]) {
+  // The commands run without a display: decide before any window system is touched.
+  if (const int status = RunCommandLine(argc, argv); status >= 0) return status;
+
   QApplication app(argc, argv);
+  Q_INIT_RESOURCE(icons);
+  QApplication::setOrganizationName(QStringLiteral("Tilequill"));
+  QApplication::setApplicationName(QStringLiteral("tilequill"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tilequill.Tilequill"));
   // Hiding the main window while an editor is open must not end the program,
   // and an open hex viewer must not keep it alive: the main window decides.
   QApplication::setQuitOnLastWindowClosed(false);
-  frmMain window;
+
+  ScreenDocument document;
+  frmMain window(document);
+  const QStringList files = QApplication::arguments().mid(1);
+  const QStringList failures = window.OpenFiles(files);
   window.show();
+  // The warning comes once the window is up, so it has a window to sit on.
+  if (!failures.isEmpty()) {
+    QTimer::singleShot(0, &window, [&window, failures] { window.ReportFailedFiles(failures); });
+  }
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 // service, so tests can answer them from a script and check each message.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,7 +16,17 @@ constexpr int kStyleInformation = 64;
 class DialogService {
  public:
   virtual ~DialogService() = default;
-  virtual void MsgBox(const QString& text, int style, const QString& title) = 0;
+  // informative: a second, smaller line under the text (the reason of an error).
+  virtual void MsgBox(const QString& text, int style, const QString& title,
+                      const QString& informative = QString()) = 0;
+  // A standard question with the given buttons; returns the index of the
+  // button chosen, or -1 when the box was closed without one.
+  virtual int Question(const QString& text, const QString& informative,
+                       const QStringList& buttons, const QString& title) = 0;
+  // A standard item box; returns the index of the item chosen, -1 on cancel.
+  virtual int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) = 0;
+  // A save dialog proposing name in folder; the chosen path, empty on cancel.
+  virtual QString ShowSave(const QString& filter, const QString& folder, const QString& name) = 0;
   // The typed text, empty when cancelled.
   virtual QString InputBox(const QString& prompt, const QString& title) = 0;
   // filter: description and pattern pairs, every part separated by "|".
@@ -31,7 +42,12 @@ void SetDialogs(DialogService* service);
 // The dialogs of Qt itself, parented to the active window.
 class QtDialogService : public DialogService {
  public:
-  void MsgBox(const QString& text, int style, const QString& title) override;
+  void MsgBox(const QString& text, int style, const QString& title,
+              const QString& informative = QString()) override;
+  int Question(const QString& text, const QString& informative, const QStringList& buttons,
+               const QString& title) override;
+  int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) override;
+  QString ShowSave(const QString& filter, const QString& folder, const QString& name) override;
   QString InputBox(const QString& prompt, const QString& title) override;
   QString ShowOpen(const QString& filter, const QString& initDir) override;
 };

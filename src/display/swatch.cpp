@@ -45,7 +45,8 @@ void Swatch::mouseReleaseEvent(QMouseEvent* event) {
   if (event->buttons() == Qt::NoButton) pressedInside_ = false;
   emit MouseUp(ButtonNumber(event->button()), ShiftState(event->modifiers()),
                event->position().x(), event->position().y());
-  if (wasPressed && inside) emit Click();
+  // A click is the left button's, as on any label.
+  if (wasPressed && inside && event->button() == Qt::LeftButton) emit Click();
 }
 
 void Swatch::mouseDoubleClickEvent(QMouseEvent* event) {

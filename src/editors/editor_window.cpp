@@ -1,5 +1,6 @@
 #include "editors/editor_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QShowEvent>
@@ -16,8 +17,16 @@ EditorWindow::EditorWindow(const QString& name, const QString& caption, int clie
   setAttribute(Qt::WA_QuitOnClose, false);
 }
 
+// Activation counts only when it comes from another of the program's own
+// windows (a message box, say): coming back from another application must
+// not set the editor up afresh and throw away the user's choices.
 bool EditorWindow::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  if (event->type() == QEvent::WindowDeactivate) {
+    leftProgram_ = QApplication::activeWindow() == nullptr;
+  } else if (event->type() == QEvent::WindowActivate) {
+    if (!leftProgram_) Form_Activate();
+    leftProgram_ = false;
+  }
   return QWidget::event(event);
 }
 

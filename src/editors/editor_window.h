@@ -31,4 +31,5 @@ class EditorWindow : public QWidget {
 
  private:
   bool loaded_ = false;
+  bool leftProgram_ = false;  // the last deactivation went to another application
 };

@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "app/shared_tables.h"
+#include "document/screen_document.h"
+#include "document/undo_actions.h"
+#include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/dialogs.h"
@@ -41,11 +43,21 @@ QFont AttEditorFont() {
   return font;
 }
 
-frmAttEdit::frmAttEdit()
+frmAttEdit::frmAttEdit(ScreenDocument& document)
     : EditorWindow(QStringLiteral("frmAttEdit"), QStringLiteral("Attribute Table Editor"), 440,
-                   280) {
+                   280),
+      doc(document) {
   setFont(AttEditorFont());
   BuildControls();
+  AddUndoRedoItems(*this, doc);
+  connect(&doc, &ScreenDocument::Changed, this, [this](const DocumentChange& change) {
+    if (!editorOpen) return;
+    if (change.look || change.touches(TableKind::Palette)) UpdatePaletteLabels();
+    if (change.touches(TableKind::AttributeTable)) {
+      RenderAttributeMap(doc.attributes(), picmain->canvas());
+      ShowSelectedBlock();
+    }
+  });
 }
 
 void frmAttEdit::BuildControls() {
@@ -108,19 +120,19 @@ void frmAttEdit::BuildControls() {
 
 void frmAttEdit::Form_Load() {
   UpdatePaletteLabels();
-  AttTable().DrawScreen(picmain->canvas());
+  RenderAttributeMap(doc.attributes(), picmain->canvas());
   editorOpen = true;
 }
 
 void frmAttEdit::Form_Activate() {
   UpdatePaletteLabels();
-  AttTable().DrawScreen(picmain->canvas());
+  RenderAttributeMap(doc.attributes(), picmain->canvas());
   editorOpen = true;
 }
 
 void frmAttEdit::UpdatePaletteLabels() {
   for (int i = 0; i < 16; ++i) {
-    lblpalette[i]->setBackColor(Palette().Hex2Color(Palette().getPalette(i)));
+    lblpalette[i]->setBackColor(doc.palette().Hex2Color(doc.palette().getPalette(i), doc.look()));
   }
 }
 
@@ -141,20 +153,26 @@ void frmAttEdit::picmain_MouseUp(int, int, double x, double y) {
   }
   selectedBlockX = bx;
   selectedBlockY = by;
-  const std::string s = Dec2Bin(AttTable().getAttByte(static_cast<std::int16_t>(by * 8 + bx)));
+  ShowSelectedBlock();
+  lbltilenumber->setText(QStringLiteral("X: %1  Y: %2").arg(bx).arg(by));
+}
+
+void frmAttEdit::ShowSelectedBlock() {
+  const std::string s =
+      Dec2Bin(doc.attributes().getAttByte(static_cast<std::int16_t>(selectedBlockY * 8 + selectedBlockX)));
   for (int i = 0; i < 4; ++i) {
     lblmapeditor[i]->setBackColor(MapColourOf(s.substr(static_cast<std::size_t>(6 - 2 * i), 2)));
   }
-  lbltilenumber->setText(QStringLiteral("X: %1  Y: %2").arg(bx).arg(by));
 }
 
 void frmAttEdit::lblmapeditor_Click(int index) {
   const auto block = static_cast<std::int16_t>(selectedBlockY * 8 + selectedBlockX);
-  std::string s = Dec2Bin(AttTable().getAttByte(block));
+  std::string s = Dec2Bin(doc.attributes().getAttByte(block));
   const int k = ChosenPaletteSet();
   const std::string code = Dec2Bin(k).substr(6, 2);
-  lblmapeditor[index]->setBackColor(lbllegendpalette[k]->BackColor());
+  lblmapeditor[index]->setBackColor(kMapColours[static_cast<std::size_t>(k)]);
   s.replace(static_cast<std::size_t>(6 - 2 * index), 2, code);
-  AttTable().setAttByte(block, static_cast<std::uint8_t>(Bin2Dec(s)));
-  AttTable().DrawScreen(picmain->canvas());
+  // The document's change redraws the map; setting the set a quadrant has
+  // already changes nothing and is no step.
+  doc.SetAttributeByte(block, static_cast<std::uint8_t>(Bin2Dec(s)));
 }

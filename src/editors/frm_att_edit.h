@@ -10,6 +10,7 @@
 #include "editors/editor_window.h"
 
 class CanvasWidget;
+class ScreenDocument;
 class Swatch;
 class QLabel;
 class QRadioButton;
@@ -18,7 +19,7 @@ class frmAttEdit : public EditorWindow {
   Q_OBJECT
 
  public:
-  explicit frmAttEdit();
+  explicit frmAttEdit(ScreenDocument& document);
 
  protected:
   void Form_Load() override;
@@ -27,10 +28,12 @@ class frmAttEdit : public EditorWindow {
  private:
   void BuildControls();
   void UpdatePaletteLabels();
+  void ShowSelectedBlock();  // the quadrant swatches of the selected block
   void picmain_MouseUp(int button, int shift, double x, double y);
   void lblmapeditor_Click(int index);
   int ChosenPaletteSet() const;
 
+  ScreenDocument& doc;
   std::int32_t selectedBlockX = 0;
   std::int32_t selectedBlockY = 0;
 

@@ -14,7 +14,8 @@
 #include <QTextFrame>
 #include <QTextFrameFormat>
 
-#include "app/shared_tables.h"
+#include "document/screen_document.h"
+#include "document/undo_actions.h"
 
 namespace {
 
@@ -111,9 +112,10 @@ QString NameTableHexText(const clsNameTable& table) {
   return text;
 }
 
-frmHexViewer::frmHexViewer(QWidget* owner)
+frmHexViewer::frmHexViewer(ScreenDocument& document, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+                         Qt::WindowCloseButtonHint),
+      doc(document) {
   setObjectName(QStringLiteral("frmHexViewer"));
   setWindowTitle(QStringLiteral("Hex Viewer"));
   setFixedSize(612, 257);
@@ -132,6 +134,11 @@ frmHexViewer::frmHexViewer(QWidget* owner)
   txtHex->setLineWrapMode(QTextEdit::NoWrap);
   txtHex->setAcceptRichText(false);
   txtHex->setUndoRedoEnabled(false);
+  // It only shows: the text can be selected and copied, never typed, pasted
+  // or dropped into.
+  txtHex->setReadOnly(true);
+  txtHex->setAcceptDrops(false);
+  txtHex->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   Label1 = new GridLabel(QLatin1String(kRowOffsets), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -143,13 +150,14 @@ frmHexViewer::frmHexViewer(QWidget* owner)
   Label2->setGeometry(36, 248, 576, 9);
   Label2->setFont(font);
 
+  AddUndoRedoItems(*this, document);
   SetupViewer();
 }
 
 void frmHexViewer::SetupViewer() {
   constexpr int kLineChars = 95;
   constexpr int kTextLine = kLineChars + 2;  // with its "\r\n"
-  QString next = NameTableHexText(NameTable());
+  QString next = NameTableHexText(doc.names());
   QTextDocument* document = txtHex->document();
   const bool untouched =
       !text_.isEmpty() &&

@@ -9,6 +9,7 @@
 class QLabel;
 class QTextEdit;
 class clsNameTable;
+class ScreenDocument;
 
 // The 960 tile numbers as 30 lines of 32 two-digit upper-case hex numbers,
 // single spaces between them, "\r\n" between lines and none after the last.
@@ -19,7 +20,7 @@ class frmHexViewer : public QWidget {
 
  public:
   // owner: the window the viewer opens centred on and stays in front of.
-  explicit frmHexViewer(QWidget* owner = nullptr);
+  frmHexViewer(ScreenDocument& document, QWidget* owner = nullptr);
 
   // Rebuilds the text from the shared name table, shown or not.
   void SetupViewer();
@@ -33,6 +34,7 @@ class frmHexViewer : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  const ScreenDocument& doc;
   QTextEdit* txtHex = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

@@ -4,7 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "app/shared_tables.h"
+#include "document/screen_document.h"
+#include "document/undo_actions.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 
@@ -39,9 +40,16 @@ Colour MasterColourTextColour(int index) {
   return HasLightText(index) ? SystemWindowColour() : SystemWindowTextColour();
 }
 
-frmPalEdit::frmPalEdit()
-    : EditorWindow(QStringLiteral("frmPalEdit"), QStringLiteral("Palette Editor"), 412, 190) {
+frmPalEdit::frmPalEdit(ScreenDocument& document)
+    : EditorWindow(QStringLiteral("frmPalEdit"), QStringLiteral("Palette Editor"), 412, 190),
+      doc(document) {
   BuildControls();
+  AddUndoRedoItems(*this, doc);
+  connect(&doc, &ScreenDocument::Changed, this, [this](const DocumentChange& change) {
+    if (!editorOpen) return;
+    if (change.look) ShowMasterColours();
+    if (change.look || change.touches(TableKind::Palette)) RefreshPalette();
+  });
 }
 
 void frmPalEdit::BuildControls() {
@@ -90,20 +98,24 @@ void frmPalEdit::Form_Activate() { SetupEditor(); }
 void frmPalEdit::SetupEditor() {
   selectedMasterColor = 0;
   lblsel->move(14, 8);
-  for (int i = 0; i < kMasterColours; ++i) {
-    Swatch* swatch = lblnespal[i];
-    swatch->setBackColor(Palette().Hex2Color(static_cast<std::uint8_t>(i)));
-    swatch->setText(MasterColourCaption(i));
-    swatch->setForeColor(MasterColourTextColour(i));
-  }
+  ShowMasterColours();
   RefreshPalette();
   editorOpen = true;
 }
 
+void frmPalEdit::ShowMasterColours() {
+  for (int i = 0; i < kMasterColours; ++i) {
+    Swatch* swatch = lblnespal[i];
+    swatch->setBackColor(doc.palette().Hex2Color(static_cast<std::uint8_t>(i), doc.look()));
+    swatch->setText(MasterColourCaption(i));
+    swatch->setForeColor(MasterColourTextColour(i));
+  }
+}
+
 void frmPalEdit::RefreshPalette() {
   for (int i = 0; i < kPaletteEntries; ++i) {
-    const std::uint8_t p = Palette().getPalette(static_cast<std::int16_t>(i));
-    lblPal[i]->setBackColor(Palette().Hex2Color(p));
+    const std::uint8_t p = doc.palette().getPalette(static_cast<std::int16_t>(i));
+    lblPal[i]->setBackColor(doc.palette().Hex2Color(p, doc.look()));
     lblPal[i]->setForeColor(MasterColourTextColour(p));
     lblPal[i]->setText(MasterColourCaption(p));
   }
@@ -116,9 +128,6 @@ void frmPalEdit::lblnespal_Click(int index) {
 }
 
 void frmPalEdit::lblPal_Click(int index) {
-  Swatch* master = lblnespal[selectedMasterColor];
-  lblPal[index]->setBackColor(master->BackColor());
-  lblPal[index]->setForeColor(master->ForeColor());
-  lblPal[index]->setText(MasterColourCaption(selectedMasterColor));
-  Palette().setPalette(static_cast<std::int16_t>(index), selectedMasterColor);
+  // The document's change repaints the entries.
+  doc.SetPaletteEntry(index, selectedMasterColor);
 }

@@ -10,6 +10,7 @@
 #include "editors/editor_window.h"
 
 class Swatch;
+class ScreenDocument;
 class QFrame;
 class QLabel;
 
@@ -17,7 +18,7 @@ class frmPalEdit : public EditorWindow {
   Q_OBJECT
 
  public:
-  explicit frmPalEdit();
+  explicit frmPalEdit(ScreenDocument& document);
 
  protected:
   void Form_Load() override;
@@ -27,9 +28,11 @@ class frmPalEdit : public EditorWindow {
   void BuildControls();
   void SetupEditor();
   void RefreshPalette();
+  void ShowMasterColours();
   void lblnespal_Click(int index);
   void lblPal_Click(int index);
 
+  ScreenDocument& doc;
   std::uint8_t selectedMasterColor = 0;
 
   std::array<Swatch*, 64> lblnespal{};

@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
-#include "app/shared_tables.h"
+#include "document/screen_document.h"
+#include "document/undo_actions.h"
+#include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
@@ -43,10 +46,36 @@ QString TileCaption(int tile) {
 
 }  // namespace
 
-frmPatEdit::frmPatEdit()
+frmPatEdit::frmPatEdit(ScreenDocument& document)
     : EditorWindow(QStringLiteral("frmPatEdit"), QStringLiteral("Pattern Table Editor"), 272, 456),
+      doc(document),
       picTemp(128, 128, SystemWindowColour()) {
   BuildControls();
+  AddUndoRedoItems(*this, doc);
+  connect(&doc, &ScreenDocument::Changed, this, &frmPatEdit::OnDocumentChanged);
+}
+
+// A stroke cut short by the window closing is still one step.
+frmPatEdit::~frmPatEdit() { doc.EndGesture(); }
+
+// Another window's edit, an undo or a redo: show the table as it is now.
+void frmPatEdit::OnDocumentChanged(const DocumentChange& change) {
+  if (!editorOpen) return;
+  if (change.look || change.touches(TableKind::Palette)) {
+    UpdatePaletteColors();
+    ShowSelectedColours();
+    RedrawEditor(selTile & 15, (selTile & 240) / 16);
+    return;
+  }
+  if (!change.touches(TableKind::PatternTable)) return;
+  if (change.tiles.empty()) {
+    RedrawEditor(selTile & 15, (selTile & 240) / 16);
+    return;
+  }
+  for (int tile : change.tiles) RepaintTileSquare(tile & 15, tile / 16);
+  if (std::find(change.tiles.begin(), change.tiles.end(), selTile & 255) != change.tiles.end()) {
+    TileView(selTile & 15, (selTile & 240) / 16);
+  }
 }
 
 void frmPatEdit::BuildControls() {
@@ -124,15 +153,23 @@ void frmPatEdit::BuildControls() {
 
   connect(cmdnext, &QPushButton::clicked, this, [this] { cmdnext_Click(); });
   connect(cmdprev, &QPushButton::clicked, this, [this] { cmdprev_Click(); });
-  const std::pair<QPushButton*, void (clsPatTable::*)(std::int16_t, std::int16_t)> transforms[] = {
-      {cmdShiftUp, &clsPatTable::ShiftTileUp},       {cmdShiftDown, &clsPatTable::ShiftTileDown},
-      {cmdShiftLeft, &clsPatTable::ShiftTileLeft},   {cmdShiftRight, &clsPatTable::ShiftTileRight},
-      {cmdFlipHAxis, &clsPatTable::FlipTileHAxis},   {cmdFlipVAxis, &clsPatTable::FlipTileVAxis},
-      {cmdRotate, &clsPatTable::Rotate45Degrees},
+  struct TransformButton {
+    QPushButton* button;
+    void (clsPatTable::*transform)(std::int16_t, std::int16_t);
+    const char* stepName;
   };
-  for (const auto& [button, transform] : transforms) {
-    connect(button, &QPushButton::clicked, this,
-            [this, transform = transform] { TransformSelectedTile(transform); });
+  const TransformButton transforms[] = {
+      {cmdShiftUp, &clsPatTable::ShiftTileUp, "Shift Tile"},
+      {cmdShiftDown, &clsPatTable::ShiftTileDown, "Shift Tile"},
+      {cmdShiftLeft, &clsPatTable::ShiftTileLeft, "Shift Tile"},
+      {cmdShiftRight, &clsPatTable::ShiftTileRight, "Shift Tile"},
+      {cmdFlipHAxis, &clsPatTable::FlipTileHAxis, "Flip Tile"},
+      {cmdFlipVAxis, &clsPatTable::FlipTileVAxis, "Mirror Tile"},
+      {cmdRotate, &clsPatTable::Rotate45Degrees, "Rotate Tile"},
+  };
+  for (const TransformButton& t : transforms) {
+    connect(t.button, &QPushButton::clicked, this,
+            [this, t] { TransformSelectedTile(t.transform, QLatin1String(t.stepName)); });
   }
 }
 
@@ -168,19 +205,18 @@ Colour frmPatEdit::PixelColour(int value) const {
 }
 
 void frmPatEdit::UpdatePaletteColors() {
-  for (int i = 0; i < 4; ++i) {
-    picpalcolor[i]->setBackColor(Palette().Hex2Color(Palette().getPalette(palOffset + i)));
-  }
-  palColor0 = picpalcolor[0]->BackColor();
-  palColor1 = picpalcolor[1]->BackColor();
-  palColor2 = picpalcolor[2]->BackColor();
-  palColor3 = picpalcolor[3]->BackColor();
+  const auto colours = SetColours(doc.palette(), palOffset / 4, doc.look());
+  for (int i = 0; i < 4; ++i) picpalcolor[i]->setBackColor(colours[i]);
+  palColor0 = colours[0];
+  palColor1 = colours[1];
+  palColor2 = colours[2];
+  palColor3 = colours[3];
 }
 
 // Drawn at natural size and enlarged in one copy, so the visible canvas
 // never shows a half-drawn table.
 void frmPatEdit::WholeRedraw() {
-  PatTable().DrawPatternTable(picTemp, palColor0, palColor1, palColor2, palColor3);
+  RenderPatternTable(doc.patterns(), {palColor0, palColor1, palColor2, palColor3}, picTemp);
   StretchBlt(picPatternTable->canvas(), 0, 0, kTableSize, kTableSize, picTemp, 0, 0, 128, 128);
   picPatternTable->canvas().Refresh();
 }
@@ -189,7 +225,7 @@ void frmPatEdit::TileView(int c, int r) {
   Canvas& tile = picTileEditor->canvas();
   for (int py = 0; py < 8; ++py) {
     for (int px = 0; px < 8; ++px) {
-      const Colour colour = PixelColour(PatTable().getPixelValue(c, r, px, py));
+      const Colour colour = PixelColour(doc.patterns().getPixelValue(c, r, px, py));
       tile.SetPixels(8 * px, 8 * py, 8, 8, [colour](int, int) { return colour; });
     }
   }
@@ -205,7 +241,7 @@ void frmPatEdit::RepaintTileSquare(int c, int r) {
   Canvas& table = picPatternTable->canvas();
   for (int qy = 0; qy < 8; ++qy) {
     for (int qx = 0; qx < 8; ++qx) {
-      const Colour colour = PixelColour(PatTable().getPixelValue(c, r, qx, qy));
+      const Colour colour = PixelColour(doc.patterns().getPixelValue(c, r, qx, qy));
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
           table.SetPixel(16 * c + 2 * qx + dx, 16 * r + 2 * qy + dy, colour);
@@ -220,7 +256,7 @@ void frmPatEdit::RepaintTileSquare(int c, int r) {
 // colours those boxes have now.
 void frmPatEdit::ShowSelectedColours() {
   for (int button : {kLeftButton, kRightButton}) {
-    lblselectedcolor[button]->setBackColor(picpalcolor[selColor[button]]->BackColor());
+    lblselectedcolor[button]->setBackColor(PixelColour(selColor[button]));
   }
 }
 
@@ -230,7 +266,7 @@ void frmPatEdit::picpalcolor_MouseDown(int index, int button) {
   // Only the left and the right button have a drawing colour.
   if (button != kLeftButton && button != kRightButton) return;
   selColor[button] = static_cast<std::int16_t>(index);
-  lblselectedcolor[button]->setBackColor(picpalcolor[index]->BackColor());
+  lblselectedcolor[button]->setBackColor(PixelColour(index));
 }
 
 void frmPatEdit::picPatternTable_MouseDown(int, int, double x, double y) {
@@ -244,10 +280,7 @@ void frmPatEdit::picPatternTable_MouseUp(int, int, double x, double y) {
   // A release off the canvas names no tile: nothing to copy onto or select.
   if (c < 0 || r < 0) return;
   if (c != dragTileX || r != dragTileY) {
-    if (dragTileX >= 0 && dragTileY >= 0) {
-      PatTable().CopyTile(dragTileX, dragTileY, static_cast<std::int16_t>(c),
-                          static_cast<std::int16_t>(r));
-    }
+    if (dragTileX >= 0 && dragTileY >= 0) doc.CopyTile(16 * dragTileY + dragTileX, 16 * r + c);
     RedrawEditor(c, r);
   }
   selTile = static_cast<std::int16_t>(r * 16 + c);
@@ -262,13 +295,8 @@ void frmPatEdit::DrawPixel(int button, int px, int py) {
   drawingButton = button;
   lastPixelX = static_cast<std::int16_t>(px);
   lastPixelY = static_cast<std::int16_t>(py);
-  PatTable().setPixelValue(tc, tr, px, py, selColor[button]);
-
-  Canvas& tile = picTileEditor->canvas();
-  const Colour colour = lblselectedcolor[button]->BackColor();
-  tile.SetPixels(8 * px, 8 * py, 8, 8, [colour](int, int) { return colour; });
-  tile.Refresh();
-  RepaintTileSquare(tc, tr);
+  // The document's change redraws the pixel here and its tile on the table.
+  doc.SetPixel(16 * tr + tc, px, py, selColor[button]);
 }
 
 void frmPatEdit::picTileEditor_MouseDown(int button, int, double x, double y) {
@@ -277,6 +305,8 @@ void frmPatEdit::picTileEditor_MouseDown(int button, int, double x, double y) {
   const int px = CellUnderPointer(x, kTileSize, 8);
   const int py = CellUnderPointer(y, kTileSize, 8);
   if (px < 0 || py < 0) return;
+  // The whole stroke, press to release, is one step.
+  doc.BeginGesture(tr("Draw Pixels"));
   DrawPixel(button, px, py);
 }
 
@@ -291,6 +321,7 @@ void frmPatEdit::picTileEditor_MouseMove(int, int, double x, double y) {
 }
 
 void frmPatEdit::picTileEditor_MouseUp(int, int, double, double) {
+  doc.EndGesture();
   isDrawing = false;
   lastPixelX = -1;
   lastPixelY = -1;
@@ -307,11 +338,9 @@ void frmPatEdit::cmdnext_Click() { StepPaletteSet(4); }
 void frmPatEdit::cmdprev_Click() { StepPaletteSet(-4); }
 
 void frmPatEdit::TransformSelectedTile(
-    void (clsPatTable::*transform)(std::int16_t, std::int16_t)) {
-  const auto tc = static_cast<std::int16_t>(selTile & 15);
-  const auto tr = static_cast<std::int16_t>((selTile & 240) / 16);
-  (PatTable().*transform)(tc, tr);
-  RedrawEditor(tc, tr);
+    void (clsPatTable::*transform)(std::int16_t, std::int16_t), const QString& stepName) {
+  doc.TransformTile(selTile & 255, transform, stepName);
+  RedrawEditor(selTile & 15, (selTile & 240) / 16);
 }
 
 void frmPatEdit::chkShowGrid_Click() {

@@ -12,6 +12,8 @@
 
 class CanvasWidget;
 class clsPatTable;
+class ScreenDocument;
+struct DocumentChange;
 class Swatch;
 class QCheckBox;
 class QGroupBox;
@@ -23,7 +25,8 @@ class frmPatEdit : public EditorWindow {
   Q_OBJECT
 
  public:
-  explicit frmPatEdit();
+  explicit frmPatEdit(ScreenDocument& document);
+  ~frmPatEdit() override;
 
  protected:
   void Form_Load() override;
@@ -45,7 +48,9 @@ class frmPatEdit : public EditorWindow {
   void hscrGridColor_Change();
 
   // The seven transform buttons: transform the selected tile, then redraw.
-  void TransformSelectedTile(void (clsPatTable::*transform)(std::int16_t, std::int16_t));
+  void TransformSelectedTile(void (clsPatTable::*transform)(std::int16_t, std::int16_t),
+                             const QString& stepName);
+  void OnDocumentChanged(const DocumentChange& change);
 
   void StepPaletteSet(int step);
   void DrawPixel(int button, int px, int py);
@@ -58,6 +63,7 @@ class frmPatEdit : public EditorWindow {
   void ShowSelectedColours();
   void ShowSelectedTileNumber();
 
+  ScreenDocument& doc;
   std::int16_t palOffset = 0;
   Colour palColor0 = 0;
   Colour palColor1 = 0;

@@ -2,7 +2,6 @@
 // screen, stepping the palette set and showing the hex viewer.
 #include <QLabel>
 
-#include "app/shared_tables.h"
 #include "display/canvas_widget.h"
 #include "display/pointer_cell.h"
 #include "display/swatch.h"
@@ -14,10 +13,7 @@ void frmMain::picNameTable_MouseDown(int, int, double x, double y) {
   const int column = CellUnderPointer(x, canvas.width(), 8);
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
-  const auto tile = static_cast<std::uint8_t>(PatTable().getSelectedTile());
-  NameTable().UpdateUserChange(picNameTable->canvas(), static_cast<std::int16_t>(column),
-                               static_cast<std::int16_t>(row), tile, AttTable());
-  RefreshHexViewer();
+  doc.PlaceTile(column, row, static_cast<std::uint8_t>(doc.selectedTile()));
 }
 
 void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
@@ -26,30 +22,18 @@ void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;
   const int tile = 16 * row + column;
-  PatTable().setSelectedTile(static_cast<std::int16_t>(tile));
+  doc.setSelectedTile(tile);
   lblPicLabels[4]->setText(QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper());
   DrawSelectedTile();
 }
 
-void frmMain::cmdShiftUp_Click() {
-  NameTable().ShiftScreenUp(picNameTable->canvas());
-  RefreshHexViewer();
-}
+void frmMain::cmdShiftUp_Click() { doc.ShiftScreen(ScreenDocument::Direction::Up); }
 
-void frmMain::cmdShiftDown_Click() {
-  NameTable().ShiftScreenDown(picNameTable->canvas());
-  RefreshHexViewer();
-}
+void frmMain::cmdShiftDown_Click() { doc.ShiftScreen(ScreenDocument::Direction::Down); }
 
-void frmMain::cmdShiftLeft_Click() {
-  NameTable().ShiftScreenLeft(picNameTable->canvas());
-  RefreshHexViewer();
-}
+void frmMain::cmdShiftLeft_Click() { doc.ShiftScreen(ScreenDocument::Direction::Left); }
 
-void frmMain::cmdShiftRight_Click() {
-  NameTable().ShiftScreenRight(picNameTable->canvas());
-  RefreshHexViewer();
-}
+void frmMain::cmdShiftRight_Click() { doc.ShiftScreen(ScreenDocument::Direction::Right); }
 
 void frmMain::cmdPrevPal_Click() { StepPaletteSet(-4); }
 
@@ -71,7 +55,7 @@ void frmMain::cmdViewHex_Click() {
 }
 
 frmHexViewer& frmMain::HexViewer() {
-  if (!hexViewer) hexViewer = new frmHexViewer(this);
+  if (!hexViewer) hexViewer = new frmHexViewer(doc, this);
   return *hexViewer;
 }
 

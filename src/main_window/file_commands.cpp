@@ -1,103 +1,146 @@
-// The File menu: Load, Save and Save As for each of the four tables. The
-// twelve commands are one implementation; the kinds differ only in the values
-// of the table below.
+// The File menu: Load, Save and Save As for each of the four tables and for
+// screen files, image import, PNG export, master palettes and Save All. The
+// twelve table commands are one implementation; the kinds differ only in the
+// values of the table below.
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 
-#include "app/shared_tables.h"
+#include "cli/png_file.h"
 #include "display/canvas_widget.h"
-#include "editors/frm_hex_viewer.h"
+#include "formats/screen_files.h"
+#include "import/import_picture.h"
 #include "main_window/frm_main.h"
+#include "render/render.h"
 
 namespace {
 
-// What has to be redrawn after a load; always in the order of the flags.
-enum Redraw : unsigned {
-  kPalette = 1u << 0,       // DrawPalette
-  kAttributeMap = 1u << 1,  // DrawScreen on picAttributeTable
-  kPatterns = 1u << 2,      // DrawPatternTable on picPatternTable
-  kScreen = 1u << 3,        // DrawNameTable on picNameTable
-  kPreview = 1u << 4,       // DrawSelectedTile
-  kHexText = 1u << 5,       // SetupViewer of the hex viewer
-};
-
 struct FileKindInfo {
   const char* menuName;  // "NameTable": menuFileNameTable, menuFileNameTableLoad, ...
-  const char* caption;   // the submenu's caption
+  const char* caption;   // the submenu's caption, and the label before any file
   const char* filter;
   const char* saveWithoutName;
   const char* saveAsSuffix;
-  unsigned redrawAfterLoad;
-  bool (*load)(const std::string& path);
-  bool (*save)();
-  std::string (*getFilename)();
-  void (*setFilename)(const std::string& path);
 };
 
-// In the order of frmMain::FileKind.
+// In the order of TableKind.
 const FileKindInfo kFileKinds[] = {
     {"NameTable", "Name Table", "Nes Name Table(*.nat)|*.nat|All Files(*.*)|*.*",
-     "Load a name table file!", ": Save Name Table As...", kScreen | kHexText,
-     [](const std::string& p) { return NameTable().Load(p); }, [] { return NameTable().Save(); },
-     [] { return NameTable().getFilename(); },
-     [](const std::string& p) { NameTable().setFilename(p); }},
+     "Load a name table file!", ": Save Name Table As..."},
     {"PatternTable", "Pattern Table",
      "Background Files (*.bkg)|*.bkg|Sprite Files (*.spr)|*.spr|CHR Files (*.chr)|*.chr|"
      "All Files (*.*)|*.*",
-     "Load a pattern table file!", ": Save Pattern Table As...", kPatterns | kScreen | kPreview,
-     [](const std::string& p) { return PatTable().Load(p); }, [] { return PatTable().Save(); },
-     [] { return PatTable().getFilename(); },
-     [](const std::string& p) { PatTable().setFilename(p); }},
+     "Load a pattern table file!", ": Save Pattern Table As..."},
     {"AttributeTable", "Attribute Table", "Nes Attribute Table(*.att)|*.att|All Files (*.*)|*.*",
-     "Load an attribute table file!", ": Save Attribute Table As...", kAttributeMap | kScreen,
-     [](const std::string& p) { return AttTable().Load(p); }, [] { return AttTable().Save(); },
-     [] { return AttTable().getFilename(); },
-     [](const std::string& p) { AttTable().setFilename(p); }},
+     "Load an attribute table file!", ": Save Attribute Table As..."},
     {"Palette", "Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*", "Load a palette file!",
-     ": Save Palette As...", kPalette | kPatterns | kScreen | kPreview,
-     [](const std::string& p) { return Palette().Load(p); }, [] { return Palette().Save(); },
-     [] { return Palette().getFilename(); },
-     [](const std::string& p) { Palette().setFilename(p); }},
+     ": Save Palette As..."},
 };
+
+constexpr char kScreenFilter[] = "Screen (*.nam)|*.nam|All files (*.*)|*.*";
+constexpr char kImageFilter[] =
+    "Images (*.png;*.bmp;*.gif)|*.png;*.bmp;*.gif|All files (*.*)|*.*";
+constexpr char kPngFilter[] = "PNG Images (*.png)|*.png|All files (*.*)|*.*";
+constexpr char kMasterPaletteKey[] = "masterPalette";
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-void Tell(const char* text, int style) {
-  Dialogs().MsgBox(QLatin1String(text), style, QLatin1String(kProgramTitle));
+void Tell(const QString& text, int style, const QString& informative = QString()) {
+  Dialogs().MsgBox(text, style, QLatin1String(kProgramTitle), informative);
+}
+void Tell(const char* text, int style) { Tell(QString::fromUtf8(text), style); }
+
+void TellError(const raw_file::Result& r) {
+  Tell(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
+}
+
+// "game.chr : 1" for a bank of a file of several banks, the name alone otherwise.
+QString BankLabel(const QString& title, int bank, int banks) {
+  return banks > 1 ? QStringLiteral("%1 : %2").arg(title).arg(bank) : title;
+}
+
+QString TableName(TableKind kind) { return QLatin1String(kFileKinds[static_cast<int>(kind)].caption); }
+
+}  // namespace
+
+namespace {
+
+QMenu* AddSubmenu(QMenu* parent, const QString& caption, const QString& name) {
+  QMenu* submenu = parent->addMenu(caption);
+  submenu->setObjectName(name);
+  submenu->menuAction()->setObjectName(name);
+  return submenu;
+}
+
+QAction* AddItem(QMenu* menu, const QString& caption, const QString& name) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  return item;
 }
 
 }  // namespace
 
 void frmMain::BuildFileMenu(QMenu* menuFile) {
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kTableKinds; ++k) {
     const FileKindInfo& info = kFileKinds[k];
     const auto kind = static_cast<FileKind>(k);
     const QString base = QStringLiteral("menuFile") + QLatin1String(info.menuName);
-    QMenu* submenu = menuFile->addMenu(QLatin1String(info.caption));
-    submenu->setObjectName(base);
-    submenu->menuAction()->setObjectName(base);
-
-    QAction* load = submenu->addAction(QStringLiteral("Load"));
-    load->setObjectName(base + QStringLiteral("Load"));
-    connect(load, &QAction::triggered, this, [this, kind] { FileLoad(kind); });
-
-    QAction* save = submenu->addAction(QStringLiteral("Save"));
-    save->setObjectName(base + QStringLiteral("Save"));
+    QMenu* submenu = AddSubmenu(menuFile, QLatin1String(info.caption), base);
+    connect(AddItem(submenu, QStringLiteral("Load"), base + QStringLiteral("Load")),
+            &QAction::triggered, this, [this, kind] { FileLoad(kind); });
+    QAction* save = AddItem(submenu, QStringLiteral("Save"), base + QStringLiteral("Save"));
     save->setEnabled(false);
     connect(save, &QAction::triggered, this, [this, kind] { FileSave(kind); });
     saveItems[k] = save;
-
-    QAction* saveAs = submenu->addAction(QStringLiteral("Save As"));
-    saveAs->setObjectName(base + QStringLiteral("SaveAs"));
-    connect(saveAs, &QAction::triggered, this, [this, kind] { FileSaveAs(kind); });
+    connect(AddItem(submenu, QStringLiteral("Save As"), base + QStringLiteral("SaveAs")),
+            &QAction::triggered, this, [this, kind] { FileSaveAs(kind); });
   }
+  BuildScreenMenu(menuFile);
+}
+
+void frmMain::BuildScreenMenu(QMenu* menuFile) {
+  const QString base = QStringLiteral("menuFileScreen");
+  QMenu* submenu = AddSubmenu(menuFile, QStringLiteral("Screen"), base);
+  connect(AddItem(submenu, QStringLiteral("Load"), base + QStringLiteral("Load")),
+          &QAction::triggered, this, [this] { ScreenLoad(); });
+  screenSaveItem = AddItem(submenu, QStringLiteral("Save"), base + QStringLiteral("Save"));
+  screenSaveItem->setEnabled(false);
+  connect(screenSaveItem, &QAction::triggered, this, [this] { ScreenSave(); });
+  connect(AddItem(submenu, QStringLiteral("Save As"), base + QStringLiteral("SaveAs")),
+          &QAction::triggered, this, [this] { ScreenSaveAs(); });
+}
+
+void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
+  menuFile->addSeparator();
+  connect(AddItem(menuFile, QStringLiteral("Import Image\u2026"), QStringLiteral("menuFileImport")),
+          &QAction::triggered, this, [this] { ImportImage(); });
+  QMenu* exportMenu = AddSubmenu(menuFile, QStringLiteral("Export PNG"), QStringLiteral("menuFileExport"));
+  connect(AddItem(exportMenu, QStringLiteral("Screen\u2026"), QStringLiteral("menuFileExportScreen")),
+          &QAction::triggered, this, [this] { ExportPng(true); });
+  connect(AddItem(exportMenu, QStringLiteral("Pattern Table\u2026"),
+                  QStringLiteral("menuFileExportPatternTable")),
+          &QAction::triggered, this, [this] { ExportPng(false); });
+  QMenu* master =
+      AddSubmenu(menuFile, QStringLiteral("Master Palette"), QStringLiteral("menuFileMasterPalette"));
+  connect(AddItem(master, QStringLiteral("Load\u2026"), QStringLiteral("menuFileMasterPaletteLoad")),
+          &QAction::triggered, this, [this] { MasterPaletteLoad(); });
+  connect(AddItem(master, QStringLiteral("Built-in"), QStringLiteral("menuFileMasterPaletteBuiltIn")),
+          &QAction::triggered, this, [this] { MasterPaletteBuiltIn(); });
+  menuFile->addSeparator();
+  QAction* saveAll = AddItem(menuFile, QStringLiteral("Save All"), QStringLiteral("menuFileSaveAll"));
+  saveAll->setShortcut(QKeySequence::Save);
+  connect(saveAll, &QAction::triggered, this, [this] { SaveAll(); });
+  menuFile->addSeparator();
 }
 
 void frmMain::FileLoad(FileKind kind) {
-  const int k = static_cast<int>(kind);
-  const FileKindInfo& info = kFileKinds[k];
+  const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
   dlgmain.Filter = QLatin1String(info.filter);
   dlgmain.FileName.clear();
   dlgmain.ShowOpen();
@@ -105,59 +148,333 @@ void frmMain::FileLoad(FileKind kind) {
     Tell("No file loaded!", kStyleNoIcon);
     return;
   }
-  // The table takes the new name before it reads; after a failure it must go
-  // back to the file the label and the enabled "Save" still speak of, or the
-  // next Save would write this table into the file that failed to load.
-  const std::string previousName = info.getFilename();
-  if (!info.load(LocalPath(dlgmain.FileName))) {
-    info.setFilename(previousName);
-    Tell("An Error Occurred!", kStyleWarning);
+  const std::string path = LocalPath(dlgmain.FileName);
+  raw_file::Result r;
+  if (kind == FileKind::PatternTable) {
+    std::uint64_t size = 0;
+    r = raw_file::FileSize(path, &size);
+    const int banks = r ? ChrBankCount(size) : 1;
+    int bank = 0;
+    if (r && banks > 1) {
+      QStringList items;
+      for (int b = 0; b < banks; ++b) items << QString::fromStdString(ChrBankCaption(b));
+      bank = Dialogs().ChooseItem(QStringLiteral("Bank to load:"), items,
+                                  QLatin1String(kProgramTitle));
+      if (bank < 0) {
+        Tell("No file loaded!", kStyleNoIcon);
+        return;
+      }
+    }
+    if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks));
+  } else {
+    r = doc.Load(kind, path, dlgmain.FileTitle);
+  }
+  if (!r) {
+    TellError(r);
     return;
   }
-  RedrawAfterLoad(kind);
-  saveItems[k]->setEnabled(true);
-  lblPicLabels[k]->setText(dlgmain.FileTitle);
   Tell("File loaded successfully!", kStyleNoIcon);
-}
-
-void frmMain::RedrawAfterLoad(FileKind kind) {
-  const unsigned redraw = kFileKinds[static_cast<int>(kind)].redrawAfterLoad;
-  if (redraw & kPalette) DrawPalette();
-  if (redraw & kAttributeMap) AttTable().DrawScreen(picAttributeTable->canvas());
-  if (redraw & kPatterns) DrawPatternTable();
-  if (redraw & kScreen) NameTable().DrawNameTable(picNameTable->canvas());
-  if (redraw & kPreview) DrawSelectedTile();
-  if (redraw & kHexText) RefreshHexViewer();
 }
 
 void frmMain::FileSave(FileKind kind) {
   const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
-  if (info.getFilename().empty()) {
+  if (doc.binding(kind).path.empty()) {
     Tell(info.saveWithoutName, kStyleNoIcon);
     return;
   }
-  if (info.save()) {
+  const raw_file::Result r = doc.Save(kind);
+  if (r) {
     Tell("File saved!", kStyleNoIcon);
   } else {
-    Tell("An Error Occurred!", kStyleWarning);
+    TellError(r);
   }
 }
 
+std::string frmMain::SaveAsPath(const QString& answer) {
+  const QString name = answer.trimmed();
+  if (name.isEmpty()) return {};
+  const QString path = QDir::isAbsolutePath(name) ? name : workingFolder + QLatin1Char('/') + answer;
+  const QFileInfo info(path);
+  if (info.exists() || info.isSymLink()) {
+    const int choice = Dialogs().Question(
+        QStringLiteral("%1 already exists. Replace it?").arg(info.fileName()), QString(),
+        {QStringLiteral("Replace"), QStringLiteral("Cancel")}, QLatin1String(kProgramTitle));
+    if (choice != 0) return {};
+  }
+  return LocalPath(path);
+}
+
+namespace {
+// What the label shows for a file saved under a new name: the name as typed,
+// or only the file's name when a whole path was typed.
+QString SavedLabel(const QString& answer) {
+  return QDir::isAbsolutePath(answer.trimmed()) ? QFileInfo(answer.trimmed()).fileName() : answer;
+}
+}  // namespace
+
 void frmMain::FileSaveAs(FileKind kind) {
-  const int k = static_cast<int>(kind);
-  const FileKindInfo& info = kFileKinds[k];
-  const QString answer =
-      Dialogs().InputBox(QStringLiteral("New filename:"), QLatin1String(kProgramTitle) + QLatin1String(info.saveAsSuffix));
-  if (answer.isEmpty()) {
+  const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
+  const QString answer = Dialogs().InputBox(
+      QStringLiteral("New filename:"), QLatin1String(kProgramTitle) + QLatin1String(info.saveAsSuffix));
+  const std::string path = SaveAsPath(answer);
+  if (path.empty()) {
     Tell("No file saved!", kStyleNoIcon);
     return;
   }
-  info.setFilename(LocalPath(workingFolder + QLatin1Char('/') + answer));
-  if (!info.save()) {
-    Tell("An Error Occurred!", kStyleWarning);
+  const raw_file::Result r = doc.SaveAs(kind, path, SavedLabel(answer));
+  if (!r) {
+    TellError(r);
     return;
   }
   Tell("File saved!", kStyleNoIcon);
-  lblPicLabels[k]->setText(answer);
-  saveItems[k]->setEnabled(true);
+}
+
+void frmMain::ScreenLoad() {
+  dlgmain.Filter = QLatin1String(kScreenFilter);
+  dlgmain.FileName.clear();
+  dlgmain.ShowOpen();
+  if (dlgmain.FileName.isEmpty()) {
+    Tell("No file loaded!", kStyleNoIcon);
+    return;
+  }
+  const raw_file::Result r = doc.LoadScreen(LocalPath(dlgmain.FileName), dlgmain.FileTitle);
+  if (!r) {
+    TellError(r);
+    return;
+  }
+  Tell("File loaded successfully!", kStyleNoIcon);
+}
+
+void frmMain::ScreenSave() {
+  if (doc.screenFile().empty()) {
+    Tell("No screen file!", kStyleNoIcon);
+    return;
+  }
+  const raw_file::Result r = doc.SaveScreen();
+  if (r) {
+    Tell("File saved!", kStyleNoIcon);
+  } else {
+    TellError(r);
+  }
+}
+
+void frmMain::ScreenSaveAs() {
+  const QString answer = Dialogs().InputBox(QStringLiteral("New filename:"),
+                                            QLatin1String(kProgramTitle) + QStringLiteral(" - Screen"));
+  const std::string path = SaveAsPath(answer);
+  if (path.empty()) {
+    Tell("No file saved!", kStyleNoIcon);
+    return;
+  }
+  const raw_file::Result r = doc.SaveScreenAs(path, SavedLabel(answer));
+  if (!r) {
+    TellError(r);
+    return;
+  }
+  Tell("File saved!", kStyleNoIcon);
+}
+
+namespace {
+
+// The picture's conversion, as one step; the message says what happened.
+raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QString* report) {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+  std::string reason;
+  if (!ReadPicture(path, &width, &height, &argb, &reason)) return {false, reason};
+  const tq_import::ImportResult result =
+      tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
+  if (!result.ok) return {false, result.error};
+  TableSnapshot tables = doc.Snapshot();
+  tables.names = result.names;
+  tables.attributes = result.attributes;
+  clsPatTable decoded;
+  decoded.setChrBytes(result.chr);
+  tables.pixels = decoded.pixels();
+  std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
+  doc.ReplaceTables(tables, kAllTables, ScreenDocument::tr("Import Image"));
+  if (report) *report = QString::fromStdString(tq_import::ImportReport(result));
+  return {};
+}
+
+}  // namespace
+
+void frmMain::ImportImage() {
+  dlgmain.Filter = QLatin1String(kImageFilter);
+  dlgmain.FileName.clear();
+  dlgmain.ShowOpen();
+  if (dlgmain.FileName.isEmpty()) {
+    Tell("No file loaded!", kStyleNoIcon);
+    return;
+  }
+  QString report;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const raw_file::Result r = ImportInto(doc, LocalPath(dlgmain.FileName), &report);
+  QApplication::restoreOverrideCursor();
+  if (!r) {
+    // A picture too large for a screen is refused in words of its own.
+    if (r.reason.rfind("The picture is", 0) == 0) {
+      Tell(QString::fromStdString(r.reason), kStyleWarning);
+    } else {
+      TellError(r);
+    }
+    return;
+  }
+  Tell(report, kStyleNoIcon);
+}
+
+void frmMain::ExportPng(bool screen) {
+  const QString name = screen ? QStringLiteral("screen.png") : QStringLiteral("patterns.png");
+  const QString chosen = Dialogs().ShowSave(QLatin1String(kPngFilter), workingFolder, name);
+  if (chosen.isEmpty()) {
+    Tell("No file saved!", kStyleNoIcon);
+    return;
+  }
+  const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+  raw_file::Result r;
+  if (screen) {
+    Canvas canvas(256, 240);
+    RenderScreen(tables, doc.look(), canvas);
+    r = SaveCanvasPng(canvas, LocalPath(chosen));
+  } else {
+    Canvas canvas(128, 128);
+    RenderPatternTable(doc.patterns(), SetColours(doc.palette(), palOffset / 4, doc.look()), canvas);
+    r = SaveCanvasPng(canvas, LocalPath(chosen));
+  }
+  if (r) {
+    Tell("File saved!", kStyleNoIcon);
+  } else {
+    TellError(r);
+  }
+}
+
+void frmMain::MasterPaletteLoad() {
+  dlgmain.Filter = QStringLiteral("Master Palette (*.pal)|*.pal|All files (*.*)|*.*");
+  dlgmain.FileName.clear();
+  dlgmain.ShowOpen();
+  if (dlgmain.FileName.isEmpty()) {
+    Tell("No file loaded!", kStyleNoIcon);
+    return;
+  }
+  MasterColours colours{};
+  const raw_file::Result r = ReadMasterPalette(LocalPath(dlgmain.FileName), colours);
+  if (!r) {
+    if (r.reason.rfind("Not a master palette", 0) == 0) {
+      Tell(QString::fromStdString(r.reason), kStyleWarning);
+    } else {
+      TellError(r);
+    }
+    return;
+  }
+  doc.setMasterColours(colours);
+  QSettings().setValue(QLatin1String(kMasterPaletteKey), QFileInfo(dlgmain.FileName).absoluteFilePath());
+  Tell("File loaded successfully!", kStyleNoIcon);
+}
+
+void frmMain::MasterPaletteBuiltIn() {
+  doc.setMasterColours(BuiltInMasterColours());
+  QSettings().remove(QLatin1String(kMasterPaletteKey));
+}
+
+// A remembered master palette that is gone or bad is passed over quietly.
+void RestoreMasterPalette(ScreenDocument& doc) {
+  const QString path = QSettings().value(QLatin1String(kMasterPaletteKey)).toString();
+  if (path.isEmpty()) return;
+  MasterColours colours{};
+  if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterColours(colours);
+}
+
+void frmMain::SaveAll() {
+  QStringList saved;
+  QStringList failed;
+  QStringList withoutFile;
+  const std::string screen = doc.screenFile();
+  bool screenDone = false;
+  for (int k = 0; k < kTableKinds; ++k) {
+    const auto kind = static_cast<TableKind>(k);
+    if (!doc.isModified(kind)) continue;
+    const FileBinding& b = doc.binding(kind);
+    const QString name = TableName(kind);
+    if (b.path.empty()) {
+      withoutFile << name;
+      continue;
+    }
+    const bool inScreen = !screen.empty() && b.path == screen &&
+                          (kind == TableKind::NameTable || kind == TableKind::AttributeTable);
+    if (inScreen && screenDone) continue;
+    raw_file::Result r = inScreen ? doc.SaveScreen() : doc.Save(kind);
+    if (inScreen) screenDone = true;
+    const QString what = QStringLiteral("%1 (%2)").arg(name, b.label);
+    if (r) {
+      saved << what;
+    } else {
+      failed << what + QStringLiteral(": ") + QString::fromStdString(r.reason);
+    }
+  }
+  QStringList lines;
+  if (saved.isEmpty() && failed.isEmpty() && withoutFile.isEmpty()) {
+    lines << QStringLiteral("Nothing to save.");
+  }
+  if (!saved.isEmpty()) lines << QStringLiteral("Saved: ") + saved.join(QStringLiteral(", "));
+  if (!failed.isEmpty()) lines << QStringLiteral("Not saved: ") + failed.join(QStringLiteral("; "));
+  if (!withoutFile.isEmpty()) {
+    lines << QStringLiteral("No file yet: ") + withoutFile.join(QStringLiteral(", "));
+  }
+  Tell(lines.join(QLatin1Char('\n')), failed.isEmpty() ? kStyleNoIcon : kStyleWarning);
+}
+
+raw_file::Result frmMain::OpenFile(const QString& path) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().toLower();
+  const std::string local = LocalPath(path);
+  const QString title = info.fileName();
+  if (suffix == QLatin1String("nam")) return doc.LoadScreen(local, title);
+  if (suffix == QLatin1String("nat")) return doc.Load(TableKind::NameTable, local, title);
+  if (suffix == QLatin1String("att")) return doc.Load(TableKind::AttributeTable, local, title);
+  if (suffix == QLatin1String("chr") || suffix == QLatin1String("bkg") ||
+      suffix == QLatin1String("spr")) {
+    std::uint64_t size = 0;
+    raw_file::Result r = raw_file::FileSize(local, &size);
+    if (!r) return r;
+    // Without a question to ask, the first bank: the background tiles.
+    return doc.LoadChrBank(local, 0, BankLabel(title, 0, ChrBankCount(size)));
+  }
+  if (suffix == QLatin1String("pal")) {
+    std::uint64_t size = 0;
+    raw_file::Result r = raw_file::FileSize(local, &size);
+    if (!r) return r;
+    if (size == 192 || size == 1536) {
+      MasterColours colours{};
+      r = ReadMasterPalette(local, colours);
+      if (r) doc.setMasterColours(colours);
+      return r;
+    }
+    return doc.Load(TableKind::Palette, local, title);
+  }
+  if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") ||
+      suffix == QLatin1String("gif")) {
+    return ImportInto(doc, local, nullptr);
+  }
+  return {false, title.toStdString() + ": not a file Tilequill knows by its extension"};
+}
+
+QStringList frmMain::OpenFiles(const QStringList& paths) {
+  QStringList failures;
+  for (const QString& path : paths) {
+    const raw_file::Result r = OpenFile(path);
+    if (r) continue;
+    QString reason = QString::fromStdString(r.reason);
+    const QString name = QFileInfo(path).fileName();
+    if (!reason.startsWith(name)) reason = name + QStringLiteral(": ") + reason;
+    failures << reason;
+  }
+  return failures;
+}
+
+void frmMain::ReportFailedFiles(const QStringList& failures) {
+  if (failures.isEmpty()) return;
+  Tell(failures.size() == 1 ? QStringLiteral("A file could not be opened.")
+                            : QStringLiteral("Some files could not be opened."),
+       kStyleWarning, failures.join(QLatin1Char('\n')));
 }

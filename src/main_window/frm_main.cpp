@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -19,7 +24,8 @@
 #include <QScrollBar>
 #include <QThread>
 
-#include "app/shared_tables.h"
+#include "document/undo_actions.h"
+#include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
@@ -28,10 +34,6 @@
 const char kProgramTitle[] = "Tilequill v 0.50.0";
 
 namespace {
-
-// The window that greyscale redraws: the newest one. A window that goes
-// leaves a newer one listening.
-frmMain* greyscaleWindow = nullptr;
 
 // The client area holds every control with a few pixels to spare on the
 // right and at the bottom; the frame and menu bar come on top of it.
@@ -97,43 +99,29 @@ void SetTextColour(QWidget* widget, Colour colour) {
   widget->setPalette(pal);
 }
 
-// Four tiles of a little screen in the master palette's colours.
 QIcon ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  const Colour tiles[4] = {MasterPalette()[0x16], MasterPalette()[0x2A], MasterPalette()[0x12],
-                           MasterPalette()[0x28]};
-  for (int i = 0; i < 4; ++i) {
-    painter.fillRect(2 + 14 * (i % 2), 2 + 14 * (i / 2), 14, 14, ToQColor(tiles[i]));
-  }
-  painter.setPen(QPen(Qt::black, 2));
-  painter.drawRect(1, 1, 30, 30);
-  painter.drawLine(16, 2, 16, 30);
-  painter.drawLine(2, 16, 30, 16);
-  return QIcon(pixmap);
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icons/tilequill-48.png"));
+  icon.addFile(QStringLiteral(":/icons/tilequill-256.png"));
+  return icon;
 }
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent)
+frmMain::frmMain(ScreenDocument& document, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      doc(document) {
   BuildControls();
   BuildMenus();
   ConnectEditorOpeners();
-  greyscaleWindow = this;
-  PPU::setGreyscaleListener([] {
-    if (greyscaleWindow) greyscaleWindow->UpdateEditor();
-  });
+  setAcceptDrops(true);
+  connect(&doc, &ScreenDocument::Changed, this, &frmMain::OnDocumentChanged);
+  connect(&doc, &ScreenDocument::ModifiedChanged, this, &frmMain::ShowModified);
   Form_Load();
 }
 
-frmMain::~frmMain() {
-  if (greyscaleWindow != this) return;
-  greyscaleWindow = nullptr;
-  PPU::setGreyscaleListener(nullptr);
-}
+frmMain::~frmMain() = default;
 
 void frmMain::BuildControls() {
   setWindowIcon(ProgramIcon());
@@ -245,9 +233,16 @@ void frmMain::BuildMenus() {
   menuFile->setObjectName(QStringLiteral("menuFile"));
   menuFile->menuAction()->setObjectName(QStringLiteral("menuFile"));
   BuildFileMenu(menuFile);
+  BuildExtraFileMenus(menuFile);
   QAction* menuFileExit = menuFile->addAction(QStringLiteral("Exit"));
   menuFileExit->setObjectName(QStringLiteral("menuFileExit"));
+  menuFileExit->setShortcut(QKeySequence::Quit);
   connect(menuFileExit, &QAction::triggered, this, &frmMain::menuFileExit_Click);
+
+  QMenu* menuEdit = bar->addMenu(QStringLiteral("Edit"));
+  menuEdit->setObjectName(QStringLiteral("menuEdit"));
+  menuEdit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
+  AddUndoRedoItems(*this, doc, menuEdit);
 
   QMenu* menuHelp = bar->addMenu(QStringLiteral("Help"));
   menuHelp->setObjectName(QStringLiteral("menuHelp"));
@@ -261,6 +256,7 @@ void frmMain::BuildMenus() {
 
 void frmMain::Form_Load() {
   setWindowTitle(QLatin1String(kProgramTitle));
+  RestoreMasterPalette(doc);
   workingFolder = QDir::currentPath();
   dlgmain.InitDir = workingFolder;
   UpdateEditor();
@@ -302,44 +298,105 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::UpdateEditor() {
-  DrawPalette();
-  AttTable().DrawScreen(picAttributeTable->canvas());
-  DrawPatternTable();
-  NameTable().DrawNameTable(picNameTable->canvas());
-  PatTable().setSelectedTile(0);
+  RedrawAll();
+  doc.setSelectedTile(0);
   lblPicLabels[4]->setText(QStringLiteral("#00"));
   DrawSelectedTile();
 }
 
+void frmMain::RedrawAll() {
+  DrawPalette();
+  RenderAttributeMap(doc.attributes(), picAttributeTable->canvas());
+  DrawPatternTable();
+  DrawScreen();
+  DrawSelectedTile();
+}
+
+void frmMain::DrawScreen() {
+  RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(),
+               picNameTable->canvas());
+}
+
 void frmMain::DrawPalette() {
-  const clsPalette& palette = Palette();
+  const clsPalette& palette = doc.palette();
   for (int i = 0; i < 32; ++i) {
-    lblPal[i]->setBackColor(palette.Hex2Color(palette.getPalette(static_cast<std::int16_t>(i))));
+    lblPal[i]->setBackColor(
+        palette.Hex2Color(palette.getPalette(static_cast<std::int16_t>(i)), doc.look()));
   }
   ReadPaletteSetColours();
 }
 
-// The colours come back from the swatches, not from the palette: what the
-// pattern table shows is always what the swatches show.
 void frmMain::ReadPaletteSetColours() {
-  palColor0 = lblPal[palOffset]->BackColor();
-  palColor1 = lblPal[palOffset + 1]->BackColor();
-  palColor2 = lblPal[palOffset + 2]->BackColor();
-  palColor3 = lblPal[palOffset + 3]->BackColor();
+  const auto colours = SetColours(doc.palette(), palOffset / 4, doc.look());
+  palColor0 = colours[0];
+  palColor1 = colours[1];
+  palColor2 = colours[2];
+  palColor3 = colours[3];
 }
 
 void frmMain::DrawPatternTable() {
-  PatTable().DrawPatternTable(picPatternTable->canvas(), palColor0, palColor1, palColor2,
-                              palColor3);
+  RenderPatternTable(doc.patterns(), {palColor0, palColor1, palColor2, palColor3},
+                     picPatternTable->canvas());
 }
 
+// Drawn from the pattern table itself at eight times its size: the same
+// pixels as an enlarged copy of the tile on the pattern view.
 void frmMain::DrawSelectedTile() {
-  const int t = PatTable().getSelectedTile();
-  const int column = t & 15;
-  const int row = (t & 240) / 16;
   Canvas& preview = picSelectedTile->canvas();
-  StretchBlt(preview, 0, 0, 64, 64, picPatternTable->canvas(), 8 * column, 8 * row, 8, 8);
+  RenderTile(doc.patterns(), doc.selectedTile() & 255, {palColor0, palColor1, palColor2, palColor3},
+             8, 0, 0, preview);
   Refresh(preview);
+}
+
+// Each view redraws what the change touched, in the order the views depend
+// on each other: palette, attribute map, pattern table, screen, preview, hex.
+void frmMain::OnDocumentChanged(const DocumentChange& change) {
+  if (change.bindings) ShowBindings();
+  if (change.look) {
+    RedrawAll();
+    if (hexViewer) hexViewer->SetupViewer();
+    return;
+  }
+  const bool names = change.touches(TableKind::NameTable);
+  const bool patterns = change.touches(TableKind::PatternTable);
+  const bool attributes = change.touches(TableKind::AttributeTable);
+  const bool palette = change.touches(TableKind::Palette);
+  if (palette) DrawPalette();
+  if (attributes) RenderAttributeMap(doc.attributes(), picAttributeTable->canvas());
+  if (patterns || palette) DrawPatternTable();
+  if (patterns || palette || attributes || (names && change.cells.empty())) {
+    DrawScreen();
+  } else if (names) {
+    const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+    for (int cell : change.cells) {
+      RenderScreenCell(tables, doc.look(), cell % kScreenColumns, cell / kScreenColumns,
+                       picNameTable->canvas());
+    }
+    picNameTable->canvas().Refresh();
+  }
+  const bool previewChanged =
+      palette || (patterns && (change.tiles.empty() ||
+                               std::find(change.tiles.begin(), change.tiles.end(),
+                                         doc.selectedTile() & 255) != change.tiles.end()));
+  if (previewChanged) DrawSelectedTile();
+  if (names) RefreshHexViewer();
+}
+
+void frmMain::ShowBindings() {
+  for (int k = 0; k < kTableKinds; ++k) {
+    const FileBinding& b = doc.binding(static_cast<TableKind>(k));
+    static const char* const kCaptions[] = {"Name Table", "Pattern Table", "Attribute Table",
+                                            "Palette"};
+    lblPicLabels[k]->setText(b.path.empty() ? QLatin1String(kCaptions[k]) : b.label);
+    saveItems[k]->setEnabled(!b.path.empty());
+  }
+  screenSaveItem->setEnabled(!doc.screenFile().empty());
+}
+
+// The title is exactly the program's name until something is unsaved.
+void frmMain::ShowModified(bool modified) {
+  setWindowTitle(QLatin1String(kProgramTitle) + (modified ? QStringLiteral("[*]") : QString()));
+  setWindowModified(modified);
 }
 
 void frmMain::chkGridNAT_Click() {
@@ -364,7 +421,13 @@ void frmMain::hscrollATT_Change() {
   for (int index : attGridLines) picNameTable->setLineColor(index, colour);
 }
 
-void frmMain::chkGreyscale_Click() { PPU::setGreyscale(chkGreyscale->isChecked() ? 1 : 0); }
+// Greyscale redraws every view and starts the tile selection afresh.
+void frmMain::chkGreyscale_Click() {
+  doc.setGreyscale(chkGreyscale->isChecked());
+  doc.setSelectedTile(0);
+  lblPicLabels[4]->setText(QStringLiteral("#00"));
+  DrawSelectedTile();
+}
 
 void frmMain::menuHelpAbout_Click() {
   Dialogs().MsgBox(QLatin1String(kProgramTitle) +
@@ -373,11 +436,60 @@ void frmMain::menuHelpAbout_Click() {
                    kStyleInformation, QStringLiteral("About"));
 }
 
-void frmMain::menuFileExit_Click() { EndProgram(); }
+void frmMain::menuFileExit_Click() {
+  if (MayClose()) EndProgram();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   EndProgram();
+}
+
+bool frmMain::MayClose() {
+  if (!doc.isModified()) return true;
+  static const char* const kNames[] = {"Name Table", "Pattern Table", "Attribute Table", "Palette"};
+  QStringList changed;
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (doc.isModified(static_cast<TableKind>(k))) changed << QLatin1String(kNames[k]);
+  }
+  const int choice = Dialogs().Question(
+      QStringLiteral("Save your changes before closing?"),
+      QStringLiteral("Unsaved changes: ") + changed.join(QStringLiteral(", ")),
+      {QStringLiteral("Save All"), QStringLiteral("Discard"), QStringLiteral("Cancel")},
+      QLatin1String(kProgramTitle));
+  if (choice == 1) return true;
+  if (choice != 0) return false;
+  SaveAll();
+  return !doc.isModified();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!editorOpen && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+  if (!editorOpen && event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  if (editorOpen || !event->mimeData()->hasUrls()) {
+    event->ignore();
+    return;
+  }
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  event->acceptProposedAction();
+  ReportFailedFiles(OpenFiles(paths));
 }
 
 // Ends every running event loop, the editor waits included, so main returns

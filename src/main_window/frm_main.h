@@ -4,18 +4,23 @@
 // the grids and the File and Help menus.
 
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "display/canvas.h"
 #include "display/dialogs.h"
+#include "document/screen_document.h"
 
 class CanvasWidget;
 class Swatch;
 class QAction;
 class QCheckBox;
 class QMenu;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
@@ -23,31 +28,52 @@ class frmHexViewer;
 
 extern const char kProgramTitle[];  // "Tilequill v 0.50.0"
 
+// The master palette remembered from the last run, when it is still there and good.
+void RestoreMasterPalette(ScreenDocument& doc);
+
 class frmMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit frmMain(QWidget* parent = nullptr);
+  explicit frmMain(ScreenDocument& document, QWidget* parent = nullptr);
   ~frmMain() override;
 
   // Redraws every view and resets the tile selection.
   void UpdateEditor();
 
+  // Loads each file by its extension, as the File menu would but without a
+  // message for each; returns one line per file that failed.
+  QStringList OpenFiles(const QStringList& paths);
+  // Shows one warning naming the files that failed, if any.
+  void ReportFailedFiles(const QStringList& failures);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
-  // The four kinds of file the File menu handles; the order of the menu.
-  enum class FileKind { NameTable = 0, PatternTable = 1, AttributeTable = 2, Palette = 3 };
+  using FileKind = TableKind;
 
   void BuildControls();
   void BuildMenus();
   void BuildFileMenu(QMenu* menuFile);  // the four submenus, from the table of kinds
+  void BuildScreenMenu(QMenu* menuFile);
+  void BuildExtraFileMenus(QMenu* menuFile);  // import, export, master palette
   void Form_Load();
   void DrawPalette();
   void DrawSelectedTile();
   void DrawPatternTable();  // picPatternTable in the current palette set
-  void ReadPaletteSetColours();  // palColor0..3 from the swatches of the current set
+  void DrawScreen();        // the whole composed screen
+  void RedrawAll();
+  void ReadPaletteSetColours();  // palColor0..3 of the current set, from the document
+  void OnDocumentChanged(const DocumentChange& change);
+  void ShowBindings();
+  void ShowModified(bool modified);
+  // True when the program may end: nothing unsaved, or the user chose so.
+  bool MayClose();
+  bool editorOpen = false;
 
   // Grids, greyscale, About and Exit.
   void chkGridNAT_Click();
@@ -63,7 +89,19 @@ class frmMain : public QMainWindow {
   void FileLoad(FileKind kind);
   void FileSave(FileKind kind);
   void FileSaveAs(FileKind kind);
-  void RedrawAfterLoad(FileKind kind);
+  void ScreenLoad();
+  void ScreenSave();
+  void ScreenSaveAs();
+  void ImportImage();
+  void ExportPng(bool screen);
+  void MasterPaletteLoad();
+  void MasterPaletteBuiltIn();
+  void SaveAll();
+  // The path Save As writes for an answer; empty when the answer counts as
+  // none or the user would not replace an existing file.
+  std::string SaveAsPath(const QString& answer);
+  // Loads one file by its extension; the reason when it failed.
+  raw_file::Result OpenFile(const QString& path);
 
   // Editing on the window itself.
   void picNameTable_MouseDown(int button, int shift, double x, double y);
@@ -111,6 +149,8 @@ class frmMain : public QMainWindow {
   QScrollBar* hscrollATT = nullptr;
   QCheckBox* chkGreyscale = nullptr;
   std::array<QAction*, 4> saveItems{};  // "Save" of each FileKind
+  QAction* screenSaveItem = nullptr;
+  ScreenDocument& doc;
   FileOpenDialog dlgmain;
   frmHexViewer* hexViewer = nullptr;
 

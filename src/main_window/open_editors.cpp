@@ -5,9 +5,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <functional>
 
-#include "app/shared_tables.h"
+#include "editors/frm_hex_viewer.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/frm_att_edit.h"
@@ -24,14 +23,16 @@ void CentreOnScreen(QWidget& window, const QScreen* screen) {
   window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
-// Shows the editor in place of the main window, waits until the user has
-// closed it, redraws, and brings the main window back. The wait blocks in
-// an event loop that the editor's close ends; the editor's own handlers run
-// inside it.
-void RunEditor(QMainWindow& main, EditorWindow* editor, const std::function<void()>& redraw) {
+// Shows the editor in place of the main window (and its hex viewer), waits
+// until the user has closed it and brings them back. The wait blocks in an
+// event loop that the editor's close ends; the editor's own handlers run
+// inside it. The views follow the document, so nothing needs redrawing.
+void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor) {
   const QScreen* screen = main.screen();
   main.setEnabled(false);
   main.hide();
+  const bool viewerShown = hexViewer && hexViewer->isVisible();
+  if (viewerShown) hexViewer->hide();
 
   CentreOnScreen(*editor, screen);
   QEventLoop wait;
@@ -42,11 +43,11 @@ void RunEditor(QMainWindow& main, EditorWindow* editor, const std::function<void
   // and then there is nothing left to wait for.
   if (editor->isEditorOpen()) wait.exec();
 
-  redraw();
   editor->hide();
   editor->deleteLater();
   main.show();
   main.setEnabled(true);
+  if (viewerShown) hexViewer->show();
 }
 
 }  // namespace
@@ -59,29 +60,23 @@ void frmMain::ConnectEditorOpeners() {
   }
 }
 
+// While an editor is open it owns the screen: nothing may be dropped on the
+// hidden main window.
 void frmMain::cmdEditPatTable_Click() {
-  RunEditor(*this, new frmPatEdit(), [this] {
-    // In the main window's own palette set, whatever set the editor showed last.
-    DrawPatternTable();
-    NameTable().DrawNameTable(picNameTable->canvas());
-    DrawSelectedTile();
-  });
+  editorOpen = true;
+  RunEditor(*this, hexViewer, new frmPatEdit(doc));
+  editorOpen = false;
 }
 
 void frmMain::picAttributeTable_DblClick() {
-  RunEditor(*this, new frmAttEdit(), [this] {
-    AttTable().DrawScreen(picAttributeTable->canvas());
-    NameTable().DrawNameTable(picNameTable->canvas());
-  });
+  editorOpen = true;
+  RunEditor(*this, hexViewer, new frmAttEdit(doc));
+  editorOpen = false;
 }
 
 // Any swatch of either row opens the palette editor.
 void frmMain::lblPal_DblClick(int) {
-  RunEditor(*this, new frmPalEdit(), [this] {
-    // The swatches first: the pattern table takes its colours from them.
-    DrawPalette();
-    DrawPatternTable();
-    NameTable().DrawNameTable(picNameTable->canvas());
-    DrawSelectedTile();
-  });
+  editorOpen = true;
+  RunEditor(*this, hexViewer, new frmPalEdit(doc));
+  editorOpen = false;
 }

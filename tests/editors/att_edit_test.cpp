@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
@@ -35,7 +35,7 @@ class AttEditTest : public ::testing::Test {
   }
 
   void Open() {
-    editor = std::make_unique<frmAttEdit>();
+    editor = std::make_unique<frmAttEdit>(TestDocument());
     ShowAndSettle(editor.get());
     map = editor->findChild<CanvasWidget*>("picmain");
     position = editor->findChild<QLabel*>("lbltilenumber");

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 
 // Gives palette entry i a master colour of its own, so every entry shows a
 // different colour: 0x01..0x0C, 0x11..0x1C, 0x21..0x28.

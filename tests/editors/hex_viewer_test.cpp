@@ -13,15 +13,13 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "editors/frm_hex_viewer.h"
 
 namespace {
 
 void Poke(int offset, std::uint8_t value) {
-  Canvas scratch(256, 240);
-  NameTable().UpdateUserChange(scratch, static_cast<std::int16_t>(offset % 32),
-                               static_cast<std::int16_t>(offset / 32), value, AttTable());
+  NameTable().setByte(static_cast<std::int16_t>(offset), value);
 }
 
 // The text for a table given byte by byte, built independently of the viewer.
@@ -43,7 +41,7 @@ class HexViewerTest : public ::testing::Test {
 
   QTextEdit* txtHex() const { return viewer.findChild<QTextEdit*>(QStringLiteral("txtHex")); }
 
-  frmHexViewer viewer;
+  frmHexViewer viewer{TestDocument()};
 };
 
 }  // namespace
@@ -84,8 +82,7 @@ TEST_F(HexViewerTest, EveryByteShowsAsTwoUpperCaseDigitsInItsPlace) {
 
 TEST_F(HexViewerTest, AfterAShiftLeftEachLinesFirstNumberIsAtItsEnd) {
   for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i % 32 == 0 ? 0xC0 + i / 32 : 1));
-  Canvas screen(256, 240);
-  NameTable().ShiftScreenLeft(screen);
+  NameTable().ShiftScreenLeft();
   viewer.SetupViewer();
   const QStringList lines = viewer.text().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 30);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 #include "editors/editor_test_support.h"
@@ -29,11 +29,11 @@ class PalEditTest : public ::testing::Test {
   void SetUp() override { ResetSharedTables(); }
   void TearDown() override {
     if (editor) editor->close();
-    PPU::setGreyscale(0);
+    SetTestGreyscale(0);
   }
 
   void Open() {
-    editor = std::make_unique<frmPalEdit>();
+    editor = std::make_unique<frmPalEdit>(TestDocument());
     ShowAndSettle(editor.get());
     frame = editor->findChild<QLabel*>("lblsel");
     ASSERT_NE(frame, nullptr);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Masters, PalEditFrameTest,
                                            FrameCase{0x3F, {374, 80}, "3F", true}));
 
 TEST_F(PalEditTest, GreyscaleShowsGreyButStoresTheIndex) {
-  PPU::setGreyscale(1);
+  SetTestGreyscale(1);
   Open();
   EXPECT_EQ(Master(0x16)->BackColor(), RGBColour(199, 199, 199));
   Pick(0x16);
@@ -159,7 +159,7 @@ TEST_F(PalEditTest, EntriesPastTheMasterPaletteOpenWithTheirOwnCaption) {
   };
   const Case cases[] = {{0x40, "40"}, {0xFF, "FF"}, {0x7D, "7D"}};
   for (int greyscale = 0; greyscale <= 1; ++greyscale) {
-    PPU::setGreyscale(static_cast<std::uint8_t>(greyscale));
+    SetTestGreyscale(static_cast<std::uint8_t>(greyscale));
     for (int i = 0; i < 3; ++i) Palette().setPalette(7 + i, cases[i].value);
     Open();
     for (int i = 0; i < 3; ++i) {
@@ -171,7 +171,7 @@ TEST_F(PalEditTest, EntriesPastTheMasterPaletteOpenWithTheirOwnCaption) {
     EXPECT_EQ(Palette().getPalette(7), 0x40);
     editor->close();
   }
-  PPU::setGreyscale(0);
+  SetTestGreyscale(0);
   EXPECT_EQ(Palette().Hex2Color(0x40), 0u);
 }
 

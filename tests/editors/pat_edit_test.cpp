@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/editor_test_support.h"
@@ -55,7 +55,7 @@ class PatEditTest : public ::testing::Test {
   }
 
   void Open() {
-    editor = std::make_unique<frmPatEdit>();
+    editor = std::make_unique<frmPatEdit>(TestDocument());
     ShowAndSettle(editor.get());
     table = editor->findChild<CanvasWidget*>("picPatternTable");
     tileCanvas = editor->findChild<CanvasWidget*>("picTileEditor");

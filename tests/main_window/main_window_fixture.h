@@ -13,7 +13,7 @@
 #include <set>
 #include <gtest/gtest.h>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
@@ -41,9 +41,7 @@ inline std::array<std::uint8_t, 32> DistinctPalette() {
 
 // Writes the name table byte at offset without going through a window.
 inline void PokeNameTable(int offset, std::uint8_t value) {
-  Canvas scratch(256, 240);
-  NameTable().UpdateUserChange(scratch, static_cast<std::int16_t>(offset % 32),
-                               static_cast<std::int16_t>(offset / 32), value, AttTable());
+  NameTable().setByte(static_cast<std::int16_t>(offset), value);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -52,7 +50,7 @@ class MainWindowTest : public ::testing::Test {
     ResetSharedTables();
     previousFolder = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folderPath()));
-    window = std::make_unique<frmMain>();
+    window = std::make_unique<frmMain>(TestDocument());
     window->show();
   }
 

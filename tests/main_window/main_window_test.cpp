@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, GreyscaleRedrawsEveryViewOnceAndResetsTheSelection) {
   QCheckBox* greyscale = find<QCheckBox>("chkGreyscale");
   QTest::mouseClick(greyscale, Qt::LeftButton);
   ASSERT_TRUE(greyscale->isChecked());
-  EXPECT_EQ(PPU::getGreyscale(), 1);
+  EXPECT_EQ(TestDocument().greyscale(), true);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
   EXPECT_EQ(label(4)->text(), "#00");
   EXPECT_EQ(PatTable().getSelectedTile(), 0);
@@ -209,12 +209,12 @@ TEST_F(MainWindowTest, GreyscaleRedrawsEveryViewOnceAndResetsTheSelection) {
   EXPECT_EQ(canvas("picNameTable").GetPixel(0, 0), MasterPalette()[entries[0] & 0x30]);
 
   resetRefreshes();
-  PPU::setGreyscale(1);
+  SetTestGreyscale(1);
   EXPECT_EQ(refreshes(), (Refreshes{0, 0, 0, 0}));
 
   QTest::mouseClick(greyscale, Qt::LeftButton);
   ASSERT_FALSE(greyscale->isChecked());
-  EXPECT_EQ(PPU::getGreyscale(), 0);
+  EXPECT_EQ(TestDocument().greyscale(), false);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
   EXPECT_EQ(swatch(16)->BackColor(), MasterPalette()[entries[16]]);
   EXPECT_EQ(canvas("picPatternTable").GetPixel(0, 0), MasterPalette()[entries[16]]);
@@ -390,14 +390,14 @@ TEST_F(MainWindowTest, ClosingOutsideAnEventLoopLeavesLaterLoopsWorking) {
 
 // Greyscale redraws the window that is there, whichever went before it.
 TEST_F(MainWindowTest, GreyscaleRedrawsTheNewestWindow) {
-  window = std::make_unique<frmMain>();  // built before the old one goes
+  window = std::make_unique<frmMain>(TestDocument());  // built before the old one goes
   resetRefreshes();
-  PPU::setGreyscale(1);
+  SetTestGreyscale(1);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
 
   window.reset();
-  window = std::make_unique<frmMain>();
+  window = std::make_unique<frmMain>(TestDocument());
   resetRefreshes();
-  PPU::setGreyscale(0);
+  SetTestGreyscale(0);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shared_tables.h"
+#include "support/document_tables.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/editor_test_support.h"
@@ -42,7 +42,7 @@ class OpenEditorsTest : public ::testing::Test {
   void SetUp() override {
     ResetSharedTables();
     FillDistinctPalette();
-    main = std::make_unique<frmMain>();
+    main = std::make_unique<frmMain>(TestDocument());
     ShowAndSettle(main.get());
   }
   void TearDown() override {

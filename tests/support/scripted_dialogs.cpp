@@ -4,9 +4,36 @@ ScriptedDialogs::ScriptedDialogs() { SetDialogs(this); }
 
 ScriptedDialogs::~ScriptedDialogs() { SetDialogs(nullptr); }
 
-void ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title) {
-  messages.push_back({text, style, title});
+void ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title,
+                             const QString& informative) {
+  messages.push_back({text, style, title, informative});
   if (onMessage) onMessage(messages.back());
+}
+
+int ScriptedDialogs::Question(const QString& text, const QString& informative,
+                              const QStringList& buttons, const QString& title) {
+  questions.push_back({text, informative, buttons, title});
+  if (questionAnswers.empty()) return -1;
+  const int answer = questionAnswers.front();
+  questionAnswers.pop_front();
+  return answer;
+}
+
+int ScriptedDialogs::ChooseItem(const QString& prompt, const QStringList& items,
+                                const QString& title) {
+  choices.push_back({prompt, items, title});
+  if (itemAnswers.empty()) return -1;
+  const int answer = itemAnswers.front();
+  itemAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::ShowSave(const QString& filter, const QString& folder, const QString& name) {
+  saves.push_back({filter, folder + QLatin1Char('/') + name});
+  if (saveAnswers.empty()) return QString();
+  QString answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
 }
 
 QString ScriptedDialogs::InputBox(const QString& prompt, const QString& title) {

@@ -3,6 +3,7 @@
 // and file dialogs from queues (an empty queue answers as a cancel would).
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <ostream>
@@ -14,6 +15,7 @@ struct RecordedMessage {
   QString text;
   int style;
   QString title;
+  QString informative = QString();  // not compared: tests that care check it themselves
   bool operator==(const RecordedMessage& other) const {
     return text == other.text && style == other.style && title == other.title;
   }
@@ -21,6 +23,19 @@ struct RecordedMessage {
 
 struct RecordedPrompt {
   QString prompt;
+  QString title;
+};
+
+struct RecordedQuestion {
+  QString text;
+  QString informative;
+  QStringList buttons;
+  QString title;
+};
+
+struct RecordedChoice {
+  QString prompt;
+  QStringList items;
   QString title;
 };
 
@@ -35,13 +50,25 @@ class ScriptedDialogs : public DialogService {
   ScriptedDialogs();
   ~ScriptedDialogs() override;
 
-  void MsgBox(const QString& text, int style, const QString& title) override;
+  void MsgBox(const QString& text, int style, const QString& title,
+              const QString& informative = QString()) override;
+  // Answer with the index of a button; an empty queue answers -1 (closed).
+  int Question(const QString& text, const QString& informative, const QStringList& buttons,
+               const QString& title) override;
+  int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) override;
+  QString ShowSave(const QString& filter, const QString& folder, const QString& name) override;
   QString InputBox(const QString& prompt, const QString& title) override;
   QString ShowOpen(const QString& filter, const QString& initDir) override;
 
   std::deque<QString> inputAnswers;
   std::deque<QString> openAnswers;
+  std::deque<int> questionAnswers;
+  std::deque<int> itemAnswers;
+  std::deque<QString> saveAnswers;
   std::vector<RecordedMessage> messages;
+  std::vector<RecordedQuestion> questions;
+  std::vector<RecordedChoice> choices;
+  std::vector<RecordedOpen> saves;  // filter and the folder proposed
   std::vector<RecordedPrompt> prompts;
   std::vector<RecordedOpen> opens;
   // Runs while a message box would be up, before MsgBox returns.
