@@ -151,6 +151,10 @@ frmHexViewer::frmHexViewer(ScreenDocument& document, QWidget* owner)
   Label2->setFont(font);
 
   AddUndoRedoItems(*this, document);
+  // Shown or not, the text follows every change of the name table.
+  connect(&document, &ScreenDocument::Changed, this, [this](const DocumentChange& change) {
+    if (change.touches(TableKind::NameTable)) SetupViewer();
+  });
   SetupViewer();
 }
 

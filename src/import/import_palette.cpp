@@ -398,17 +398,19 @@ class CoverSearch {
       if (std::find(covers_.begin(), covers_.end(), bins_) == covers_.end()) covers_.push_back(bins_);
       return;
     }
+    // A set of its own first: sets that share less leave the colour orders
+    // more freedom, so the first covers tend to need the fewest tiles.
+    if (bins_.size() < 4) {
+      bins_.push_back(groups_[i]);
+      Place(i + 1);
+      bins_.pop_back();
+    }
     for (std::size_t j = 0; j < bins_.size(); ++j) {
       const ColourMask before = bins_[j];
       if (CountColours(before | groups_[i]) > 3) continue;
       bins_[j] |= groups_[i];
       Place(i + 1);
       bins_[j] = before;
-    }
-    if (bins_.size() < 4) {
-      bins_.push_back(groups_[i]);
-      Place(i + 1);
-      bins_.pop_back();
     }
   }
 

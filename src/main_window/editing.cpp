@@ -58,8 +58,3 @@ frmHexViewer& frmMain::HexViewer() {
   if (!hexViewer) hexViewer = new frmHexViewer(doc, this);
   return *hexViewer;
 }
-
-// A viewer not made yet needs nothing: it builds its text when it is made.
-void frmMain::RefreshHexViewer() {
-  if (hexViewer) hexViewer->SetupViewer();
-}

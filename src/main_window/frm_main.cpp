@@ -354,7 +354,6 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   if (change.bindings) ShowBindings();
   if (change.look) {
     RedrawAll();
-    if (hexViewer) hexViewer->SetupViewer();
     return;
   }
   const bool names = change.touches(TableKind::NameTable);
@@ -379,7 +378,6 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
                                std::find(change.tiles.begin(), change.tiles.end(),
                                          doc.selectedTile() & 255) != change.tiles.end()));
   if (previewChanged) DrawSelectedTile();
-  if (names) RefreshHexViewer();
 }
 
 void frmMain::ShowBindings() {

@@ -115,7 +115,6 @@ class frmMain : public QMainWindow {
   void StepPaletteSet(int step);
   void cmdViewHex_Click();
   frmHexViewer& HexViewer();  // created on first use
-  void RefreshHexViewer();    // after every change of the name table
 
   // Opening the editor windows (defined with the editors' opening code).
   void ConnectEditorOpeners();

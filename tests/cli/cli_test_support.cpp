@@ -47,10 +47,7 @@ CliRun RunBinary(const std::vector<std::string>& args) {
   TempDir streams;
   const std::string outPath = streams.file("stdout");
   const std::string errPath = streams.file("stderr");
-  std::vector<std::string> words = {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                    // The sanitizer build's leak check would
-                                    // report Qt's own start-up allocations.
-                                    "ASAN_OPTIONS=detect_leaks=0", TILEQUILL_BINARY};
+  std::vector<std::string> words = {"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TILEQUILL_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
