@@ -221,12 +221,12 @@ void frmMain::FileSaveAs(FileKind kind) {
     Tell("No file saved!", kStyleNoIcon);
     return;
   }
+  holdBindings = true;
   const raw_file::Result r = doc.SaveAs(kind, path, SavedLabel(answer));
-  if (!r) {
-    TellError(r);
-    return;
-  }
-  Tell("File saved!", kStyleNoIcon);
+  if (r) Tell("File saved!", kStyleNoIcon);
+  holdBindings = false;
+  ShowBindings();
+  if (!r) TellError(r);
 }
 
 void frmMain::ScreenLoad() {
@@ -266,12 +266,12 @@ void frmMain::ScreenSaveAs() {
     Tell("No file saved!", kStyleNoIcon);
     return;
   }
+  holdBindings = true;
   const raw_file::Result r = doc.SaveScreenAs(path, SavedLabel(answer));
-  if (!r) {
-    TellError(r);
-    return;
-  }
-  Tell("File saved!", kStyleNoIcon);
+  if (r) Tell("File saved!", kStyleNoIcon);
+  holdBindings = false;
+  ShowBindings();
+  if (!r) TellError(r);
 }
 
 namespace {

@@ -298,10 +298,9 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::UpdateEditor() {
-  RedrawAll();
   doc.setSelectedTile(0);
   lblPicLabels[4]->setText(QStringLiteral("#00"));
-  DrawSelectedTile();
+  RedrawAll();
 }
 
 void frmMain::RedrawAll() {
@@ -351,7 +350,7 @@ void frmMain::DrawSelectedTile() {
 // Each view redraws what the change touched, in the order the views depend
 // on each other: palette, attribute map, pattern table, screen, preview, hex.
 void frmMain::OnDocumentChanged(const DocumentChange& change) {
-  if (change.bindings) ShowBindings();
+  if (change.bindings && !holdBindings) ShowBindings();
   if (change.look) {
     RedrawAll();
     return;
@@ -421,10 +420,9 @@ void frmMain::hscrollATT_Change() {
 
 // Greyscale redraws every view and starts the tile selection afresh.
 void frmMain::chkGreyscale_Click() {
-  doc.setGreyscale(chkGreyscale->isChecked());
   doc.setSelectedTile(0);
   lblPicLabels[4]->setText(QStringLiteral("#00"));
-  DrawSelectedTile();
+  doc.setGreyscale(chkGreyscale->isChecked());
 }
 
 void frmMain::menuHelpAbout_Click() {

@@ -74,6 +74,9 @@ class frmMain : public QMainWindow {
   // True when the program may end: nothing unsaved, or the user chose so.
   bool MayClose();
   bool editorOpen = false;
+  // Set while a Save As shows its message: the label names the new file only
+  // once the user has seen that it was saved.
+  bool holdBindings = false;
 
   // Grids, greyscale, About and Exit.
   void chkGridNAT_Click();

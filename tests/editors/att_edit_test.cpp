@@ -198,7 +198,8 @@ TEST_P(AttEditQuadrantTest, ClickGivesTheQuadrantTheChosenSet) {
 
   EXPECT_EQ(AllBytes(), expected);
   EXPECT_EQ(Quadrant(param.quadrant)->BackColor(), kMapColours[param.set]);
-  EXPECT_EQ(map->canvas().refreshCount(), 1);
+  // A quadrant that already had the set changes no byte and redraws nothing.
+  EXPECT_EQ(map->canvas().refreshCount(), param.before == param.after ? 0 : 1);
   EXPECT_TRUE(MapShowsTable());
 }
 

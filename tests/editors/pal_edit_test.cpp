@@ -164,7 +164,8 @@ TEST_F(PalEditTest, EntriesPastTheMasterPaletteOpenWithTheirOwnCaption) {
     Open();
     for (int i = 0; i < 3; ++i) {
       Swatch* entry = Entry(7 + i);
-      EXPECT_EQ(entry->BackColor(), Palette().Hex2Color(cases[i].value)) << cases[i].caption;
+      EXPECT_EQ(entry->BackColor(), Palette().Hex2Color(cases[i].value, TestDocument().look()))
+          << cases[i].caption;
       EXPECT_EQ(entry->text(), cases[i].caption);
       EXPECT_EQ(entry->ForeColor(), SystemWindowColour());
     }

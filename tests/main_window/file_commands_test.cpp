@@ -27,23 +27,23 @@ const Kind kKinds[] = {
     {"NameTable", 0, "Name Table", "Nes Name Table(*.nat)|*.nat|All Files(*.*)|*.*",
      "Load a name table file!", ": Save Name Table As...", 960, {1, 0, 0, 0}, false, true, 0x0A,
      [] { PokeNameTable(0, 0x0A); }, [] { return NameTable().getFilename(); },
-     [](const std::string& p) { NameTable().setFilename(p); }},
+     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::NameTable, p); }},
     {"PatternTable", 1, "Pattern Table",
      "Background Files (*.bkg)|*.bkg|Sprite Files (*.spr)|*.spr|CHR Files (*.chr)|*.chr|"
      "All Files (*.*)|*.*",
      "Load a pattern table file!", ": Save Pattern Table As...", 4096, {1, 1, 0, 1}, false, false,
      0x80, [] { PatTable().setPixelValue(0, 0, 0, 0, 1); },
      [] { return PatTable().getFilename(); },
-     [](const std::string& p) { PatTable().setFilename(p); }},
+     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::PatternTable, p); }},
     {"AttributeTable", 2, "Attribute Table",
      "Nes Attribute Table(*.att)|*.att|All Files (*.*)|*.*", "Load an attribute table file!",
      ": Save Attribute Table As...", 64, {1, 0, 1, 0}, false, false, 0xE4,
      [] { AttTable().setAttByte(0, 0xE4); }, [] { return AttTable().getFilename(); },
-     [](const std::string& p) { AttTable().setFilename(p); }},
+     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::AttributeTable, p); }},
     {"Palette", 3, "Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*",
      "Load a palette file!", ": Save Palette As...", 32, {1, 1, 0, 1}, true, false, 0x16,
      [] { Palette().setPalette(0, 0x16); }, [] { return Palette().getFilename(); },
-     [](const std::string& p) { Palette().setFilename(p); }},
+     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::Palette, p); }},
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
@@ -71,7 +71,10 @@ class FileCommandTest : public MainWindowTest, public ::testing::WithParamInterf
   }
   void load(const std::string& path) {
     dialogs.openAnswers.push_back(QString::fromStdString(path));
+    // A pattern table file longer than one bank asks which bank: the first.
+    dialogs.itemAnswers.push_back(0);
     run("Load");
+    dialogs.itemAnswers.clear();
   }
   std::vector<std::uint8_t> bytesWith(std::uint8_t first) const {
     std::vector<std::uint8_t> bytes(kind().size, 0);
@@ -166,7 +169,9 @@ TEST_P(FileCommandTest, SaveWritesOverTheLoadedFileAndRedrawsNothing) {
   expected.insert(expected.end(), {0x77, 0, 0});
   EXPECT_EQ(ReadFileBytes(path), expected);
   EXPECT_EQ(refreshes(), (Refreshes{0, 0, 0, 0}));
-  EXPECT_EQ(label(kind().label)->text(), "long.bin");
+  // A pattern table file of more than one bank names the bank too.
+  EXPECT_EQ(label(kind().label)->text(),
+            kind().size == kPatternTableBytes ? "long.bin : 0" : "long.bin");
 }
 
 TEST_P(FileCommandTest, FailedSaveWarns) {
@@ -230,21 +235,24 @@ TEST_P(FileCommandTest, SaveAsWritesIntoTheWorkingFolderUnderTheTypedName) {
   EXPECT_EQ(ReadFileBytes(folder.file("sub/My Screen.x")), bytesWith(kind().firstByte));
 }
 
-TEST_P(FileCommandTest, FailedSaveAsWarnsAndKeepsTheNewPath) {
+// A failed Save As gives the table back the file it had, so the next Save
+// writes where the label says.
+TEST_P(FileCommandTest, FailedSaveAsWarnsAndKeepsThePreviousFile) {
   load(writeFile("loaded.bin", 0));
   kind().setFirstByte();
   dialogs.inputAnswers.push_back(QStringLiteral("nofolder/x.bin"));
   run("SaveAs");
   EXPECT_EQ(dialogs.messages.back(), Message("An Error Occurred!", 48));
+  EXPECT_TRUE(dialogs.messages.back().informative.startsWith("x.bin: the folder "));
+  EXPECT_TRUE(dialogs.messages.back().informative.endsWith("nofolder does not exist"));
   EXPECT_EQ(label(kind().label)->text(), "loaded.bin");
   EXPECT_TRUE(saveEnabled());
-  EXPECT_EQ(kind().getFilename(), folder.file("nofolder/x.bin"));
+  EXPECT_EQ(kind().getFilename(), folder.file("loaded.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "nofolder"));
 
-  std::filesystem::create_directory(folder.path() / "nofolder");
   run("Save");
   EXPECT_EQ(dialogs.messages.back(), Message("File saved!", 0));
-  EXPECT_EQ(ReadFileBytes(folder.file("nofolder/x.bin")), bytesWith(kind().firstByte));
-  EXPECT_EQ(ReadFileBytes(folder.file("loaded.bin")), bytesWith(0));
+  EXPECT_EQ(ReadFileBytes(folder.file("loaded.bin")), bytesWith(kind().firstByte));
 }
 
 TEST_P(FileCommandTest, FailedSaveAsLeavesSaveDisabled) {

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "display/colour_qt.h"
+#include <QMenuBar>
+
 #include "main_window_fixture.h"
 
 namespace {
@@ -179,11 +181,23 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
     EXPECT_EQ(a->text(), QLatin1String(item.caption));
     EXPECT_EQ(a->isEnabled(), item.enabled);
   }
-  // The four submenus and Exit, in that order, under File.
+  // The four table submenus, the screen files, import, export, master
+  // palettes, Save All and Exit, in that order, under File.
   QStringList fileItems;
-  for (const QAction* a : find<QMenu>("menuFile")->actions()) fileItems << a->objectName();
-  EXPECT_EQ(fileItems, QStringList({"menuFileNameTable", "menuFilePatternTable",
-                                    "menuFileAttributeTable", "menuFilePalette", "menuFileExit"}));
+  for (const QAction* a : find<QMenu>("menuFile")->actions()) {
+    fileItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  }
+  EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
+                                    "Screen", "-", "Import Image\u2026", "Export PNG",
+                                    "Master Palette", "-", "Save All", "-", "Exit"}));
+  QStringList bar;
+  for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
+  EXPECT_EQ(bar, QStringList({"File", "Edit", "Help"}));
+  EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
+  EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
+  EXPECT_FALSE(action("menuEditUndo")->isEnabled());
+  EXPECT_EQ(action("menuEditRedo")->text(), "Redo");
+  EXPECT_FALSE(action("menuEditRedo")->isEnabled());
 }
 
 TEST_F(MainWindowTest, GreyscaleRedrawsEveryViewOnceAndResetsTheSelection) {

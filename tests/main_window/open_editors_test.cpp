@@ -126,10 +126,12 @@ TEST_F(OpenEditorsTest, PatternEditorRedrawsPatternTableScreenAndPreview) {
 
   ExpectOpenedAndRestored();
   EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 0), 1);
+  // The views follow each change as it is made: one pixel of tile 0 redraws
+  // the pattern table and the screen once; the preview shows tile 5, untouched.
   EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
                                                          {"picPatternTable", 1},
                                                          {"picAttributeTable", 0},
-                                                         {"picSelectedTile", 1}}));
+                                                         {"picSelectedTile", 0}}));
   // The pattern table is back in the main window's set 1; the screen in set 0.
   EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 0), EntryColour(4 + 1));
   EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(1));
@@ -178,10 +180,11 @@ TEST_P(OpenPaletteEditorTest, DoubleClickOnAnySwatchOpensThePaletteEditor) {
   ExpectOpenedAndRestored();
   EXPECT_EQ(Palette().getPalette(1), 0x16);
   EXPECT_EQ(Palette().getPalette(20), 0x16);
-  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
-                                                         {"picPatternTable", 1},
+  // Each entry set is one change, and the views redraw once for each.
+  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 2},
+                                                         {"picPatternTable", 2},
                                                          {"picAttributeTable", 0},
-                                                         {"picSelectedTile", 1}}));
+                                                         {"picSelectedTile", 2}}));
   const Colour red = RGBColour(255, 34, 0);
   EXPECT_EQ(Child<Swatch>("lblPal(1)")->BackColor(), red);
   EXPECT_EQ(Child<Swatch>("lblPal(20)")->BackColor(), red);

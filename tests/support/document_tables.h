@@ -24,6 +24,12 @@ struct DocumentTestAccess {
     d.anyModified_ = false;
     d.gestureOpen_ = false;
   }
+  // Points a table at a file without reading it.
+  static void SetPath(ScreenDocument& d, TableKind kind, const std::string& path) {
+    auto bindings = d.bindings_;
+    bindings[static_cast<int>(kind)].path = path;
+    d.ApplyBindings(bindings);
+  }
   // After a test changed tables directly: what is there now counts as saved.
   static void MarkSaved(ScreenDocument& d) {
     d.SetSavedState(kAllTables);
