@@ -347,8 +347,18 @@ step "placing tile \$35 with a left click at cell (10, 7) and a right click at c
 click_client $((16 + 83)) $((24 + 61)) 1
 click_client $((16 + 255)) $((24 + 239)) 3
 NT[7 * 32 + 10]=0x35
+before_last=${NT[29 * 32 + 31]}
 NT[29 * 32 + 31]=0x35
 expect_screen_view "after placing the tile twice"
+
+step "undoing the last placement with Ctrl+Z and redoing it with Ctrl+Shift+Z"
+focus_window "$MAIN_WIN"
+press_keys ctrl+z
+NT[29 * 32 + 31]=$before_last
+expect_screen_view "after Ctrl+Z"
+press_keys ctrl+shift+z
+NT[29 * 32 + 31]=0x35
+expect_screen_view "after Ctrl+Shift+Z"
 
 step "shifting the screen right"
 click_client $((272 + 7)) $((128 + 15))
@@ -426,6 +436,12 @@ step "ending the program with File > Exit"
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
 wait_until "the File menu to open" popups_at_least 1
 press_keys Up Return
+# The attribute table has unsaved changes: the program asks first.
+find_dialog "$TITLE_PATTERN"
+question=$WINDOW
+focus_window "$question"
+# Save All, Discard, Cancel: the second button lets the program end.
+press_keys Tab space
 exiting_pid=$APP_PID
 APP_PID=""
 process_ended() { ! kill -0 "$exiting_pid" 2>/dev/null; }
