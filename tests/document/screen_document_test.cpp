@@ -1,0 +1,318 @@
+// The document: one step per gesture, exact undo and redo, no step without a
+// change, loads as steps with their bindings, unsaved state, change signals.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/screen_document.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Gesture {
+  const char* name;
+  const char* stepName;
+  std::function<void(ScreenDocument&)> apply;
+  unsigned tables;  // what it changes
+};
+
+const Gesture kGestures[] = {
+    {"PlaceTile", "Place Tile", [](ScreenDocument& d) { d.PlaceTile(3, 4, 0x21); },
+     TableBit(TableKind::NameTable)},
+    {"Stroke", "Draw Pixels",
+     [](ScreenDocument& d) {
+       d.BeginGesture(QStringLiteral("Draw Pixels"));
+       for (int i = 0; i < 8; ++i) d.SetPixel(0x12, i, i, 1 + i % 3);
+       d.EndGesture();
+     },
+     TableBit(TableKind::PatternTable)},
+    {"CopyTile", "Copy Tile", [](ScreenDocument& d) { d.CopyTile(0x01, 0x40); },
+     TableBit(TableKind::PatternTable)},
+    {"FlipTile", "Flip Tile",
+     [](ScreenDocument& d) { d.TransformTile(0x01, &clsPatTable::FlipTileHAxis, "Flip Tile"); },
+     TableBit(TableKind::PatternTable)},
+    {"ShiftScreen", "Shift Screen",
+     [](ScreenDocument& d) { d.ShiftScreen(ScreenDocument::Direction::Left); },
+     TableBit(TableKind::NameTable)},
+    {"SetAttribute", "Set Attribute", [](ScreenDocument& d) { d.SetAttributeByte(9, 0xE4); },
+     TableBit(TableKind::AttributeTable)},
+    {"SetPaletteEntry", "Set Palette Entry", [](ScreenDocument& d) { d.SetPaletteEntry(5, 0x16); },
+     TableBit(TableKind::Palette)},
+};
+
+// A document with something in every table, so every gesture changes bytes.
+void Prepare(ScreenDocument& d) {
+  TableSnapshot s = d.Snapshot();
+  for (std::size_t i = 0; i < s.names.size(); ++i) s.names[i] = static_cast<std::uint8_t>(i * 7);
+  // Tile 1 has a pixel at (2, 0): copies and flips of it show.
+  s.pixels[1 * 16 + 0 + 256 * 0 + 2048 * 2] = 3;
+  d.ReplaceTables(s, kAllTables, QStringLiteral("Prepare"));
+  d.history().clear();
+}
+
+bool SameTables(const TableSnapshot& a, const TableSnapshot& b) {
+  return a.names == b.names && a.pixels == b.pixels && a.attributes == b.attributes &&
+         a.palette == b.palette;
+}
+
+class GestureTest : public ::testing::TestWithParam<Gesture> {};
+
+TEST_P(GestureTest, IsOneStepThatUndoesAndRedoesExactly) {
+  ScreenDocument doc;
+  Prepare(doc);
+  const TableSnapshot before = doc.Snapshot();
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+
+  GetParam().apply(doc);
+  const TableSnapshot after = doc.Snapshot();
+  ASSERT_FALSE(SameTables(before, after));
+  EXPECT_EQ(doc.history().count(), 1);
+  EXPECT_EQ(doc.history().undoText(), QLatin1String(GetParam().stepName));
+  ASSERT_GE(changes.count(), 1);
+  for (const QList<QVariant>& signal : changes) {
+    EXPECT_EQ(signal[0].value<DocumentChange>().tables, GetParam().tables);
+  }
+
+  changes.clear();
+  doc.Undo();
+  EXPECT_TRUE(SameTables(doc.Snapshot(), before));
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().tables, GetParam().tables);
+
+  changes.clear();
+  doc.Redo();
+  EXPECT_TRUE(SameTables(doc.Snapshot(), after));
+  EXPECT_EQ(changes.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGesture, GestureTest, ::testing::ValuesIn(kGestures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenDocument, GesturesThatChangeNoBytePushNoStepAndSayNothing) {
+  ScreenDocument doc;
+  Prepare(doc);
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.PlaceTile(0, 0, doc.names().getByte(0));  // the same tile again
+  doc.PlaceTile(32, 0, 5);                       // off the screen
+  doc.SetAttributeByte(3, doc.attributes().getAttByte(3));
+  doc.SetPaletteEntry(7, doc.palette().getPalette(7));
+  doc.TransformTile(0x80, &clsPatTable::FlipTileVAxis, "Mirror Tile");  // a blank tile
+  doc.CopyTile(0x80, 0x81);                                             // blank onto blank
+  doc.BeginGesture(QStringLiteral("Draw Pixels"));
+  doc.SetPixel(0x90, 1, 1, 0);  // already 0
+  doc.EndGesture();
+  doc.setSelectedTile(0x33);
+  EXPECT_EQ(doc.history().count(), 0);
+  EXPECT_EQ(changes.count(), 0);
+}
+
+TEST(ScreenDocument, AStrokeShowsAtOnceAndUndoWaitsForTheRelease) {
+  ScreenDocument doc;
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.PlaceTile(1, 1, 9);
+  changes.clear();
+  doc.BeginGesture(QStringLiteral("Draw Pixels"));
+  doc.SetPixel(0, 0, 0, 2);
+  EXPECT_EQ(changes.count(), 1) << "each pixel shows while the button is held";
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().tiles, std::vector<int>{0});
+  doc.Undo();  // during the stroke: nothing
+  EXPECT_EQ(doc.patterns().getPixelValue(0, 0, 0, 0), 2);
+  EXPECT_EQ(doc.names().getByte(33), 9);
+  doc.SetPixel(0, 1, 0, 3);
+  doc.EndGesture();
+  EXPECT_EQ(doc.history().count(), 2);
+  doc.Undo();
+  EXPECT_EQ(doc.patterns().getPixelValue(0, 0, 0, 0), 0);
+  EXPECT_EQ(doc.patterns().getPixelValue(0, 0, 1, 0), 0);
+  EXPECT_EQ(doc.names().getByte(33), 9);
+}
+
+TEST(ScreenDocument, ANewEditAfterUndoDropsTheRedoSteps) {
+  ScreenDocument doc;
+  doc.PlaceTile(0, 0, 1);
+  doc.PlaceTile(1, 0, 2);
+  doc.Undo();
+  ASSERT_TRUE(doc.history().canRedo());
+  doc.PlaceTile(2, 0, 3);
+  EXPECT_FALSE(doc.history().canRedo());
+  EXPECT_EQ(doc.history().count(), 2);
+  doc.Undo();
+  doc.Undo();
+  EXPECT_EQ(doc.names().bytes(), clsNameTable{}.bytes());
+}
+
+TEST(ScreenDocument, PlacedTileChangesNameOnlyItsCell) {
+  ScreenDocument doc;
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.PlaceTile(31, 29, 0xA7);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().cells, std::vector<int>{959});
+  doc.ShiftScreen(ScreenDocument::Direction::Up);
+  EXPECT_TRUE(changes[1][0].value<DocumentChange>().cells.size() <= 64u)
+      << "a shift of a screen with one tile moves two cells";
+}
+
+class LoadTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, std::size_t size, std::uint8_t first) {
+    std::vector<std::uint8_t> bytes(size, 0);
+    bytes[0] = first;
+    return dir.write(name, bytes);
+  }
+  TempDir dir;
+  ScreenDocument doc;
+};
+
+TEST_F(LoadTest, ALoadIsAStepThatGivesBackBytesAndBinding) {
+  const std::string first = write("a.nat", 960, 0x11);
+  const std::string second = write("b.nat", 960, 0x22);
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, first, QStringLiteral("a.nat")));
+  doc.PlaceTile(5, 0, 0x55);
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, second, QStringLiteral("b.nat")));
+  EXPECT_EQ(doc.history().undoText(), "Load Name Table");
+  EXPECT_EQ(doc.binding(TableKind::NameTable).path, second);
+  EXPECT_FALSE(doc.isModified(TableKind::NameTable));
+
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.Undo();
+  EXPECT_EQ(doc.names().getByte(0), 0x11);
+  EXPECT_EQ(doc.names().getByte(5), 0x55);
+  EXPECT_EQ(doc.binding(TableKind::NameTable).path, first);
+  EXPECT_EQ(doc.binding(TableKind::NameTable).label, "a.nat");
+  EXPECT_TRUE(doc.isModified(TableKind::NameTable)) << "the placed tile was never saved";
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().bindings, TableBit(TableKind::NameTable));
+
+  doc.Undo();
+  doc.Undo();
+  EXPECT_TRUE(doc.binding(TableKind::NameTable).path.empty());
+  EXPECT_FALSE(doc.isModified());
+  doc.Redo();
+  EXPECT_EQ(doc.binding(TableKind::NameTable).path, first);
+  EXPECT_FALSE(doc.isModified());
+}
+
+TEST_F(LoadTest, AFailedLoadChangesNothingAndTakesNoStep) {
+  doc.PlaceTile(0, 0, 4);
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  const raw_file::Result r = doc.Load(TableKind::NameTable, dir.file("missing.nat"), "x");
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.reason.empty());
+  EXPECT_EQ(doc.history().count(), 1);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(doc.names().getByte(0), 4);
+}
+
+TEST_F(LoadTest, UnsavedMeansDifferentFromWhatWasLoadedOrSaved) {
+  ASSERT_TRUE(doc.Load(TableKind::Palette, write("p.pal", 32, 0x0F), "p.pal"));
+  QSignalSpy modified(&doc, &ScreenDocument::ModifiedChanged);
+  doc.SetPaletteEntry(1, 0x16);
+  EXPECT_TRUE(doc.isModified(TableKind::Palette));
+  EXPECT_FALSE(doc.isModified(TableKind::NameTable));
+  doc.Undo();
+  EXPECT_FALSE(doc.isModified()) << "undone back to the loaded bytes";
+  doc.Redo();
+  EXPECT_TRUE(doc.isModified());
+  ASSERT_TRUE(doc.Save(TableKind::Palette));
+  EXPECT_FALSE(doc.isModified());
+  doc.Undo();
+  EXPECT_TRUE(doc.isModified()) << "undone past the saved bytes";
+  // Setting the entry back by hand is as clean as an undo.
+  doc.SetPaletteEntry(1, 0x16);
+  EXPECT_FALSE(doc.isModified());
+  EXPECT_EQ(modified.count(), 6);
+}
+
+TEST_F(LoadTest, ScreenFileBindsBothTablesAtTheirOffsets) {
+  std::vector<std::uint8_t> bytes(1030, 0);
+  bytes[0] = 0x01;
+  bytes[960] = 0xE4;
+  bytes[1029] = 0x77;
+  const std::string path = dir.write("s.nam", bytes);
+  ASSERT_TRUE(doc.LoadScreen(path, "s.nam"));
+  EXPECT_EQ(doc.names().getByte(0), 0x01);
+  EXPECT_EQ(doc.attributes().getAttByte(0), 0xE4);
+  EXPECT_EQ(doc.binding(TableKind::AttributeTable).offset, 960u);
+  EXPECT_EQ(doc.screenFile(), path);
+
+  doc.SetAttributeByte(1, 0x55);
+  doc.PlaceTile(1, 0, 0x02);
+  ASSERT_TRUE(doc.Save(TableKind::AttributeTable));
+  std::vector<std::uint8_t> expected = bytes;
+  expected[961] = 0x55;
+  EXPECT_EQ(ReadFileBytes(path), expected) << "only the attribute bytes, at 960";
+  EXPECT_TRUE(doc.isModified(TableKind::NameTable));
+  ASSERT_TRUE(doc.SaveScreen());
+  expected[1] = 0x02;
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  EXPECT_FALSE(doc.isModified());
+
+  // Either table loaded on its own gets a file of its own.
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, write("n.nat", 960, 9), "n.nat"));
+  EXPECT_EQ(doc.binding(TableKind::NameTable).offset, 0u);
+  EXPECT_TRUE(doc.screenFile().empty());
+}
+
+TEST_F(LoadTest, FailedSaveAsKeepsThePreviousFile) {
+  const std::string path = write("a.att", 64, 1);
+  ASSERT_TRUE(doc.Load(TableKind::AttributeTable, path, "a.att"));
+  doc.SetAttributeByte(0, 2);
+  EXPECT_FALSE(doc.SaveAs(TableKind::AttributeTable, dir.file("none/b.att"), "none/b.att"));
+  EXPECT_EQ(doc.binding(TableKind::AttributeTable).path, path);
+  EXPECT_EQ(doc.binding(TableKind::AttributeTable).label, "a.att");
+  EXPECT_TRUE(doc.isModified());
+}
+
+TEST_F(LoadTest, ASaveThatFailsAtTheRenameLeavesTheOldFileWhole) {
+  std::vector<std::uint8_t> old(5000, 0xAB);
+  const std::string path = dir.write("tiles.chr", old);
+  ASSERT_TRUE(doc.LoadChrBank(path, 1, "tiles.chr : 1"));
+  doc.SetPixel(0, 0, 0, 0);
+  doc.SetPixel(0, 1, 0, 0);
+  raw_file::test_hooks::rename = [](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  const raw_file::Result r = doc.Save(TableKind::PatternTable);
+  raw_file::test_hooks::rename = nullptr;
+  EXPECT_FALSE(r);
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_TRUE(doc.isModified());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename(), "tiles.chr") << "nothing else left behind";
+  }
+  ASSERT_TRUE(doc.Save(TableKind::PatternTable));
+  const auto saved = ReadFileBytes(path);
+  // A partial last bank is saved whole: the file grows to the end of the bank.
+  EXPECT_EQ(saved.size(), 8192u);
+  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + 4096),
+            std::vector<std::uint8_t>(old.begin(), old.begin() + 4096))
+      << "bank 0 untouched";
+  EXPECT_EQ(saved[4096], 0x2B) << "the two leftmost pixels of tile 0, row 0, cleared in bank 1";
+}
+
+TEST(ScreenDocument, LookChangesSayLookAndNothingElse) {
+  ScreenDocument doc;
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.setGreyscale(true);
+  doc.setGreyscale(true);
+  MasterColours colours{};
+  colours[0] = 0x123456;
+  doc.setMasterColours(colours);
+  doc.setMasterColours(colours);
+  ASSERT_EQ(changes.count(), 2);
+  for (const QList<QVariant>& signal : changes) {
+    const auto change = signal[0].value<DocumentChange>();
+    EXPECT_TRUE(change.look);
+    EXPECT_EQ(change.tables, 0u);
+  }
+  EXPECT_EQ(doc.look().Of(0x05), 0x123456u) << "greyscale keeps the column: 0x05 shows 0x00";
+  EXPECT_EQ(doc.history().count(), 0);
+}
+
+}  // namespace
