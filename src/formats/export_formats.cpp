@@ -1,7 +1,6 @@
 #include "formats/export_formats.h"
 
 #include <array>
-#include <cstdio>
 
 std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_t>& data,
                                                    std::string* error) {
@@ -51,10 +50,10 @@ std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_
 
 namespace {
 
+// Appends the values 16 a line, each line begun with lead.
 template <typename Value>
-std::string Lines(const std::vector<std::uint8_t>& bytes, const char* lead, const char* separator,
-                  bool commaAtLineEnd, Value value) {
-  std::string text;
+void Lines(std::string& text, const std::vector<std::uint8_t>& bytes, const char* lead,
+           const char* separator, bool commaAtLineEnd, Value value) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const bool first = i % 16 == 0;
     const bool last = i + 1 == bytes.size();
@@ -67,17 +66,22 @@ std::string Lines(const std::vector<std::uint8_t>& bytes, const char* lead, cons
       text += separator;
     }
   }
-  return text;
+}
+
+void AppendHex(std::string& s, std::uint8_t b) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  s += kDigits[b >> 4];
+  s += kDigits[b & 15];
 }
 
 }  // namespace
 
 std::string CArray(const std::string& id, const std::vector<std::uint8_t>& bytes) {
   std::string text = "const unsigned char " + id + "[" + std::to_string(bytes.size()) + "] = {\n";
-  text += Lines(bytes, "  ", ", ", true, [](std::string& s, std::uint8_t b) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02x", b);
-    s += hex;
+  text.reserve(text.size() + bytes.size() * 6 + bytes.size() / 16 * 4 + 8);
+  Lines(text, bytes, "  ", ", ", true, [](std::string& s, std::uint8_t b) {
+    s += "0x";
+    AppendHex(s, b);
   });
   text += "};\n";
   return text;
@@ -85,10 +89,10 @@ std::string CArray(const std::string& id, const std::vector<std::uint8_t>& bytes
 
 std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes) {
   std::string text = id + ":\n";
-  text += Lines(bytes, "  .byte ", ",", false, [](std::string& s, std::uint8_t b) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "$%02x", b);
-    s += hex;
+  text.reserve(text.size() + bytes.size() * 4 + bytes.size() / 16 * 8 + 8);
+  Lines(text, bytes, "  .byte ", ",", false, [](std::string& s, std::uint8_t b) {
+    s += '$';
+    AppendHex(s, b);
   });
   return text;
 }
