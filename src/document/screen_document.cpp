@@ -480,6 +480,19 @@ raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank,
   return r;
 }
 
+raw_file::Result ScreenDocument::ReloadFromDisk(unsigned which) {
+  TableSnapshot next = Snapshot();
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (!(which & (1u << k))) continue;
+    const FileBinding& b = bindings_[k];
+    if (b.path.empty()) continue;
+    raw_file::Result r = ReadTable(static_cast<TableKind>(k), b.path, b.offset, next);
+    if (!r) return r;
+  }
+  LoadStep(tr("Reload from Disk"), next, which, bindings_);
+  return {};
+}
+
 void ScreenDocument::ReplaceTables(const TableSnapshot& tables, unsigned which,
                                    const QString& stepName) {
   Edit(stepName, which, [&] { Restore(tables, which); });

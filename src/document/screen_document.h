@@ -103,6 +103,9 @@ class ScreenDocument : public QObject {
   raw_file::Result Load(TableKind kind, const std::string& path, const QString& label);
   raw_file::Result LoadScreen(const std::string& path, const QString& label);
   raw_file::Result LoadChrBank(const std::string& path, int bank, const QString& label);
+  // Reads the tables that `which` names again from their files, as one step;
+  // the bindings stay. Another program changed the files.
+  raw_file::Result ReloadFromDisk(unsigned which);
   // Replaces the four tables' bytes as one step ("Import Image"); bindings stay.
   void ReplaceTables(const TableSnapshot& tables, unsigned which, const QString& stepName);
 

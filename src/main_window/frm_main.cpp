@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include "document/file_watcher.h"
 #include "document/undo_actions.h"
 #include "render/render.h"
 #include "display/canvas_widget.h"
@@ -116,6 +117,7 @@ frmMain::frmMain(ScreenDocument& document, QWidget* parent)
   BuildMenus();
   ConnectEditorOpeners();
   setAcceptDrops(true);
+  watcher = new FileWatcher(doc, this);
   connect(&doc, &ScreenDocument::Changed, this, &frmMain::OnDocumentChanged);
   connect(&doc, &ScreenDocument::ModifiedChanged, this, &frmMain::ShowModified);
   Form_Load();

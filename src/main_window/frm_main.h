@@ -25,6 +25,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class frmHexViewer;
+class FileWatcher;
 
 extern const char kProgramTitle[];  // "Tilequill v 0.50.0"
 
@@ -153,6 +154,7 @@ class frmMain : public QMainWindow {
   std::array<QAction*, 4> saveItems{};  // "Save" of each FileKind
   QAction* screenSaveItem = nullptr;
   ScreenDocument& doc;
+  FileWatcher* watcher = nullptr;  // follows the bound files on disk
   FileOpenDialog dlgmain;
   frmHexViewer* hexViewer = nullptr;
 

@@ -44,7 +44,9 @@ void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor) {
   if (editor->isEditorOpen()) wait.exec();
 
   editor->hide();
-  editor->deleteLater();
+  // Freed here, not later: when the program is ending, no event loop is left
+  // to free it.
+  delete editor;
   main.show();
   main.setEnabled(true);
   if (viewerShown) hexViewer->show();

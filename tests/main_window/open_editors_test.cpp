@@ -215,3 +215,93 @@ TEST_F(OpenEditorsTest, EveryOpeningStartsAFreshEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenEditorsTest, UndoAndRedoKeysWorkInAnEditorWhileTheMainWindowIsHidden) {
+  PatTable().setPixelValue(0, 0, 0, 0, 0);
+  WhileOpen("frmPatEdit", [](EditorWindow* editor) {
+    auto* tile = editor->findChild<CanvasWidget*>("picTileEditor");
+    // The right button draws with colour 1 at first.
+    QTest::mousePress(tile, Qt::RightButton, {}, {4, 4});
+    QTest::mouseMove(tile, {12, 4});
+    QTest::mouseMove(tile, {20, 4});
+    QTest::mouseRelease(tile, Qt::RightButton, {}, {20, 4});
+    EXPECT_EQ(TestDocument().history().undoText(), "Draw Pixels");
+    EXPECT_EQ(TestDocument().history().count(), 1);
+    // The left button draws with colour 0 at first: pick colour 3 and draw again.
+    QTest::mousePress(editor->findChild<Swatch*>("picpalcolor(3)"), Qt::LeftButton);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, {4, 12});
+    ASSERT_EQ(PatTable().getPixelValue(0, 0, 0, 1), 3);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 1), 0);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 1), 3);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 1), 3);
+  });
+  QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
+  ExpectOpenedAndRestored();
+  EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 1), EntryColour(3));
+}
+
+TEST_F(OpenEditorsTest, TheHexViewerStepsAsideWhileAnEditorIsOpen) {
+  QTest::mouseClick(Child<QPushButton>("cmdViewHex"), Qt::LeftButton);
+  auto* viewer = main->findChild<QWidget*>("frmHexViewer");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(viewer->isVisible());
+  bool viewerHidden = false;
+  WhileOpen("frmAttEdit", [&](EditorWindow*) { viewerHidden = viewer->isHidden(); });
+  QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10});
+  ExpectOpenedAndRestored();
+  EXPECT_TRUE(viewerHidden);
+  EXPECT_TRUE(viewer->isVisible());
+}
+
+// Coming back from another application is no activation from the program's
+// own windows: the editor keeps the tile, set and colours the user chose.
+TEST_F(OpenEditorsTest, ComingBackFromAnotherApplicationKeepsThePatternEditorsChoices) {
+  WhileOpen("frmPatEdit", [](EditorWindow* editor) {
+    QTest::mouseClick(editor->findChild<QPushButton*>("cmdnext"), Qt::LeftButton);
+    auto* table = editor->findChild<CanvasWidget*>("picPatternTable");
+    QTest::mouseClick(table, Qt::LeftButton, {}, {16 * 3 + 4, 16 * 2 + 4});  // tile $23
+    QTest::mousePress(editor->findChild<Swatch*>("picpalcolor(2)"), Qt::RightButton);
+    ASSERT_EQ(editor->findChild<QLabel*>("lblPicLabels")->text(), "#23");
+
+    // Another application takes the focus, then gives it back.
+    editor->activateWindow();
+    QApplication::setActiveWindow(nullptr);
+    SendActivate(editor);  // the deactivation went nowhere of ours
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(editor, &deactivate);
+    SendActivate(editor);
+    EXPECT_EQ(editor->findChild<QLabel*>("lblPicLabels")->text(), "#23");
+    EXPECT_EQ(editor->findChild<Swatch*>("picpalcolor(0)")->BackColor(), EntryColour(4));
+    EXPECT_EQ(editor->findChild<Swatch*>("lblselectedcolor(2)")->BackColor(), EntryColour(6));
+  });
+  QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
+  ExpectOpenedAndRestored();
+}
+
+TEST_F(OpenEditorsTest, OnlyTheLeftButtonAssignsAPaletteEntryOrAQuadrant) {
+  const std::uint8_t before = Palette().getPalette(3);
+  WhileOpen("frmPalEdit", [](EditorWindow* editor) {
+    QTest::mouseClick(editor->findChild<Swatch*>("lblnespal(22)"), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblPal(3)"), Qt::RightButton);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblPal(3)"), Qt::MiddleButton);
+  });
+  QTest::mouseDClick(Child<Swatch>(QStringLiteral("lblPal(0)")), Qt::LeftButton);
+  EXPECT_EQ(Palette().getPalette(3), before);
+
+  WhileOpen("frmAttEdit", [](EditorWindow* editor) {
+    editor->findChild<QRadioButton*>("optpalette(2)")->setChecked(true);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblmapeditor(1)"), Qt::RightButton);
+    QTest::mouseClick(editor->findChild<Swatch*>("lblmapeditor(1)"), Qt::MiddleButton);
+  });
+  QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10});
+  EXPECT_EQ(AttTable().getAttByte(0), 0);
+  EXPECT_EQ(TestDocument().history().count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "document/file_watcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <set>
+
+#include <sys/stat.h>
+
+#include "display/dialogs.h"
+#include "document/screen_document.h"
+
+namespace {
+
+constexpr char kTitle[] = "Tilequill v 0.50.0";
+
+// The tables bound to path, as TableBit()s.
+unsigned TablesOf(const ScreenDocument& doc, const std::string& path) {
+  unsigned tables = 0;
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (doc.binding(static_cast<TableKind>(k)).path == path) tables |= 1u << k;
+  }
+  return tables;
+}
+
+}  // namespace
+
+FileWatcher::FileWatcher(ScreenDocument& doc, QObject* parent) : QObject(parent), doc_(doc) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, &FileWatcher::CheckNow);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatcher::OnEvent);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatcher::OnEvent);
+  connect(&doc_, &ScreenDocument::Changed, this, &FileWatcher::OnBindingsChanged);
+  connect(&doc_, &ScreenDocument::Wrote, this, &FileWatcher::OnWrote);
+}
+
+FileWatcher::Signature FileWatcher::SignatureOf(const std::string& path) {
+  struct stat st {};
+  Signature s;
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.inode = static_cast<long long>(st.st_ino);
+  s.size = static_cast<long long>(st.st_size);
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return s;
+}
+
+void FileWatcher::OnBindingsChanged(const DocumentChange& change) {
+  if (!change.bindings) return;
+  // A table newly bound to a file sees it as it is now: loading it is no change.
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (!(change.bindings & (1u << k))) continue;
+    const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
+    if (!path.empty()) seen_[path] = SignatureOf(path);
+  }
+  Rewatch();
+}
+
+void FileWatcher::OnWrote(const QString& path) {
+  // The document's own save replaced the file: that is the file as it is now.
+  seen_[QFile::encodeName(path).toStdString()] = SignatureOf(QFile::encodeName(path).toStdString());
+  Rewatch();
+}
+
+void FileWatcher::Rewatch() {
+  std::set<std::string> paths;
+  for (int k = 0; k < kTableKinds; ++k) {
+    const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
+    if (!path.empty()) paths.insert(path);
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    it = paths.count(it->first) ? std::next(it) : seen_.erase(it);
+  }
+  QStringList files;
+  QStringList folders;
+  for (const std::string& path : paths) {
+    const QString file = QFile::decodeName(path.c_str());
+    // The folder too: a file replaced by a rename is a new file the old
+    // watch no longer sees.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QFileInfo::exists(file)) files << file;
+    if (!folders.contains(folder)) folders << folder;
+  }
+  const QStringList watched = watcher_.files() + watcher_.directories();
+  QStringList wanted = files + folders;
+  QStringList gone;
+  for (const QString& w : watched) {
+    if (!wanted.contains(w)) gone << w;
+  }
+  if (!gone.isEmpty()) watcher_.removePaths(gone);
+  QStringList fresh;
+  for (const QString& w : wanted) {
+    if (!watched.contains(w)) fresh << w;
+  }
+  // Re-adding a file that was replaced keeps following it under its name.
+  for (const QString& f : files) {
+    if (watched.contains(f)) {
+      watcher_.removePath(f);
+      fresh << f;
+    }
+  }
+  if (!fresh.isEmpty()) watcher_.addPaths(fresh);
+}
+
+void FileWatcher::OnEvent() { settle_.start(); }
+
+void FileWatcher::CheckNow() {
+  settle_.stop();
+  if (asking_) return;
+  std::vector<std::string> changed;
+  for (auto& [path, last] : seen_) {
+    const Signature now = SignatureOf(path);
+    if (now == last) continue;
+    last = now;
+    // Gone: keep the bytes and the unsaved state; a Save writes it again.
+    if (now.exists) changed.push_back(path);
+  }
+  for (const std::string& path : changed) HandleChange(path);
+  Rewatch();
+}
+
+void FileWatcher::HandleChange(const std::string& path) {
+  const unsigned tables = TablesOf(doc_, path);
+  if (!tables) return;
+  bool modified = false;
+  for (int k = 0; k < kTableKinds; ++k) {
+    if ((tables & (1u << k)) && doc_.isModified(static_cast<TableKind>(k))) modified = true;
+  }
+  if (modified) {
+    const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+    asking_ = true;
+    const int answer = Dialogs().Question(
+        QStringLiteral("%1 changed on disk. Reload it and lose your changes?").arg(name), QString(),
+        {QStringLiteral("Reload"), QStringLiteral("Keep mine")}, QLatin1String(kTitle));
+    asking_ = false;
+    if (answer != 0) return;
+  }
+  const raw_file::Result r = doc_.ReloadFromDisk(tables);
+  if (!r) {
+    Dialogs().MsgBox(QStringLiteral("An Error Occurred!"), 48, QLatin1String(kTitle),
+                     QString::fromStdString(r.reason));
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Follows the files the document's tables are bound to. When another program
+// changes one, a table without unsaved changes reloads it at once (one undo
+// step); a table with unsaved changes asks first. The document's own saves
+// are not changes, and a file that disappears is left alone.
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <string>
+
+class ScreenDocument;
+struct DocumentChange;
+
+class FileWatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FileWatcher(ScreenDocument& doc, QObject* parent = nullptr);
+
+  // Bursts of changes within this time are taken once.
+  static constexpr int kSettleMs = 200;
+
+  // Looks at every bound file now, as the timer would.
+  void CheckNow();
+
+ private:
+  // What a file looked like when last seen: a change of any of these is a change.
+  struct Signature {
+    bool exists = false;
+    long long inode = 0;
+    long long size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const Signature& o) const {
+      return exists == o.exists && inode == o.inode && size == o.size && mtimeNs == o.mtimeNs &&
+             ctimeNs == o.ctimeNs;
+    }
+  };
+  static Signature SignatureOf(const std::string& path);
+
+  void Rewatch();
+  void OnBindingsChanged(const DocumentChange& change);
+  void OnWrote(const QString& path);
+  void OnEvent();
+  void HandleChange(const std::string& path);
+
+  ScreenDocument& doc_;
+  QFileSystemWatcher watcher_;
+  QTimer settle_;
+  std::map<std::string, Signature> seen_;  // every bound file, as last seen
+  bool asking_ = false;
+};
