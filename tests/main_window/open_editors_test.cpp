@@ -2,6 +2,9 @@
 // the way while an editor is open, and exactly the views the editor may have
 // changed are redrawn once it is closed.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,6 +305,26 @@ TEST_F(OpenEditorsTest, OnlyTheLeftButtonAssignsAPaletteEntryOrAQuadrant) {
   QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10});
   EXPECT_EQ(AttTable().getAttByte(0), 0);
   EXPECT_EQ(TestDocument().history().count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OpenEditorsTest, NothingCanBeDroppedWhileAnEditorIsOpen) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/any.nat"))});
+  bool accepted = true;
+  WhileOpen("frmPalEdit", [&](EditorWindow*) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main.get(), &enter);
+    accepted = enter.isAccepted();
+  });
+  QTest::mouseDClick(Child<Swatch>(QStringLiteral("lblPal(0)")), Qt::LeftButton);
+  EXPECT_FALSE(accepted);
+  QDragEnterEvent after(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(main.get(), &after);
+  EXPECT_TRUE(after.isAccepted());
 }
 
 }  // namespace
