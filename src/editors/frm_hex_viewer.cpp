@@ -1,18 +1,29 @@
 #include "editors/frm_hex_viewer.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextFrame>
 #include <QTextFrameFormat>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
+#include <cstring>
 
 #include "document/screen_document.h"
 #include "document/undo_actions.h"
@@ -91,26 +102,374 @@ class GridLabel : public QLabel {
   }
 };
 
+// Where a text line's ink starts: the baseline of a line of the grid font as
+// the labels lay it out, from the top of that line. The text box draws its
+// digits on the same baseline so they stand beside the row offsets.
+qreal GridBaseline(const QFont& font) {
+  QTextDocument document;
+  document.setDefaultFont(font);
+  document.setPlainText(QStringLiteral("0"));
+  SetTextOrigin(&document, 0, 0);
+  UseGridLines(&document);
+  (void)document.size();  // lays it out
+  const QTextLayout* layout = document.begin().layout();
+  const QTextLine line = layout->lineAt(0);
+  return layout->position().y() + line.y() + line.ascent();
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Inside the text box: one pixel of frame, one of margin, and the ink pixel
+// above the first line.
+constexpr int kFrame = 1;
+constexpr int kTextLeft = 2;
+constexpr int kTextTop = 2 + kInkAboveLine;
+constexpr int kLineStride = HexTextView::kLineChars + 1;  // with its "\n"
+// The area inside the frame of the 577 x 246 box.
+constexpr int kPictureWidth = 575;
+constexpr int kPictureHeight = 244;
+static_assert(kTextLeft - kFrame + HexTextView::kCharWidth * HexTextView::kLineChars <= kPictureWidth);
+static_assert(kTextTop - kFrame + HexTextView::kLineHeight * HexTextView::kLines <= kPictureHeight);
+
 }  // namespace
 
 QString NameTableHexText(const clsNameTable& table) {
-  static const char kDigits[] = "0123456789ABCDEF";
   QString text;
-  text.reserve(30 * 95 + 29 * 2);
+  text.resize(30 * 95 + 29 * 2);
+  QChar* out = text.data();
   for (int r = 0; r < 30; ++r) {
     for (int c = 0; c < 32; ++c) {
       const std::uint8_t value = table.getByte(static_cast<std::int16_t>(r * 32 + c));
-      text += QLatin1Char(kDigits[value >> 4]);
-      text += QLatin1Char(kDigits[value & 15]);
+      *out++ = QLatin1Char(kHexDigits[value >> 4]);
+      *out++ = QLatin1Char(kHexDigits[value & 15]);
       if (c != 31) {
-        text += QLatin1Char(' ');
+        *out++ = QLatin1Char(' ');
       } else if (r != 29) {
-        text += QLatin1String("\r\n");
+        *out++ = QLatin1Char('\r');
+        *out++ = QLatin1Char('\n');
       }
     }
   }
   return text;
 }
+
+// --- HexTextView
+
+HexTextView::HexTextView(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);
+  setAcceptDrops(false);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Every pixel inside the frame comes from the picture.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(false);
+}
+
+int HexTextView::glyphAt(int line, int column) const {
+  if (column % 3 == 2) return kSpace;
+  const std::uint8_t value = bytes_[static_cast<std::size_t>(line * 32 + column / 3)];
+  return column % 3 == 0 ? value >> 4 : value & 15;
+}
+
+int HexTextView::selectionStart() const { return std::min(anchor_, cursor_); }
+int HexTextView::selectionEnd() const { return std::max(anchor_, cursor_); }
+
+bool HexTextView::isSelected(int position) const {
+  return position >= selectionStart() && position < selectionEnd();
+}
+
+void HexTextView::buildGlyphs() {
+  const qreal ratio = devicePixelRatioF();
+  scale_ = std::max(1, qCeil(ratio));
+  const qreal baseline = GridBaseline(font());
+  const QRectF ink = QFontMetricsF(font()).tightBoundingRect(QLatin1String(kHexDigits));
+  // A line's band of 8 rows starts where its ink does, at most two rows above
+  // the line, so that every band stays inside the frame.
+  bandTop_ = std::clamp(qFloor(baseline + ink.top()), -2, 0);
+  const QPalette::ColorRole back[2] = {QPalette::Base, QPalette::Highlight};
+  const QPalette::ColorRole fore[2] = {QPalette::Text, QPalette::HighlightedText};
+  for (int selected = 0; selected < 2; ++selected) {
+    for (int g = 0; g < kGlyphs; ++g) {
+      QImage glyph(kCharWidth * scale_, kLineHeight * scale_, QImage::Format_RGB32);
+      glyph.fill(palette().color(back[selected]));
+      if (g != kSpace) {
+        QPainter painter(&glyph);
+        painter.scale(scale_, scale_);
+        painter.setFont(font());
+        painter.setPen(palette().color(fore[selected]));
+        painter.drawText(QPointF(0, baseline - bandTop_), QString(QLatin1Char(kHexDigits[g])));
+      }
+      glyphs_[selected][g] = glyph;
+    }
+  }
+  // As large as the grid needs, whatever size the box has for now.
+  picture_ = QImage(kPictureWidth * scale_, kPictureHeight * scale_, QImage::Format_RGB32);
+  picture_.fill(palette().color(QPalette::Base));
+}
+
+void HexTextView::drawChar(int line, int column) {
+  const QImage& glyph = glyphs_[isSelected(line * kLineStride + column) ? 1 : 0][glyphAt(line, column)];
+  const int x = (kTextLeft - kFrame + kCharWidth * column) * scale_;
+  const int y = (kTextTop - kFrame + kLineHeight * line + bandTop_) * scale_;
+  const std::size_t rowBytes = static_cast<std::size_t>(glyph.width()) * 4;
+  for (int row = 0; row < glyph.height(); ++row) {
+    std::memcpy(picture_.scanLine(y + row) + static_cast<std::size_t>(x) * 4, glyph.constScanLine(row),
+                rowBytes);
+  }
+}
+
+void HexTextView::drawAll() {
+  if (picture_.isNull()) buildGlyphs();
+  for (int line = 0; line < kLines; ++line) {
+    for (int column = 0; column < kLineChars; ++column) drawChar(line, column);
+  }
+}
+
+QRect HexTextView::cellRect(int cell) const {
+  const int line = cell / 32;
+  const int column = 3 * (cell % 32);
+  return QRect(kTextLeft + kCharWidth * column, kTextTop + kLineHeight * line + bandTop_,
+               2 * kCharWidth, kLineHeight);
+}
+
+void HexTextView::setBytes(const std::array<std::uint8_t, kCells>& bytes) {
+  std::vector<int> changed;
+  for (int cell = 0; cell < kCells; ++cell) {
+    if (bytes[static_cast<std::size_t>(cell)] != bytes_[static_cast<std::size_t>(cell)]) {
+      changed.push_back(cell);
+    }
+  }
+  setCells(bytes, changed);
+}
+
+void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
+                           const std::vector<int>& cells) {
+  if (picture_.isNull()) {
+    bytes_ = bytes;
+    drawAll();
+    update();
+    return;
+  }
+  // Past a few dozen rectangles one repaint of the whole grid is cheaper
+  // than the region that lists them.
+  constexpr std::size_t kFewCells = 64;
+  int changed = 0;
+  for (int cell : cells) {
+    if (static_cast<unsigned>(cell) >= static_cast<unsigned>(kCells)) continue;
+    const auto i = static_cast<std::size_t>(cell);
+    if (bytes_[i] == bytes[i]) continue;
+    bytes_[i] = bytes[i];
+    drawChar(cell / 32, 3 * (cell % 32));
+    drawChar(cell / 32, 3 * (cell % 32) + 1);
+    if (++changed <= static_cast<int>(kFewCells)) update(cellRect(cell));
+  }
+  if (changed > static_cast<int>(kFewCells)) update(contentsRect());
+}
+
+QString HexTextView::plainText() const {
+  QString text;
+  text.resize(kLines * kLineStride - 1);
+  QChar* out = text.data();
+  for (int line = 0; line < kLines; ++line) {
+    for (int column = 0; column < kLineChars; ++column) {
+      const int g = glyphAt(line, column);
+      *out++ = QLatin1Char(g == kSpace ? ' ' : kHexDigits[g]);
+    }
+    if (line != kLines - 1) *out++ = QLatin1Char('\n');
+  }
+  return text;
+}
+
+QString HexTextView::selectedText() const {
+  return plainText().mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void HexTextView::setSelection(int anchor, int position) {
+  const int last = kLines * kLineStride - 1;
+  const int oldStart = selectionStart();
+  const int oldEnd = selectionEnd();
+  anchor_ = std::clamp(anchor, 0, last);
+  cursor_ = std::clamp(position, 0, last);
+  selectionChanged(oldStart, oldEnd);
+}
+
+void HexTextView::selectAll() { setSelection(0, kLines * kLineStride - 1); }
+
+// Redraws the characters that went in or out of the selection: the span
+// between the old and the new start, and between the old and the new end.
+void HexTextView::selectionChanged(int oldStart, int oldEnd) {
+  if (picture_.isNull()) return;
+  const int newStart = selectionStart();
+  const int newEnd = selectionEnd();
+  auto redraw = [this](int from, int to) {
+    if (from > to) std::swap(from, to);
+    if (from == to) return;
+    const int firstLine = from / kLineStride;
+    const int lastLine = (to - 1) / kLineStride;
+    for (int p = from; p < to; ++p) {
+      if (p % kLineStride != kLineChars) drawChar(p / kLineStride, p % kLineStride);
+    }
+    update(QRect(kTextLeft, kTextTop + kLineHeight * firstLine + bandTop_, kCharWidth * kLineChars,
+                 kLineHeight * (lastLine - firstLine + 1)));
+  };
+  if (newStart >= oldEnd || oldStart >= newEnd) {
+    redraw(oldStart, oldEnd);
+    redraw(newStart, newEnd);
+  } else {
+    redraw(oldStart, newStart);
+    redraw(oldEnd, newEnd);
+  }
+}
+
+void HexTextView::copy() const {
+  const QString text = selectedText();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void HexTextView::offerSelection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  const QString text = selectedText();
+  if (clipboard->supportsSelection() && !text.isEmpty()) {
+    clipboard->setText(text, QClipboard::Selection);
+  }
+}
+
+int HexTextView::positionAt(QPoint point, bool between) const {
+  const int line = std::clamp((point.y() - kTextTop - bandTop_) / kLineHeight, 0, kLines - 1);
+  const int x = point.x() - kTextLeft;
+  int column = between ? (x + kCharWidth / 2) / kCharWidth : x / kCharWidth;
+  if (x < 0) column = 0;
+  column = std::clamp(column, 0, between ? kLineChars : kLineChars - 1);
+  return line * kLineStride + column;
+}
+
+bool HexTextView::event(QEvent* event) {
+  // Copy and Select All are this box's own keys, even where the window has
+  // a shortcut on them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QFrame::event(event);
+}
+
+void HexTextView::paintEvent(QPaintEvent* event) {
+  // Moved to a screen of another pixel ratio: the glyphs are drawn afresh.
+  if (!picture_.isNull() && std::max(1, qCeil(devicePixelRatioF())) != scale_) picture_ = QImage();
+  if (picture_.isNull()) drawAll();
+  QPainter painter(this);
+  const QRect inside = contentsRect();
+  for (const QRect& r : event->region()) {
+    const QRect area = r & inside & QRect(inside.topLeft(), QSize(kPictureWidth, kPictureHeight));
+    if (area.isEmpty()) continue;
+    const QRect source((area.topLeft() - inside.topLeft()) * scale_, area.size() * scale_);
+    painter.drawImage(QRectF(area), picture_, QRectF(source));
+  }
+  if (!inside.contains(event->rect())) drawFrame(&painter);
+}
+
+void HexTextView::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      // Drawn afresh, glyphs and all, before the next paint.
+      picture_ = QImage();
+      update();
+      break;
+    default:
+      break;
+  }
+  QFrame::changeEvent(event);
+}
+
+void HexTextView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    // A middle click pastes into editable text; here it does nothing.
+    event->accept();
+    return;
+  }
+  const int position = positionAt(event->position().toPoint(), true);
+  if (event->modifiers() & Qt::ShiftModifier) {
+    setSelection(anchor_, position);
+  } else {
+    setSelection(position, position);
+  }
+  dragging_ = true;
+  event->accept();
+}
+
+void HexTextView::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+    setSelection(anchor_, positionAt(event->position().toPoint(), true));
+  }
+  event->accept();
+}
+
+void HexTextView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && dragging_) {
+    dragging_ = false;
+    offerSelection();
+  }
+  event->accept();
+}
+
+// A double click selects the number under the pointer.
+void HexTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  const int position = positionAt(event->position().toPoint(), false);
+  const int line = position / kLineStride;
+  const int column = position % kLineStride;
+  const int first = line * kLineStride + 3 * (column / 3);
+  setSelection(first, first + 2);
+  dragging_ = false;
+  offerSelection();
+  event->accept();
+}
+
+void HexTextView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy();
+    event->accept();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    event->accept();
+  } else {
+    // Every other key goes on to the window (Undo, Redo, closing).
+    event->ignore();
+  }
+}
+
+QMenu* HexTextView::createContextMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copyItem = menu->addAction(tr("&Copy"), this, &HexTextView::copy);
+  copyItem->setObjectName(QStringLiteral("copy"));
+  copyItem->setShortcut(QKeySequence::Copy);
+  copyItem->setEnabled(selectionEnd() > selectionStart());
+  menu->addSeparator();
+  QAction* allItem = menu->addAction(tr("Select &All"), this, &HexTextView::selectAll);
+  allItem->setObjectName(QStringLiteral("selectAll"));
+  allItem->setShortcut(QKeySequence::SelectAll);
+  return menu;
+}
+
+void HexTextView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+// --- frmHexViewer
 
 frmHexViewer::frmHexViewer(ScreenDocument& document, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -123,22 +482,10 @@ frmHexViewer::frmHexViewer(ScreenDocument& document, QWidget* owner)
 
   // One pixel of frame and one of margin: the text starts at x = 36, where
   // the column numbers start, and on the same lines as the row offsets.
-  txtHex = new QTextEdit(this);
+  txtHex = new HexTextView(this);
   txtHex->setObjectName(QStringLiteral("txtHex"));
   txtHex->setGeometry(34, 0, 577, 246);
   txtHex->setFont(font);
-  txtHex->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  txtHex->setLineWidth(1);
-  txtHex->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtHex->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  txtHex->setLineWrapMode(QTextEdit::NoWrap);
-  txtHex->setAcceptRichText(false);
-  txtHex->setUndoRedoEnabled(false);
-  // It only shows: the text can be selected and copied, never typed, pasted
-  // or dropped into.
-  txtHex->setReadOnly(true);
-  txtHex->setAcceptDrops(false);
-  txtHex->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   Label1 = new GridLabel(QLatin1String(kRowOffsets), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -150,49 +497,36 @@ frmHexViewer::frmHexViewer(ScreenDocument& document, QWidget* owner)
   Label2->setGeometry(36, 248, 576, 9);
   Label2->setFont(font);
 
-  AddUndoRedoItems(*this, document);
+  // Undo and Redo come from the main window: its keys reach this tool window,
+  // and a second pair here would make them ambiguous.
   // Shown or not, the text follows every change of the name table.
-  connect(&document, &ScreenDocument::Changed, this, [this](const DocumentChange& change) {
-    if (change.touches(TableKind::NameTable)) SetupViewer();
-  });
+  connect(&document, &ScreenDocument::Changed, this, &frmHexViewer::OnDocumentChanged);
   SetupViewer();
 }
 
 void frmHexViewer::SetupViewer() {
-  constexpr int kLineChars = 95;
-  constexpr int kTextLine = kLineChars + 2;  // with its "\r\n"
-  QString next = NameTableHexText(doc.names());
-  QTextDocument* document = txtHex->document();
-  const bool untouched =
-      !text_.isEmpty() &&
-      document->toPlainText() == QString(text_).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (!untouched) {
-    // First fill, or the user typed into the box: lay it out afresh.
-    txtHex->setPlainText(next);
-    SetTextOrigin(document, 1, 1 + kInkAboveLine);
-    UseGridLines(document);
-  } else {
-    // Laying the whole box out again costs milliseconds, and a placed tile
-    // changes two digits: rewrite, line by line, only the span from the first
-    // to the last changed character, in one edit. The lines themselves stay,
-    // so their layout grid does too.
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    QTextBlock block = document->begin();
-    for (int line = 0; block.isValid(); ++line, block = block.next()) {
-      const int start = line * kTextLine;
-      int first = 0;
-      int last = kLineChars;
-      while (first < last && text_[start + first] == next[start + first]) ++first;
-      while (last > first && text_[start + last - 1] == next[start + last - 1]) --last;
-      if (first == last) continue;
-      cursor.setPosition(block.position() + first);
-      cursor.setPosition(block.position() + last, QTextCursor::KeepAnchor);
-      cursor.insertText(next.mid(start + first, last - first));
-    }
-    cursor.endEditBlock();
+  text_ = NameTableHexText(doc.names());
+  txtHex->setBytes(doc.names().bytes());
+}
+
+// A placed tile names its cell: only its two digits change, in the text and
+// on screen.
+void frmHexViewer::OnDocumentChanged(const DocumentChange& change) {
+  if (!change.touches(TableKind::NameTable)) return;
+  if (change.cells.empty() || text_.isEmpty()) {
+    SetupViewer();
+    return;
   }
-  text_ = std::move(next);
+  const auto& bytes = doc.names().bytes();
+  constexpr int kTextLine = 95 + 2;  // with its "\r\n"
+  for (int cell : change.cells) {
+    if (static_cast<unsigned>(cell) >= kNameTableBytes) continue;
+    const std::uint8_t value = bytes[static_cast<std::size_t>(cell)];
+    const int at = (cell / 32) * kTextLine + 3 * (cell % 32);
+    text_[at] = QLatin1Char(kHexDigits[value >> 4]);
+    text_[at + 1] = QLatin1Char(kHexDigits[value & 15]);
+  }
+  txtHex->setCells(bytes, change.cells);
 }
 
 bool frmHexViewer::event(QEvent* event) {

@@ -1,20 +1,27 @@
-// The name table hex viewer: its text, when it is rebuilt, and that its
-// offsets, lines and column numbers line up on screen.
+// The name table hex viewer: its text, when it is rebuilt, that its
+// offsets, lines and column numbers line up on screen, that it repaints only
+// what changed, and that its text can be selected and copied but never edited.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QTest>
 #include <functional>
+#include <memory>
 #include <set>
 #include <gtest/gtest.h>
 
-#include "support/document_tables.h"
+#include "editors/editor_test_support.h"
 #include "editors/frm_hex_viewer.h"
+#include "support/document_tables.h"
 
 namespace {
 
@@ -39,7 +46,7 @@ class HexViewerTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetSharedTables(); }
 
-  QTextEdit* txtHex() const { return viewer.findChild<QTextEdit*>(QStringLiteral("txtHex")); }
+  HexTextView* txtHex() const { return viewer.findChild<HexTextView*>(QStringLiteral("txtHex")); }
 
   frmHexViewer viewer{TestDocument()};
 };
@@ -53,8 +60,8 @@ TEST_F(HexViewerTest, ZeroTableGivesThirtyLinesOfZeros) {
   EXPECT_EQ(line.size(), 95);
   EXPECT_EQ(viewer.text().size(), 2908);
   EXPECT_EQ(viewer.text(), expected);
-  // The box holds the same lines, as paragraphs.
-  EXPECT_EQ(txtHex()->toPlainText(), QStringList(30, line).join(QLatin1Char('\n')));
+  // The box shows the same lines.
+  EXPECT_EQ(txtHex()->plainText(), QStringList(30, line).join(QLatin1Char('\n')));
 }
 
 TEST_F(HexViewerTest, EveryByteShowsAsTwoUpperCaseDigitsInItsPlace) {
@@ -98,20 +105,19 @@ TEST_F(HexViewerTest, RefreshesWhenLoadedWhenActivatedAndWhenAsked) {
   viewer.show();
   EXPECT_TRUE(viewer.text().startsWith(QStringLiteral("11 ")));
 
-  // Typed text lasts until the next refresh; activation is one.
-  txtHex()->setPlainText(QStringLiteral("typed"));
+  // A change made behind the document's back shows at the next activation.
   Poke(0, 0x22);
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&viewer, &activate);
   EXPECT_TRUE(viewer.text().startsWith(QStringLiteral("22 ")));
-  EXPECT_TRUE(txtHex()->toPlainText().startsWith(QStringLiteral("22 ")));
+  EXPECT_TRUE(txtHex()->plainText().startsWith(QStringLiteral("22 ")));
 
   // SetupViewer works whether or not the viewer is shown.
   viewer.close();
   Poke(0, 0x33);
   viewer.SetupViewer();
   EXPECT_TRUE(viewer.text().startsWith(QStringLiteral("33 ")));
-  EXPECT_TRUE(txtHex()->toPlainText().startsWith(QStringLiteral("33 ")));
+  EXPECT_TRUE(txtHex()->plainText().startsWith(QStringLiteral("33 ")));
 }
 
 TEST_F(HexViewerTest, IsAFixedToolWindowWithTheGivenControls) {
@@ -124,8 +130,10 @@ TEST_F(HexViewerTest, IsAFixedToolWindowWithTheGivenControls) {
 
   ASSERT_NE(txtHex(), nullptr);
   EXPECT_EQ(txtHex()->geometry(), QRect(34, 0, 577, 246));
-  EXPECT_EQ(txtHex()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(txtHex()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(txtHex()->frameStyle(), QFrame::Panel | QFrame::Sunken);
+  EXPECT_EQ(txtHex()->lineWidth(), 1);
+  EXPECT_NE(txtHex()->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(txtHex()->acceptDrops());
   const QFontInfo font(txtHex()->font());
   EXPECT_TRUE(font.fixedPitch());
   EXPECT_TRUE(font.bold());
@@ -153,11 +161,6 @@ TEST_F(HexViewerTest, TextOffsetsAndColumnNumbersLineUp) {
   for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i < 32 ? i : 0x88));
   viewer.show();
   viewer.SetupViewer();
-  const QSizeF document = txtHex()->document()->size();
-  EXPECT_LE(document.width(), txtHex()->viewport()->width());
-  EXPECT_LE(document.height(), txtHex()->viewport()->height());
-  EXPECT_EQ(txtHex()->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(txtHex()->horizontalScrollBar()->maximum(), 0);
 
   const QImage shot = viewer.grab().toImage();
   // Ink covers at least half a pixel, whatever the background: the text box
@@ -207,9 +210,9 @@ TEST_F(HexViewerTest, TextOffsetsAndColumnNumbersLineUp) {
   EXPECT_GE(numberColumns.size(), 32u * 4);
 }
 
-// A refresh rewrites only what changed; the box must still hold exactly the
-// new text, every line on the same fixed line grid, whatever span changed.
-TEST_F(HexViewerTest, PartialRefreshKeepsTheTextAndTheLineGrid) {
+// A refresh redraws only what changed; the box must still hold exactly the
+// new text and look exactly like a box that drew it all at once.
+TEST_F(HexViewerTest, PartialRefreshKeepsTheTextAndThePicture) {
   viewer.show();
   struct Change {
     int offset;
@@ -231,11 +234,261 @@ TEST_F(HexViewerTest, PartialRefreshKeepsTheTextAndTheLineGrid) {
     viewer.SetupViewer();
     const QString expected = Expected([&](int i) { return bytes[i]; });
     EXPECT_EQ(viewer.text(), expected);
-    EXPECT_EQ(txtHex()->toPlainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const QTextDocument* document = txtHex()->document();
-    ASSERT_EQ(document->blockCount(), 30);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-      EXPECT_EQ(block.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_EQ(txtHex()->plainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    frmHexViewer fresh(TestDocument());
+    const QImage drawnAtOnce = fresh.findChild<HexTextView*>()->grab().toImage();
+    EXPECT_EQ(txtHex()->grab().toImage(), drawnAtOnce);
+  }
+}
+
+namespace {
+
+// The rectangles a widget was asked to paint since the last clear.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+      ++paints;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+// A placed tile repaints its two digits and nothing else; a shift, which
+// changes every cell, repaints the whole grid; an edit that changes nothing
+// repaints nothing.
+TEST_F(HexViewerTest, RepaintsOnlyTheCellsThatChanged) {
+  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i % 32 == 0 ? 0xC0 + i / 32 : i & 0x7F));
+  ShowAndSettle(&viewer);
+  PaintRecorder recorder(txtHex());
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::function<QRegion()> expected;
+  };
+  const Case cases[] = {
+      {"a tile placed in line 3",
+       [] { TestDocument().PlaceTile(5, 3, 0xEE); },
+       [this] { return QRegion(txtHex()->cellRect(3 * 32 + 5)); }},
+      {"the last cell",
+       [] { TestDocument().PlaceTile(31, 29, 0xEE); },
+       [this] { return QRegion(txtHex()->cellRect(959)); }},
+      {"the same tile again", [] { TestDocument().PlaceTile(31, 29, 0xEE); }, [] { return QRegion(); }},
+      {"undo of the last placement",
+       [] { TestDocument().Undo(); },
+       [this] { return QRegion(txtHex()->cellRect(959)); }},
+      {"a shift", [] { TestDocument().ShiftScreen(ScreenDocument::Direction::Left); },
+       [this] { return QRegion(txtHex()->contentsRect()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::processEvents();
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    c.edit();
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.painted, c.expected());
+    EXPECT_EQ(txtHex()->plainText(),
+              QString(viewer.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(viewer.text(), NameTableHexText(TestDocument().names()));
+  }
+  // The cell rectangle is where the digits are: 12 x 8 pixels on the text's grid.
+  EXPECT_EQ(txtHex()->cellRect(0).size(), QSize(12, 8));
+  EXPECT_EQ(txtHex()->cellRect(0).left(), 2);
+  EXPECT_EQ(txtHex()->cellRect(33).left() - txtHex()->cellRect(32).left(), 18);
+  EXPECT_EQ(txtHex()->cellRect(32).top() - txtHex()->cellRect(0).top(), 8);
+}
+
+namespace {
+
+// The point inside the text box over the left half of character `column`
+// of `line`, or its right half.
+QPoint CharPoint(int line, int column, bool rightHalf = false) {
+  return QPoint(2 + 6 * column + (rightHalf ? 4 : 1), 3 + 8 * line + 3);
+}
+
+void Drag(QWidget* box, QPoint from, QPoint to) {
+  QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(box, to);
+  // QTest moves without buttons; a drag holds the left one.
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &move);
+  QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+}  // namespace
+
+// Selecting runs by character over the text, as in any text box; a copy
+// has the lines joined with "\n".
+TEST_F(HexViewerTest, SelectedTextIsCopiedWithNewlinesBetweenLines) {
+  auto byteAt = [](int i) { return (i * 7 + i / 32) & 0xFF; };
+  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(byteAt(i)));
+  ShowAndSettle(&viewer);
+  const QStringList lines = Expected(byteAt).split(QStringLiteral("\r\n"));
+  auto number = [&](int line, int n) { return lines[line].mid(3 * n, 2); };
+
+  struct Case {
+    const char* name;
+    std::function<void(HexTextView*)> select;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"a drag over two numbers of line 0",
+       [](HexTextView* box) { Drag(box, CharPoint(0, 0), CharPoint(0, 5)); },
+       number(0, 0) + QLatin1Char(' ') + number(0, 1)},
+      {"a drag from the end of line 0 into line 1",
+       [](HexTextView* box) { Drag(box, CharPoint(0, 93), CharPoint(1, 1, true)); },
+       number(0, 31) + QLatin1Char('\n') + number(1, 0)},
+      {"a drag backwards over three lines",
+       [](HexTextView* box) { Drag(box, CharPoint(3, 2), CharPoint(1, 93)); },
+       number(1, 31) + QLatin1Char('\n') + lines[2] + QLatin1Char('\n') + number(3, 0)},
+      {"a shift-click extends from the press",
+       [](HexTextView* box) {
+         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, CharPoint(5, 3));
+         QTest::mouseClick(box, Qt::LeftButton, Qt::ShiftModifier, CharPoint(5, 8));
+       },
+       number(5, 1) + QLatin1Char(' ') + number(5, 2)},
+      {"a double click selects the number under the pointer",
+       [](HexTextView* box) { QTest::mouseDClick(box, Qt::LeftButton, Qt::NoModifier, CharPoint(7, 10)); },
+       number(7, 3)},
+      {"Ctrl+A selects everything",
+       [](HexTextView* box) { QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier); },
+       lines.join(QLatin1Char('\n'))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::clipboard()->clear();
+    c.select(txtHex());
+    EXPECT_EQ(txtHex()->selectedText(), c.expected);
+    QTest::keyClick(txtHex(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), c.expected);
+    // A click anywhere takes the selection away.
+    QTest::mouseClick(txtHex(), Qt::LeftButton, Qt::NoModifier, CharPoint(10, 10));
+    EXPECT_EQ(txtHex()->selectedText(), QString());
+  }
+}
+
+TEST_F(HexViewerTest, ContextMenuCopiesTheSelectionAndSelectsAll) {
+  Poke(0, 0x5A);
+  viewer.show();
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  std::unique_ptr<QMenu> menu(txtHex()->createContextMenu());
+  QAction* copy = menu->findChild<QAction*>(QStringLiteral("copy"));
+  QAction* all = menu->findChild<QAction*>(QStringLiteral("selectAll"));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_FALSE(copy->isEnabled());  // nothing is selected yet
+  copy->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+  all->trigger();
+  menu.reset(txtHex()->createContextMenu());
+  copy = menu->findChild<QAction*>(QStringLiteral("copy"));
+  EXPECT_TRUE(copy->isEnabled());
+  copy->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QString(viewer.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("5A 00")));
+}
+
+// Selected characters show in the highlight colours, the rest as before.
+TEST_F(HexViewerTest, SelectionIsDrawnHighlighted) {
+  for (int i = 0; i < 960; ++i) Poke(i, 0x88);
+  viewer.show();
+  viewer.SetupViewer();
+  txtHex()->setSelection(96 * 2, 96 * 2 + 5);  // "88 88" of line 2
+  const QImage shot = txtHex()->grab().toImage();
+  const QColor highlight = txtHex()->palette().color(QPalette::Highlight);
+  auto hasColour = [&](const QRect& r, const QColor& colour) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if (QColor(shot.pixel(x, y)) == colour) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(hasColour(txtHex()->cellRect(2 * 32 + 0), highlight));
+  EXPECT_TRUE(hasColour(txtHex()->cellRect(2 * 32 + 1), highlight));
+  EXPECT_FALSE(hasColour(txtHex()->cellRect(2 * 32 + 2), highlight));
+  EXPECT_FALSE(hasColour(txtHex()->cellRect(1 * 32 + 0), highlight));
+  EXPECT_FALSE(hasColour(txtHex()->cellRect(3 * 32 + 0), highlight));
+}
+
+// Nothing typed, pasted or dropped changes the text, whatever the clipboard
+// holds; an empty clipboard or selection must not crash it either.
+TEST_F(HexViewerTest, PasteDropMiddleClickAndKeysLeaveTheTextAlone) {
+  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i));
+  ShowAndSettle(&viewer);
+  txtHex()->setFocus();
+  const QString before = viewer.text();
+  const QString shown = txtHex()->plainText();
+
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    return [k, m](HexTextView* box) { QTest::keyClick(box, k, m); };
+  };
+  auto drop = [](HexTextView* box) {
+    QMimeData data;
+    data.setText(QStringLiteral("FF FF FF"));
+    const QPointF at(100, 40);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &dropped);
+  };
+  auto middleClick = [](HexTextView* box) {
+    QTest::mouseClick(box, Qt::MiddleButton, Qt::NoModifier, QPoint(100, 40));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(HexTextView*)> act;
+  };
+  const Case cases[] = {
+      {"Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {"Shift+Insert", key(Qt::Key_Insert, Qt::ShiftModifier)},
+      {"a middle click", middleClick},
+      {"a drop", drop},
+      {"a typed digit", key(Qt::Key_7)},
+      {"a typed letter", key(Qt::Key_B)},
+      {"Backspace", key(Qt::Key_Backspace)},
+      {"Delete", key(Qt::Key_Delete)},
+      {"Enter", key(Qt::Key_Return)},
+      {"Ctrl+X", key(Qt::Key_X, Qt::ControlModifier)},
+      {"Tab", key(Qt::Key_Tab)},
+  };
+  const char* clipboards[] = {"", "01 02 03\r\nAB"};
+  for (const char* held : clipboards) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " with the clipboard holding \"" + held + "\"");
+      if (*held) {
+        QApplication::clipboard()->setText(QLatin1String(held));
+        if (QApplication::clipboard()->supportsSelection()) {
+          QApplication::clipboard()->setText(QLatin1String(held), QClipboard::Selection);
+        }
+      } else {
+        QApplication::clipboard()->clear();
+        if (QApplication::clipboard()->supportsSelection()) {
+          QApplication::clipboard()->clear(QClipboard::Selection);
+        }
+      }
+      // With a selection too: typing over it must not replace it.
+      txtHex()->setSelection(0, 5);
+      c.act(txtHex());
+      QApplication::processEvents();
+      EXPECT_EQ(viewer.text(), before);
+      EXPECT_EQ(txtHex()->plainText(), shown);
+      EXPECT_EQ(QApplication::clipboard()->text(), QLatin1String(held));
+      EXPECT_TRUE(TestDocument().history().count() == 0);
     }
   }
 }
