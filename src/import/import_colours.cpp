@@ -35,7 +35,7 @@ Lab ToOklab(Colour rgb) {
           0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
 
-ColourSpace::ColourSpace(const std::array<Colour, 64>& master) {
+ColourSpace::ColourSpace(const std::array<Colour, 64>& master, bool withDistances) {
   for (int i = 0; i < 64; ++i) lab_[i] = ToOklab(master[i]);
   // Entries with one RGB value are one colour to the picture, so they get one
   // index; 0x0F and 0x30 are the names everyone uses for black and white.
@@ -55,6 +55,7 @@ ColourSpace::ColourSpace(const std::array<Colour, 64>& master) {
     if (chosen == i) candidates_.push_back(static_cast<std::uint8_t>(i));
   }
   canonical_[kBlackerThanBlack] = NearestLab(lab_[kBlackerThanBlack]);
+  if (!withDistances) return;
   for (int i = 0; i < 64; ++i) {
     for (int j = 0; j < 64; ++j) distance_[i][j] = Distance2(lab_[i], lab_[j]);
   }

@@ -24,7 +24,8 @@ inline float Distance2(const Lab& p, const Lab& q) {
 
 class ColourSpace {
  public:
-  explicit ColourSpace(const std::array<Colour, 64>& master);
+  // Without distances the space only maps colours: what a single look-up needs.
+  explicit ColourSpace(const std::array<Colour, 64>& master, bool withDistances = true);
 
   // The canonical index of the colour nearest to rgb.
   std::uint8_t Nearest(Colour rgb) const { return NearestLab(ToOklab(rgb)); }

@@ -377,12 +377,16 @@ Picture Survey(const std::vector<std::uint8_t>& screen) {
   return p;
 }
 
+constexpr std::size_t kCoversEachWay = 8;
+
 // Every way (up to a cap) of putting the colour groups into at most four sets
 // of three. The groups are few, so this is a small exhaustive search rather
 // than a first-fit guess, which misses covers that exist.
 class CoverSearch {
  public:
-  CoverSearch(std::vector<ColourMask> groups, std::size_t cap) : groups_(std::move(groups)), cap_(cap) {
+  // spread: try a set of its own for each group before sharing one.
+  CoverSearch(std::vector<ColourMask> groups, std::size_t cap, bool spread)
+      : groups_(std::move(groups)), cap_(cap), spread_(spread) {
     std::sort(groups_.begin(), groups_.end(), [](ColourMask a, ColourMask b) {
       const int ca = CountColours(a), cb = CountColours(b);
       return ca != cb ? ca > cb : a < b;
@@ -398,13 +402,7 @@ class CoverSearch {
       if (std::find(covers_.begin(), covers_.end(), bins_) == covers_.end()) covers_.push_back(bins_);
       return;
     }
-    // A set of its own first: sets that share less leave the colour orders
-    // more freedom, so the first covers tend to need the fewest tiles.
-    if (bins_.size() < 4) {
-      bins_.push_back(groups_[i]);
-      Place(i + 1);
-      bins_.pop_back();
-    }
+    if (spread_) Open(i);
     for (std::size_t j = 0; j < bins_.size(); ++j) {
       const ColourMask before = bins_[j];
       if (CountColours(before | groups_[i]) > 3) continue;
@@ -412,15 +410,38 @@ class CoverSearch {
       Place(i + 1);
       bins_[j] = before;
     }
+    if (!spread_) Open(i);
+  }
+  void Open(std::size_t i) {
+    if (bins_.size() == 4) return;
+    bins_.push_back(groups_[i]);
+    Place(i + 1);
+    bins_.pop_back();
   }
 
-  static constexpr long kNodeBudget = 200000;
+  static constexpr long kNodeBudget = 100000;
   std::vector<ColourMask> groups_;
   std::size_t cap_;
+  bool spread_;
   long nodes_ = 0;
   std::vector<ColourMask> bins_;
   std::vector<std::vector<ColourMask>> covers_;
 };
+
+// Covers from both ends of the search, fewest sets first: the colour orders
+// have more freedom the more sets there are, but a tie in tiles goes to the
+// cover with fewer sets.
+std::vector<std::vector<ColourMask>> Covers(const std::vector<ColourMask>& groups) {
+  const CoverSearch packed(groups, kCoversEachWay, false);
+  const CoverSearch spread(groups, kCoversEachWay, true);
+  std::vector<std::vector<ColourMask>> covers = packed.covers();
+  for (const auto& cover : spread.covers()) {
+    if (std::find(covers.begin(), covers.end(), cover) == covers.end()) covers.push_back(cover);
+  }
+  std::stable_sort(covers.begin(), covers.end(),
+                   [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  return covers;
+}
 
 // The colour groups no other group contains.
 std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& areas) {
@@ -439,7 +460,6 @@ std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& area
   return maximal;
 }
 
-constexpr std::size_t kCoversPerBackground = 16;
 constexpr int kMaxEvaluations = 96;
 
 }  // namespace
@@ -468,8 +488,8 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
     if (!fits) continue;
     const std::vector<ColourMask> groups = MaximalGroups(own);
     if (groups.size() > 12) continue;  // four sets of three hold at most twelve groups
-    const CoverSearch search(groups, kCoversPerBackground);
-    if (search.covers().empty()) continue;
+    const std::vector<std::vector<ColourMask>> covers = Covers(groups);
+    if (covers.empty()) continue;
 
     for (std::size_t i = 0; i < screen.size(); ++i) {
       shown[i] = screen[i] == background ? kClear : screen[i];
@@ -478,7 +498,7 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
     const int shapes = ClassifyTiles(shown, tiles);
     if (shapes >= bestTiles) continue;
 
-    for (const std::vector<ColourMask>& cover : search.covers()) {
+    for (const std::vector<ColourMask>& cover : covers) {
       // A spare set may repeat a set in another order: NES screens do that to
       // show one tile in swapped colours.
       std::vector<std::vector<ColourMask>> variants = {cover};
@@ -548,28 +568,7 @@ class ClosestSearch {
   // The best layout for this background, and its error.
   double Run(std::uint8_t background, Layout& layout) {
     background_ = background;
-    std::vector<PaletteSet> sets;
-    std::array<int, 64> all{};
-    for (int c = 0; c < 64; ++c) all[c] = static_cast<int>(frequency_[c]);
-    sets.push_back(BestColours(all));
-    // Seed each further set from the area the sets so far show worst.
-    while (sets.size() < 4) {
-      double worst = 0;
-      int worstArea = -1;
-      for (int a = 0; a < kAreas; ++a) {
-        double e = 1e30;
-        for (const PaletteSet& s : sets) e = std::min(e, Error(histograms_[a], s));
-        if (e > worst) {
-          worst = e;
-          worstArea = a;
-        }
-      }
-      if (worstArea < 0) break;
-      std::array<int, 64> own{};
-      for (const auto& [c, n] : histograms_[worstArea]) own[c] = n;
-      sets.push_back(BestColours(own));
-    }
-
+    std::vector<PaletteSet> sets = Seeds();
     std::array<std::uint8_t, kAreas> assignment{};
     double bestError = 1e300;
     std::vector<PaletteSet> bestSets;
@@ -616,6 +615,49 @@ class ClosestSearch {
   const std::array<long, 64>& frequency() const { return frequency_; }
 
  private:
+  // Starting sets: among the sets that would suit single areas best, the few
+  // that together leave the least error, picked one at a time.
+  std::vector<PaletteSet> Seeds() const {
+    std::vector<PaletteSet> candidates;
+    for (int a = 0; a < kAreas; ++a) {
+      if (histograms_[a].empty()) continue;
+      std::array<int, 64> own{};
+      for (const auto& [c, n] : histograms_[a]) own[c] = n;
+      const PaletteSet set = BestColours(own);
+      if (set.size == 0) continue;
+      const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const PaletteSet& s) {
+        return s.size == set.size && s.colours == set.colours;
+      });
+      if (!known) candidates.push_back(set);
+    }
+    const std::size_t n = candidates.size();
+    std::vector<double> error(n * kAreas);
+    std::vector<double> current(kAreas);
+    for (int a = 0; a < kAreas; ++a) {
+      current[a] = Error(histograms_[a], PaletteSet{});
+      for (std::size_t c = 0; c < n; ++c) error[c * kAreas + a] = Error(histograms_[a], candidates[c]);
+    }
+    std::vector<PaletteSet> seeds;
+    while (seeds.size() < 4) {
+      double best = 0;
+      for (int a = 0; a < kAreas; ++a) best += current[a];
+      std::size_t pick = n;
+      for (std::size_t c = 0; c < n; ++c) {
+        double total = 0;
+        for (int a = 0; a < kAreas; ++a) total += std::min(current[a], error[c * kAreas + a]);
+        if (total < best) {
+          best = total;
+          pick = c;
+        }
+      }
+      if (pick == n) break;
+      seeds.push_back(candidates[pick]);
+      for (int a = 0; a < kAreas; ++a) current[a] = std::min(current[a], error[pick * kAreas + a]);
+    }
+    if (seeds.empty()) seeds.push_back(PaletteSet{});
+    return seeds;
+  }
+
   double Error(const Histogram& h, const PaletteSet& s) const {
     double total = 0;
     for (const auto& [c, n] : h) {

@@ -65,11 +65,11 @@ std::vector<std::uint8_t> MapPixels(int width, int height, const std::uint32_t* 
 }  // namespace
 
 std::uint8_t NearestMasterColour(Colour rgb, const std::array<Colour, 64>& master) {
-  return ColourSpace(master).Nearest(rgb);
+  return ColourSpace(master, false).Nearest(rgb);
 }
 
 std::uint8_t CanonicalMasterIndex(int index, const std::array<Colour, 64>& master) {
-  return ColourSpace(master).Canonical(index);
+  return ColourSpace(master, false).Canonical(index);
 }
 
 ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,

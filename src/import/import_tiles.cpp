@@ -39,111 +39,152 @@ struct DistinctTile {
   int total = 0;
 };
 
+// Without the CPU's popcount instruction (not in the baseline instruction set)
+// the library call is the dearest part of merging; this inlines.
+inline int Bits(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
 // Merges tiles until at most maxTiles remain and returns, for each tile, the
 // tile that now stands for it. Each step makes the merge that changes the
 // fewest screen pixels, then the one with the least OKLab error; the blank
 // tile never goes, as programs clear the screen with it.
-std::vector<int> MergeTiles(const std::vector<DistinctTile>& tiles, int maxTiles,
-                            const std::array<std::uint8_t, 16>& palette, const ColourSpace& space) {
-  const int n = static_cast<int>(tiles.size());
-  std::vector<int> owner(n);
-  for (int i = 0; i < n; ++i) owner[i] = i;
-  if (n <= maxTiles) return owner;
-
-  // cost[x][y]: what showing the members of group x as tile y would change,
-  // in pixels and in error. Grouping adds rows, so a merge stays O(n).
-  std::vector<int> pixelCost(static_cast<std::size_t>(n) * n);
-  std::vector<float> errorCost(static_cast<std::size_t>(n) * n);
-  for (int m = 0; m < n; ++m) {
-    // Error of showing value u where m has value v, over m's uses in every set.
-    float weight[4][4] = {};
-    for (int k = 0; k < 4; ++k) {
-      if (tiles[m].uses[k] == 0) continue;
-      for (int u = 0; u < 4; ++u) {
+class TileMerger {
+ public:
+  TileMerger(const std::vector<DistinctTile>& tiles, const std::array<std::uint8_t, 16>& palette,
+             const ColourSpace& space)
+      : tiles_(tiles), n_(static_cast<int>(tiles.size())), owner_(n_), alive_(n_, 1), members_(n_),
+        best_(n_), weight_(n_) {
+    for (int i = 0; i < n_; ++i) {
+      owner_[i] = i;
+      members_[i] = {i};
+      if (tiles[i].pattern.Blank()) blank_ = i;
+      // The error of showing value u where tile i has v, over its uses in every set.
+      for (int k = 0; k < 4; ++k) {
+        if (tiles[i].uses[k] == 0) continue;
         for (int v = 0; v < 4; ++v) {
-          weight[u][v] += static_cast<float>(tiles[m].uses[k]) *
-                          space.Distance(palette[4 * k + u], palette[4 * k + v]);
-        }
-      }
-    }
-    std::uint64_t own[4];
-    for (int v = 0; v < 4; ++v) own[v] = tiles[m].pattern.Pixels(v);
-    for (int r = 0; r < n; ++r) {
-      const Pattern& p = tiles[r].pattern;
-      const std::uint64_t differ =
-          (p.plane0 ^ tiles[m].pattern.plane0) | (p.plane1 ^ tiles[m].pattern.plane1);
-      pixelCost[static_cast<std::size_t>(m) * n + r] = tiles[m].total * __builtin_popcountll(differ);
-      float error = 0;
-      if (differ != 0) {
-        for (int v = 0; v < 4; ++v) {
-          if (own[v] == 0) continue;
           for (int u = 0; u < 4; ++u) {
-            if (u != v) error += weight[v][u] * static_cast<float>(__builtin_popcountll(own[v] & p.Pixels(u)));
+            weight_[i][v][u] += static_cast<float>(tiles[i].uses[k]) *
+                                space.Distance(palette[4 * k + v], palette[4 * k + u]);
           }
         }
       }
-      errorCost[static_cast<std::size_t>(m) * n + r] = error;
+    }
+    // pixels_[x][y]: screen pixels that change when the tiles of group x are
+    // shown as tile y. Merging adds rows, so each step stays linear.
+    pixels_.resize(static_cast<std::size_t>(n_) * n_);
+    for (int m = 0; m < n_; ++m) {
+      const Pattern& p = tiles[m].pattern;
+      int* row = &pixels_[static_cast<std::size_t>(m) * n_];
+      for (int r = 0; r < n_; ++r) {
+        const Pattern& q = tiles[r].pattern;
+        row[r] = tiles[m].total * Bits((p.plane0 ^ q.plane0) | (p.plane1 ^ q.plane1));
+      }
     }
   }
 
-  int blank = -1;
-  for (int i = 0; i < n; ++i) {
-    if (tiles[i].pattern.Blank()) blank = i;
+  std::vector<int> Merge(int maxTiles) {
+    for (int x = 0; x < n_; ++x) {
+      if (x != blank_) Choose(x);
+    }
+    for (int left = n_; left > maxTiles; --left) {
+      int from = -1;
+      for (int x = 0; x < n_; ++x) {
+        if (alive_[x] && x != blank_ && (from < 0 || Better(best_[x], best_[from]))) from = x;
+      }
+      const int into = best_[from].target;
+      alive_[from] = 0;
+      for (const int m : members_[from]) owner_[m] = into;
+      members_[into].insert(members_[into].end(), members_[from].begin(), members_[from].end());
+      members_[from].clear();
+      int* intoRow = &pixels_[static_cast<std::size_t>(into) * n_];
+      const int* fromRow = &pixels_[static_cast<std::size_t>(from) * n_];
+      for (int y = 0; y < n_; ++y) intoRow[y] += fromRow[y];
+      if (into != blank_) Choose(into);
+      for (int x = 0; x < n_; ++x) {
+        if (alive_[x] && x != blank_ && best_[x].target == from) Choose(x);
+      }
+    }
+    return owner_;
   }
-  std::vector<char> alive(n, 1);
-  std::vector<std::vector<int>> members(n);
-  for (int i = 0; i < n; ++i) members[i] = {i};
 
+ private:
   struct Choice {
     int pixels = 0;
-    float error = 0;
+    double error = 0;
     int target = -1;
-    bool Better(const Choice& o) const {
-      if (o.target < 0) return target >= 0;
-      if (pixels != o.pixels) return pixels < o.pixels;
-      return error < o.error;
-    }
   };
-  std::vector<Choice> best(n);
-  auto choose = [&](int x) {
-    const int* pixels = &pixelCost[static_cast<std::size_t>(x) * n];
-    const float* errors = &errorCost[static_cast<std::size_t>(x) * n];
-    Choice c;
-    for (int y = 0; y < n; ++y) {
-      if (!alive[y] || y == x) continue;
-      const Choice trial{pixels[y] - pixels[x], errors[y] - errors[x], y};
-      if (trial.Better(c)) c = trial;
-    }
-    best[x] = c;
-  };
-  for (int x = 0; x < n; ++x) {
-    if (x != blank) choose(x);
+  static bool Better(const Choice& a, const Choice& b) {
+    if (b.target < 0) return a.target >= 0;
+    if (a.pixels != b.pixels) return a.pixels < b.pixels;
+    return a.error < b.error;
   }
 
-  for (int left = n; left > maxTiles; --left) {
-    int from = -1;
-    for (int x = 0; x < n; ++x) {
-      if (alive[x] && x != blank && (from < 0 || best[x].Better(best[from]))) from = x;
+  // The error of showing tile m as tile r.
+  double Error(int m, int r) const {
+    const Pattern& p = tiles_[m].pattern;
+    const Pattern& q = tiles_[r].pattern;
+    if (p == q) return 0;
+    double error = 0;
+    for (int v = 0; v < 4; ++v) {
+      const std::uint64_t own = p.Pixels(v);
+      if (own == 0) continue;
+      for (int u = 0; u < 4; ++u) {
+        if (u != v) error += weight_[m][v][u] * Bits(own & q.Pixels(u));
+      }
     }
-    const int into = best[from].target;
-    alive[from] = 0;
-    for (const int m : members[from]) owner[m] = into;
-    members[into].insert(members[into].end(), members[from].begin(), members[from].end());
-    members[from].clear();
-    int* intoPixels = &pixelCost[static_cast<std::size_t>(into) * n];
-    float* intoErrors = &errorCost[static_cast<std::size_t>(into) * n];
-    const int* fromPixels = &pixelCost[static_cast<std::size_t>(from) * n];
-    const float* fromErrors = &errorCost[static_cast<std::size_t>(from) * n];
-    for (int y = 0; y < n; ++y) {
-      intoPixels[y] += fromPixels[y];
-      intoErrors[y] += fromErrors[y];
-    }
-    if (into != blank) choose(into);
-    for (int x = 0; x < n; ++x) {
-      if (alive[x] && x != blank && best[x].target == from) choose(x);
-    }
+    return error;
   }
-  return owner;
+
+  // The best target for group x. Pixel counts come from the table; the error
+  // only breaks ties, so it is worked out for the tied targets alone.
+  void Choose(int x) {
+    const int* row = &pixels_[static_cast<std::size_t>(x) * n_];
+    int fewest = 0;
+    bool any = false;
+    for (int y = 0; y < n_; ++y) {
+      if (!alive_[y] || y == x) continue;
+      if (!any || row[y] < fewest) fewest = row[y];
+      any = true;
+    }
+    Choice c;
+    if (any) {
+      c.pixels = fewest - row[x];
+      for (int y = 0; y < n_; ++y) {
+        if (!alive_[y] || y == x || row[y] != fewest) continue;
+        double error = 0;
+        for (const int m : members_[x]) error += Error(m, y) - Error(m, x);
+        if (c.target < 0 || error < c.error) {
+          c.error = error;
+          c.target = y;
+        }
+      }
+    }
+    best_[x] = c;
+  }
+
+  const std::vector<DistinctTile>& tiles_;
+  int n_;
+  int blank_ = -1;
+  std::vector<int> owner_;
+  std::vector<char> alive_;
+  std::vector<std::vector<int>> members_;
+  std::vector<Choice> best_;
+  std::vector<std::array<std::array<float, 4>, 4>> weight_;
+  std::vector<int> pixels_;
+};
+
+std::vector<int> MergeTiles(const std::vector<DistinctTile>& tiles, int maxTiles,
+                            const std::array<std::uint8_t, 16>& palette, const ColourSpace& space) {
+  if (static_cast<int>(tiles.size()) <= maxTiles) {
+    std::vector<int> owner(tiles.size());
+    for (std::size_t i = 0; i < owner.size(); ++i) owner[i] = static_cast<int>(i);
+    return owner;
+  }
+  return TileMerger(tiles, palette, space).Merge(maxTiles);
 }
 
 }  // namespace
