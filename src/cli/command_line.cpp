@@ -97,7 +97,7 @@ constexpr const char* kExportHelp =
     "  --table TABLE  screen: name table and attributes, 1,024 bytes (the default)\n"
     "                 names: 960 bytes; attributes: 64; patterns: 4,096; palette: 32\n"
     "  --format FORM  bin: the raw bytes\n"
-    "                 rle: RLE-packed bytes (the tag first, tag 0 at the end)\n"
+    "                 rle: RLE-packed bytes (the tag first; the tag and 0 end them)\n"
     "                 c: const unsigned char ID[SIZE] = { ... }; 16 values a line\n"
     "                 asm: the label ID: then .byte lines of 16 values (ca65)\n"
     "                 (required)\n"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/cli_test_support.h"
+#include "cli/png_file.h"
 #include "formats/screen_files.h"
 #include "render/render.h"
 #include "screen_data/raw_file.h"
@@ -425,6 +426,26 @@ TEST(Export, ShortFilesLoadZeroFilled) {
   Bytes expected(1000, 7);
   expected.resize(1024, 0);
   EXPECT_EQ(ReadFileBytes(dir.file("o")), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's "Export PNG" calls SaveCanvasPng itself, with its own scale.
+TEST(SaveCanvasPng, ScalesAndRefusesScalesOutOfRange) {
+  TempDir dir;
+  Canvas canvas(3, 2);
+  canvas.SetPixel(0, 0, RGBColour(255, 0, 0));
+  canvas.SetPixel(2, 1, RGBColour(1, 2, 3));
+  ASSERT_TRUE(SaveCanvasPng(canvas, dir.file("x4.png"), 4).ok);
+  ExpectPngShows(dir.file("x4.png"), canvas, 4);
+  for (int scale : {0, 9, -1}) {
+    const raw_file::Result r = SaveCanvasPng(canvas, dir.file("bad.png"), scale);
+    EXPECT_FALSE(r.ok) << scale;
+    EXPECT_EQ(r.reason, "bad.png: scale must be 1 to 8");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("bad.png")));
 }
 
 }  // namespace
