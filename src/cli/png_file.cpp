@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QtGlobal>
 
 namespace {
 
@@ -16,6 +17,22 @@ std::string BaseName(const std::string& path) {
 // Pictures bigger than this are no screen; refusing them up front keeps a
 // wrongly named huge file from being read whole.
 constexpr std::uint64_t kMaxPictureFileBytes = 64u << 20;
+
+// While a picture is decoded, the warnings Qt's decoders pass on ("libpng
+// warning: iCCP: known incorrect sRGB profile", common in pictures from
+// paint programs) are held back: they say nothing about whether the import
+// worked. libpng's fatal errors bypass Qt and still reach standard error.
+class QuietQtMessages {
+ public:
+  QuietQtMessages() : previous_(qInstallMessageHandler(Ignore)) {}
+  ~QuietQtMessages() { qInstallMessageHandler(previous_); }
+  QuietQtMessages(const QuietQtMessages&) = delete;
+  QuietQtMessages& operator=(const QuietQtMessages&) = delete;
+
+ private:
+  static void Ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
+  QtMessageHandler previous_;
+};
 
 }  // namespace
 
@@ -65,8 +82,12 @@ bool ReadPicture(const std::string& path, int* w, int* h, std::vector<std::uint3
   }
   bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(readSize, bytes.size())));
   QImage image;
-  if (bytes.empty() ||
-      !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) {
+  bool decoded = false;
+  if (!bytes.empty()) {
+    const QuietQtMessages quiet;
+    decoded = image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  }
+  if (!decoded) {
     if (reason) *reason = BaseName(path) + ": not a picture that can be read (png, bmp or gif)";
     return false;
   }

@@ -135,6 +135,12 @@ TEST(Import, RefusedPicturesAreStatusOne) {
   ASSERT_TRUE(big.save(QString::fromStdString(bigPath)));
   const std::string textPath = dir.write("notes.png", {'h', 'e', 'l', 'l', 'o'});
   const std::string emptyPath = dir.write("empty.png", {});
+  QImage small(8, 8, QImage::Format_RGB32);
+  small.fill(Qt::white);
+  ASSERT_TRUE(small.save(QString::fromStdString(dir.file("whole.png"))));
+  Bytes cut = ReadFileBytes(dir.file("whole.png"));
+  cut.resize(cut.size() / 2);
+  const std::string cutPath = dir.write("cut.png", cut);
   const std::string bigMessage = CoreImport(big, 256).error;
   ASSERT_FALSE(bigMessage.empty());
 
@@ -145,6 +151,8 @@ TEST(Import, RefusedPicturesAreStatusOne) {
       {bigPath, "tilequill: " + bigPath + ": " + bigMessage},
       {textPath, "tilequill: " + textPath + ": not a picture that can be read (png, bmp or gif)"},
       {emptyPath, "tilequill: " + emptyPath + ": not a picture that can be read (png, bmp or gif)"},
+      // A PNG cut short is refused, not imported as far as it goes.
+      {cutPath, "tilequill: " + cutPath + ": not a picture that can be read (png, bmp or gif)"},
       {dir.file("none.png"), "tilequill: " + dir.file("none.png") + ": no such file"},
       {dir.path().string(), "tilequill: " + dir.path().string() + ": is a folder"},
   };
