@@ -1,6 +1,6 @@
 #include "display/dialogs.h"
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 #include <QApplication>
 #include <QPushButton>
 #include <vector>
@@ -46,13 +46,13 @@ QString QtFilter(const QString& filter) {
 // Qt's default icon provider looks into files to choose their icons, on the
 // GUI thread: a FIFO or a device in the folder shown would freeze the
 // program. Icons by kind and name only never open a file.
-class NameOnlyIconProvider : public QAbstractFileIconProvider {
+class NameOnlyIconProvider : public QFileIconProvider {
  public:
   NameOnlyIconProvider() { setOptions(QAbstractFileIconProvider::DontUseCustomDirectoryIcons); }
-  QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
   QIcon icon(const QFileInfo& info) const override {
-    if (info.isDir()) return QAbstractFileIconProvider::icon(Folder);
-    return QAbstractFileIconProvider::icon(File);
+    if (info.isDir()) return QFileIconProvider::icon(Folder);
+    return QFileIconProvider::icon(File);
   }
   QString type(const QFileInfo& info) const override {
     if (info.isDir()) return QStringLiteral("Folder");

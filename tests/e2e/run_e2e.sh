@@ -18,7 +18,8 @@ BINARY=$(realpath "$1" 2>/dev/null) || BINARY=$1
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Leaks inside the system libraries (D-Bus, fontconfig) are not the program's;
 # ctest sets the same.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$HERE/../lsan.supp}
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tilequill-e2e.XXXXXX") || exit 1
 FILES="$WORK/files" # the folder the program runs from
