@@ -202,7 +202,12 @@ void HexTextView::buildGlyphs() {
         painter.setPen(palette().color(fore[selected]));
         painter.drawText(QPointF(0, baseline - bandTop_), QString(QLatin1Char(kHexDigits[g])));
       }
-      glyphs_[selected][g] = glyph;
+      std::vector<quint32>& pixels = glyphs_[selected][g];
+      pixels.resize(static_cast<std::size_t>(glyph.width()) * glyph.height());
+      for (int row = 0; row < glyph.height(); ++row) {
+        const auto* line = reinterpret_cast<const quint32*>(glyph.constScanLine(row));
+        std::copy_n(line, glyph.width(), pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width());
+      }
     }
   }
   // As large as the grid needs, whatever size the box has for now.
@@ -210,21 +215,30 @@ void HexTextView::buildGlyphs() {
   picture_.fill(palette().color(QPalette::Base));
 }
 
-void HexTextView::drawChar(int line, int column) {
-  const QImage& glyph = glyphs_[isSelected(line * kLineStride + column) ? 1 : 0][glyphAt(line, column)];
-  const int x = (kTextLeft - kFrame + kCharWidth * column) * scale_;
-  const int y = (kTextTop - kFrame + kLineHeight * line + bandTop_) * scale_;
-  const std::size_t rowBytes = static_cast<std::size_t>(glyph.width()) * 4;
-  for (int row = 0; row < glyph.height(); ++row) {
-    std::memcpy(picture_.scanLine(y + row) + static_cast<std::size_t>(x) * 4, glyph.constScanLine(row),
-                rowBytes);
+// Copies each character's glyph into the picture, row by row: a shift
+// redraws all 2850 characters, so this stays a plain copy of pixels.
+void HexTextView::drawChars(int line, int from, int to) {
+  const int w = kCharWidth * scale_;
+  const int h = kLineHeight * scale_;
+  const qsizetype stride = picture_.bytesPerLine();
+  uchar* top = picture_.bits() + stride * ((kTextTop - kFrame + kLineHeight * line + bandTop_) * scale_);
+  const int selStart = selectionStart();
+  const int selEnd = selectionEnd();
+  for (int column = from; column < to; ++column) {
+    const int position = line * kLineStride + column;
+    const bool selected = position >= selStart && position < selEnd;
+    const quint32* glyph = glyphs_[selected ? 1 : 0][glyphAt(line, column)].data();
+    uchar* row = top + sizeof(quint32) * ((kTextLeft - kFrame + kCharWidth * column) * scale_);
+    for (int y = 0; y < h; ++y, row += stride, glyph += w) {
+      std::copy_n(glyph, w, reinterpret_cast<quint32*>(row));
+    }
   }
 }
 
 void HexTextView::drawAll() {
   if (picture_.isNull()) buildGlyphs();
   for (int line = 0; line < kLines; ++line) {
-    for (int column = 0; column < kLineChars; ++column) drawChar(line, column);
+    drawChars(line, 0, kLineChars);
   }
 }
 
@@ -262,8 +276,7 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
     const auto i = static_cast<std::size_t>(cell);
     if (bytes_[i] == bytes[i]) continue;
     bytes_[i] = bytes[i];
-    drawChar(cell / 32, 3 * (cell % 32));
-    drawChar(cell / 32, 3 * (cell % 32) + 1);
+    drawChars(cell / 32, 3 * (cell % 32), 3 * (cell % 32) + 2);
     if (++changed <= static_cast<int>(kFewCells)) update(cellRect(cell));
   }
   if (changed > static_cast<int>(kFewCells)) update(contentsRect());
@@ -310,7 +323,7 @@ void HexTextView::selectionChanged(int oldStart, int oldEnd) {
     const int firstLine = from / kLineStride;
     const int lastLine = (to - 1) / kLineStride;
     for (int p = from; p < to; ++p) {
-      if (p % kLineStride != kLineChars) drawChar(p / kLineStride, p % kLineStride);
+      if (p % kLineStride != kLineChars) drawChars(p / kLineStride, p % kLineStride, p % kLineStride + 1);
     }
     update(QRect(kTextLeft, kTextTop + kLineHeight * firstLine + bandTop_, kCharWidth * kLineChars,
                  kLineHeight * (lastLine - firstLine + 1)));

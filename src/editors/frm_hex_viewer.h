@@ -80,14 +80,14 @@ class HexTextView : public QFrame {
   // the one under it.
   int positionAt(QPoint point, bool between) const;
   void buildGlyphs();
-  void drawChar(int line, int column);
+  void drawChars(int line, int from, int to);  // columns from..to-1 of a line
   void drawAll();
   void selectionChanged(int oldStart, int oldEnd);
   void offerSelection() const;  // to the desktop's primary selection, where there is one
 
   std::array<std::uint8_t, kCells> bytes_{};
   // Each character, plain and selected, scale x scale device pixels per pixel.
-  std::array<std::array<QImage, kGlyphs>, 2> glyphs_;
+  std::array<std::array<std::vector<quint32>, kGlyphs>, 2> glyphs_;
   QImage picture_;  // the area inside the frame
   int scale_ = 1;
   int bandTop_ = 0;  // where a line's 8 rows start, from the top of its text line
