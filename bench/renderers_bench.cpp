@@ -1,12 +1,30 @@
-// The three renderers against a plain SetPixel fill of a canvas of the same
-// size: each full draw should stay within twice the cost of that fill.
+// The renderers against a plain SetPixel fill of a canvas of the same size:
+// each full draw should stay within twice the cost of that fill.
 
 #include <benchmark/benchmark.h>
 
-#include "app/shared_tables.h"
 #include "bench_support.h"
+#include "render/render.h"
 
 namespace {
+
+// The four tables of a document, without the document.
+struct Tables {
+  Tables() {
+    const TableSnapshot s = VariedTables();
+    names.setBytes(s.names);
+    patterns.setPixels(s.pixels);
+    attributes.setBytes(s.attributes);
+    palette.setBytes(s.palette);
+  }
+  ScreenTables screen() const { return {names, attributes, patterns, palette}; }
+  clsNameTable names;
+  clsPatTable patterns;
+  clsAttTable attributes;
+  clsPalette palette;
+  MasterColours master = BuiltInMasterColours();
+  ColourLook look{&master, false};
+};
 
 void BM_FillCanvas(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
@@ -26,40 +44,56 @@ void BM_FillCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_FillCanvas)->Args({128, 128})->Args({256, 240})->ComputeStatistics("min", Fastest);
 
-void BM_DrawPatternTable(benchmark::State& state) {
-  FillSharedTables();
+void BM_RenderPatternTable(benchmark::State& state) {
+  Tables t;
   Canvas canvas(128, 128);
+  const auto colours = SetColours(t.palette, 0, t.look);
   for (auto _ : state) {
-    PatTable().DrawPatternTable(canvas, 0x111111, 0x222222, 0x333333, 0x444444);
+    RenderPatternTable(t.patterns, colours, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 128 * 128);
 }
-BENCHMARK(BM_DrawPatternTable)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RenderPatternTable)->ComputeStatistics("min", Fastest);
 
-void BM_DrawNameTable(benchmark::State& state) {
-  FillSharedTables();
+void BM_RenderScreen(benchmark::State& state) {
+  Tables t;
   Canvas canvas(256, 240);
   for (auto _ : state) {
-    NameTable().DrawNameTable(canvas);
+    RenderScreen(t.screen(), t.look, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 256 * 240);
 }
-BENCHMARK(BM_DrawNameTable)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RenderScreen)->ComputeStatistics("min", Fastest);
 
-void BM_DrawScreen(benchmark::State& state) {
-  FillSharedTables();
+// What a placed tile redraws of the screen: one cell.
+void BM_RenderScreenCell(benchmark::State& state) {
+  Tables t;
+  Canvas canvas(256, 240);
+  int cell = 0;
+  for (auto _ : state) {
+    RenderScreenCell(t.screen(), t.look, cell % 32, (cell / 32) % 30, canvas);
+    ++cell;
+    benchmark::DoNotOptimize(canvas.pixels().data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 8 * 8);
+}
+BENCHMARK(BM_RenderScreenCell)->ComputeStatistics("min", Fastest);
+
+void BM_RenderAttributeMap(benchmark::State& state) {
+  Tables t;
   Canvas canvas(256, 240);
   for (auto _ : state) {
-    AttTable().DrawScreen(canvas);
+    RenderAttributeMap(t.attributes, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * 256 * 240);
 }
-BENCHMARK(BM_DrawScreen)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RenderAttributeMap)->ComputeStatistics("min", Fastest);
 
 }  // namespace
