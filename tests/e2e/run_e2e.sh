@@ -433,6 +433,60 @@ relocate_client_area
 expect_attribute_view "after the editor closed"
 expect_screen_view "after the editor closed, cells of block (2, 5) in set 3"
 
+step "loading a screen file (name table and attributes in one file) with File > Screen > Load"
+# The screen file holds the name table turned around and every attribute block's quadrants rotated.
+new_nt=()
+for ((k = 0; k < 960; k++)); do new_nt[k]=${NT[959 - k]}; done
+new_att=()
+for ((k = 0; k < 64; k++)); do new_att[k]=$((((ATT[k] << 2) | (ATT[k] >> 6)) & 255)); done
+write_bytes "$FILES/title.nam" "${new_nt[@]}" "${new_att[@]}"
+load_file 5 "title.nam"
+NT=("${new_nt[@]}")
+ATT=("${new_att[@]}")
+expect_screen_view "after the screen file load"
+expect_attribute_view "after the screen file load"
+
+step "loading a palette whose four background sets share one backdrop colour, as on the NES"
+# A screen in these colours is one an NES can show, so an import gives it back exactly.
+PAL=(0x0F 0x16 0x2A 0x12 0x0F 0x27 0x1C 0x31 0x0F 0x14 0x29 0x38 0x0F 0x01 0x05 0x19 "${PAL[@]:16}")
+for ((i = 0; i < 32; i++)); do PAL[i]=$((PAL[i])); done
+write_bytes "$FILES/nes.pal" "${PAL[@]}"
+load_file 4 "nes.pal"
+expect_screen_view "after the palette load"
+
+step "exporting the screen as PNG with File > Export PNG > Screen..."
+choose_file_menu 7
+find_dialog '.'
+export_dialog=$WINDOW
+focus_window "$export_dialog"
+press_keys ctrl+a
+type_text "$FILES/export.png"
+press_keys Return
+wait_until "the save dialog to close" is_not_mapped "$export_dialog"
+dismiss_message "File saved!"
+[[ -f $FILES/export.png ]] || fail "no export.png was written"
+expected_screen >"$WORK/screen.expected.txt"
+convert "$FILES/export.png" -depth 8 rgb:- | od -An -v -tx1 -w$((3 * 256)) | tr -d ' ' >"$WORK/export.actual.txt"
+cmp -s "$WORK/export.actual.txt" "$WORK/screen.expected.txt" ||
+  fail "export.png is not the screen: $(describe_difference "$WORK/screen.expected.txt" "$WORK/export.actual.txt" 256)"
+[[ $(identify -format '%wx%h' "$FILES/export.png") == 256x240 ]] || fail "export.png is not 256 x 240"
+
+step "importing the exported picture with File > Import Image..."
+# Everything the picture shows comes back: the screen shows the picture pixel for pixel.
+click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+wait_until "the File menu to open" popups_at_least 1
+press_keys Down Down Down Down Down Down Return
+wait_until "the menus to close" no_popups
+find_dialog '.'
+import_dialog=$WINDOW
+focus_window "$import_dialog"
+type_text "$FILES/export.png"
+press_keys Return
+wait_until "the file dialog to close" is_not_mapped "$import_dialog"
+dismiss_message "the import's report"
+expect_picture "the screen view (after the import)" $((CLIENT_X + 16)) $((CLIENT_Y + 24)) 256 240 \
+  "$WORK/export.actual.txt"
+
 step "ending the program with File > Exit"
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
 wait_until "the File menu to open" popups_at_least 1
