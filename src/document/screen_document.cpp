@@ -100,16 +100,16 @@ Diff MakeDiff(const TableSnapshot& before, const TableSnapshot& after, unsigned 
 }
 
 // Writes the old (undo) or new (redo) side of a diff into s and says what changed.
-DocumentChange ApplyDiff(const Diff& diff, bool newSide, TableSnapshot& s) {
+DocumentChange ApplyDiff(const std::uint8_t* diff, std::size_t size, bool newSide, TableSnapshot& s) {
   DocumentChange change;
   bool manyCells = false;
   bool manyTiles = false;
   std::size_t p = 0;
-  while (p + 5 <= diff.size()) {
+  while (p + 5 <= size) {
     const int region = diff[p];
     const std::size_t offset = diff[p + 1] | (static_cast<std::size_t>(diff[p + 2]) << 8);
     const std::size_t length = diff[p + 3] | (static_cast<std::size_t>(diff[p + 4]) << 8);
-    const std::uint8_t* from = diff.data() + p + 5 + (newSide ? length : 0);
+    const std::uint8_t* from = diff + p + 5 + (newSide ? length : 0);
     std::memcpy(View(s, region).data + offset, from, length);
     change.tables |= TableBit(kRegionKind[region]);
     for (std::size_t i = offset; i < offset + length; ++i) {
@@ -127,21 +127,35 @@ DocumentChange ApplyDiff(const Diff& diff, bool newSide, TableSnapshot& s) {
 // bindings and saved states before and after it.
 class TableStep : public QUndoCommand {
  public:
-  TableStep(ScreenDocument& doc, const QString& name, Diff diff) : doc_(doc), diff_(std::move(diff)) {
+  TableStep(ScreenDocument& doc, const QString& name, Diff diff) : doc_(&doc) {
     setText(name);
+    if (diff.size() <= kInline) {
+      std::copy(diff.begin(), diff.end(), inline_);
+      state_ = static_cast<std::uint8_t>(diff.size());
+    } else {
+      heavy_ = std::make_unique<Heavy>();
+      heavy_->diff = std::move(diff);
+    }
+    state_ |= kFirst;
   }
 
   struct Files {
     std::array<FileBinding, kTableKinds> bindingsBefore, bindingsAfter;
     TableSnapshot savedBefore, savedAfter;
   };
-  void setFiles(std::unique_ptr<Files> files) { files_ = std::move(files); }
+  void setFiles(std::unique_ptr<Files> files) {
+    if (!heavy_) {
+      heavy_ = std::make_unique<Heavy>();
+      heavy_->diff.assign(inline_, inline_ + (state_ & kSizeMask));
+    }
+    heavy_->files = std::move(files);
+  }
 
   void undo() override { Apply(false); }
   void redo() override {
     // The change is already in the tables when the step is pushed.
-    if (first_) {
-      first_ = false;
+    if (state_ & kFirst) {
+      state_ = static_cast<std::uint8_t>(state_ & ~kFirst);
       return;
     }
     Apply(true);
@@ -149,26 +163,41 @@ class TableStep : public QUndoCommand {
 
  private:
   void Apply(bool newSide) {
-    TableSnapshot s = doc_.Snapshot();
-    DocumentChange change = ApplyDiff(diff_, newSide, s);
-    doc_.Restore(s, change.tables);
-    if (files_) {
-      doc_.saved_ = newSide ? files_->savedAfter : files_->savedBefore;
-      const auto& bindings = newSide ? files_->bindingsAfter : files_->bindingsBefore;
-      const auto& other = newSide ? files_->bindingsBefore : files_->bindingsAfter;
+    ScreenDocument& doc = *doc_;
+    TableSnapshot s = doc.Snapshot();
+    DocumentChange change = heavy_ ? ApplyDiff(heavy_->diff.data(), heavy_->diff.size(), newSide, s)
+                                   : ApplyDiff(inline_, state_ & kSizeMask, newSide, s);
+    doc.Restore(s, change.tables);
+    if (heavy_ && heavy_->files) {
+      const Files& files = *heavy_->files;
+      doc.saved_ = newSide ? files.savedAfter : files.savedBefore;
+      const auto& bindings = newSide ? files.bindingsAfter : files.bindingsBefore;
+      const auto& other = newSide ? files.bindingsBefore : files.bindingsAfter;
       for (int k = 0; k < kTableKinds; ++k) {
         if (bindings[k] != other[k]) change.bindings |= 1u << k;
       }
-      doc_.ApplyBindings(bindings);
+      doc.ApplyBindings(bindings);
     }
-    doc_.UpdateModified();
-    doc_.Emit(std::move(change));
+    doc.UpdateModified();
+    doc.Emit(std::move(change));
   }
 
-  ScreenDocument& doc_;
-  Diff diff_;
-  std::unique_ptr<Files> files_;
-  bool first_ = true;
+  // A history of many small steps (100,000 placed tiles) must stay small.
+  // The edits name their steps with one shared text each, so no step holds
+  // a copy of its name, and a one-byte change lives in the step itself,
+  // which then takes 40 bytes beside what the history keeps for every step.
+  // Anything bigger, or a load with its files, goes in a block of its own.
+  static constexpr std::size_t kInline = 7;
+  static constexpr std::uint8_t kSizeMask = 0x0F;
+  static constexpr std::uint8_t kFirst = 0x80;
+  struct Heavy {
+    Diff diff;
+    std::unique_ptr<Files> files;
+  };
+  ScreenDocument* doc_;
+  std::unique_ptr<Heavy> heavy_;
+  std::uint8_t inline_[kInline] = {};
+  std::uint8_t state_ = 0;  // inline size, and whether the step is still to skip its first redo
 };
 
 ScreenDocument::ScreenDocument(QObject* parent) : QObject(parent) {
@@ -238,7 +267,7 @@ void ScreenDocument::Edit(const QString& stepName, unsigned which,
   Diff diff = MakeDiff(before, after, which);
   if (diff.empty()) return;
   TableSnapshot scratch = before;
-  DocumentChange what = ApplyDiff(diff, true, scratch);
+  DocumentChange what = ApplyDiff(diff.data(), diff.size(), true, scratch);
   // A gesture in progress takes this change into its own step.
   if (!gestureOpen_) history_.push(new TableStep(*this, stepName, std::move(diff)));
   UpdateModified();
@@ -251,13 +280,15 @@ void ScreenDocument::PlaceTile(int column, int row, std::uint8_t tile) {
   }
   const auto offset = static_cast<std::int16_t>(row * kScreenColumns + column);
   if (names_.getByte(offset) == tile) return;
-  Edit(tr("Place Tile"), TableBit(TableKind::NameTable), [&] {
+  static const QString kStepName = tr("Place Tile");
+  Edit(kStepName, TableBit(TableKind::NameTable), [&] {
     names_.setTile(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), tile);
   });
 }
 
 void ScreenDocument::ShiftScreen(Direction direction) {
-  Edit(tr("Shift Screen"), TableBit(TableKind::NameTable), [&] {
+  static const QString kStepName = tr("Shift Screen");
+  Edit(kStepName, TableBit(TableKind::NameTable), [&] {
     switch (direction) {
       case Direction::Up:
         names_.ShiftScreenUp();
@@ -285,7 +316,8 @@ void ScreenDocument::TransformTile(int tile,
 }
 
 void ScreenDocument::CopyTile(int fromTile, int toTile) {
-  Edit(tr("Copy Tile"), TableBit(TableKind::PatternTable), [&] {
+  static const QString kStepName = tr("Copy Tile");
+  Edit(kStepName, TableBit(TableKind::PatternTable), [&] {
     patterns_.CopyTile(static_cast<std::int16_t>(fromTile & 15),
                        static_cast<std::int16_t>((fromTile & 255) / 16),
                        static_cast<std::int16_t>(toTile & 15),
@@ -296,14 +328,16 @@ void ScreenDocument::CopyTile(int fromTile, int toTile) {
 void ScreenDocument::SetAttributeByte(int block, std::uint8_t value) {
   if (static_cast<unsigned>(block) >= kAttributeTableBytes) return;
   if (attributes_.getAttByte(static_cast<std::int16_t>(block)) == value) return;
-  Edit(tr("Set Attribute"), TableBit(TableKind::AttributeTable),
+  static const QString kStepName = tr("Set Attribute");
+  Edit(kStepName, TableBit(TableKind::AttributeTable),
        [&] { attributes_.setAttByte(static_cast<std::int16_t>(block), value); });
 }
 
 void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {
   if (static_cast<unsigned>(index) >= kPaletteBytes) return;
   if (palette_.getPalette(static_cast<std::int16_t>(index)) == value) return;
-  Edit(tr("Set Palette Entry"), TableBit(TableKind::Palette),
+  static const QString kStepName = tr("Set Palette Entry");
+  Edit(kStepName, TableBit(TableKind::Palette),
        [&] { palette_.setPalette(static_cast<std::int16_t>(index), value); });
 }
 
@@ -321,7 +355,8 @@ void ScreenDocument::SetPixel(int tile, int x, int y, int value) {
       (value & 3)) {
     return;
   }
-  Edit(tr("Draw Pixels"), TableBit(TableKind::PatternTable), [&] {
+  static const QString kStepName = tr("Draw Pixels");
+  Edit(kStepName, TableBit(TableKind::PatternTable), [&] {
     patterns_.setPixelValue(c, r, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                             static_cast<std::int16_t>(value & 3));
   });
