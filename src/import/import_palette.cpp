@@ -119,8 +119,8 @@ class OrderSearch {
  public:
   OrderSearch(const std::array<PaletteSet, 4>& sets, int setCount,
               const std::vector<TileClasses>& tiles, int shapeCount,
-              const std::array<std::uint8_t, kAreas>& candidates)
-      : sets_(sets), setCount_(setCount), mark_(static_cast<std::size_t>(shapeCount) * 64, 0),
+              const std::array<std::uint8_t, kAreas>& candidates, bool thorough)
+      : sets_(sets), setCount_(setCount), thorough_(thorough), mark_(static_cast<std::size_t>(shapeCount) * 64, 0),
         count_(mark_.size(), 0) {
     std::vector<std::uint64_t> fixedCodes;
     std::vector<int> shapeFixed(shapeCount, 0);
@@ -159,6 +159,29 @@ class OrderSearch {
       if (shapeFixed[e.shape] == 1 && !shapeOpen[e.shape]) ++constant_;
       else fixed_.push_back(e);
     }
+    OrderOpenAreas(shapeFixed);
+  }
+
+  // Roughly the patterns Search works out: what the exact search budgets.
+  long Work() const {
+    long combos = 1;
+    bool pinned = false;
+    for (int k = 0; k < setCount_; ++k) {
+      if (!pinned && sets_[k].size > 0) {
+        pinned = true;
+        continue;
+      }
+      combos *= static_cast<long>(OrderOptions(sets_[k].size).size());
+    }
+    long perCombo = static_cast<long>(fixed_.size());
+    for (const Open& open : open_) perCombo += static_cast<long>(open.entries.size());
+    return combos * perCombo;
+  }
+
+  // Better area choices for orders found before, by single and pair moves.
+  Orders Refine(Orders orders) {
+    Improve(orders);
+    return orders;
   }
 
   Orders Search() {
@@ -193,12 +216,71 @@ class OrderSearch {
 
  private:
   static constexpr std::uint8_t kOpen = 0xFF;
+  static constexpr std::size_t kMaxNeighbours = 24;
 
   struct Open {
     int area = 0;
     std::vector<int> sets;
     std::vector<Entry> entries;  // four per candidate set
   };
+
+  // Open areas choose one after another, each seeing the patterns before it.
+  // Taken in reading order, an area meets tiles nobody has placed yet and
+  // chooses blind; taken breadth first over shared tiles, starting next to
+  // the fixed areas, nearly every area follows one whose choice it depends on.
+  void OrderOpenAreas(const std::vector<int>& shapeFixed) {
+    std::vector<std::vector<int>> byShape(shapeFixed.size());
+    for (std::size_t o = 0; o < open_.size(); ++o) {
+      for (int i = 0; i < 4; ++i) byShape[open_[o].entries[i].shape].push_back(static_cast<int>(o));
+    }
+    std::vector<int> roots;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t o = 0; o < open_.size(); ++o) {
+        bool nearFixed = false;
+        for (int i = 0; i < 4; ++i) nearFixed |= shapeFixed[open_[o].entries[i].shape] > 0;
+        if (nearFixed == (pass == 0)) roots.push_back(static_cast<int>(o));
+      }
+    }
+    std::vector<char> seen(open_.size(), 0);
+    std::vector<int> order;
+    for (const int root : roots) {
+      if (seen[root]) continue;
+      seen[root] = 1;
+      order.push_back(root);
+      for (std::size_t head = order.size() - 1; head < order.size(); ++head) {
+        for (int i = 0; i < 4; ++i) {
+          for (const int next : byShape[open_[order[head]].entries[i].shape]) {
+            if (!seen[next]) {
+              seen[next] = 1;
+              order.push_back(next);
+            }
+          }
+        }
+      }
+    }
+    std::vector<Open> sorted;
+    sorted.reserve(open_.size());
+    for (const int o : order) sorted.push_back(std::move(open_[o]));
+    open_ = std::move(sorted);
+    if (!thorough_) return;
+
+    for (auto& list : byShape) list.clear();
+    for (std::size_t o = 0; o < open_.size(); ++o) {
+      for (int i = 0; i < 4; ++i) byShape[open_[o].entries[i].shape].push_back(static_cast<int>(o));
+    }
+    neighbours_.assign(open_.size(), {});
+    for (std::size_t o = 0; o < open_.size(); ++o) {
+      std::vector<int>& near = neighbours_[o];
+      for (int i = 0; i < 4; ++i) {
+        for (const int other : byShape[open_[o].entries[i].shape]) {
+          if (other != static_cast<int>(o)) near.push_back(other);
+        }
+      }
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+      if (near.size() > kMaxNeighbours) near.resize(kMaxNeighbours);
+    }
+  }
 
   static std::uint64_t Code(const Entry& e) {
     return (static_cast<std::uint64_t>(e.shape) << 16) | (static_cast<std::uint64_t>(e.set) << 12) |
@@ -315,28 +397,86 @@ class OrderSearch {
       }
       if (!moved) break;
     }
+    // Two areas that took the wrong set together keep each other's wrong
+    // patterns alive, so neither gains by moving alone: try pairs of areas
+    // that share tiles, the first moving even at the cost of one pattern.
+    for (int pass = 0; thorough_ && pass < 4; ++pass) {
+      if (!PairMoves(current, add, remove, distinct)) break;
+    }
     for (std::size_t o = 0; o < open_.size(); ++o) {
       orders.areaSet[open_[o].area] = static_cast<std::uint8_t>(open_[o].sets[current[o]]);
     }
     orders.tiles = constant_ + distinct;
   }
 
+  template <typename Add, typename Remove>
+  bool PairMoves(std::vector<int>& current, Add& add, Remove& remove, int& distinct) {
+    auto place = [&](std::size_t o, int s, bool on) {
+      for (int i = 0; i < 4; ++i) {
+        const int key = Key(open_[o].entries[4 * s + i]);
+        if (on) add(key);
+        else remove(key);
+      }
+    };
+    auto move = [&](std::size_t o, int s) {
+      place(o, current[o], false);
+      place(o, s, true);
+      current[o] = s;
+    };
+    bool moved = false;
+    {
+      for (std::size_t o = 0; o < open_.size(); ++o) {
+        const int home = current[o];
+        for (int s = 0; s < static_cast<int>(open_[o].sets.size()) && current[o] == home; ++s) {
+          if (s == home) continue;
+          const int before = distinct;
+          move(o, s);
+          if (distinct < before) break;
+          bool paired = false;
+          for (int b = 0; distinct <= before + 1 && b < static_cast<int>(neighbours_[o].size()) && !paired; ++b) {
+            const std::size_t other = neighbours_[o][b];
+            const int otherHome = current[other];
+            for (int t = 0; t < static_cast<int>(open_[other].sets.size()) && !paired; ++t) {
+              if (t == otherHome) continue;
+              move(other, t);
+              paired = distinct < before;
+              if (!paired) move(other, otherHome);
+            }
+          }
+          if (!paired) move(o, home);
+        }
+        moved |= current[o] != home;
+      }
+    }
+    return moved;
+  }
+
   const std::array<PaletteSet, 4>& sets_;
   int setCount_;
+  bool thorough_;
   std::vector<int> mark_;
   std::vector<int> count_;
   int stamp_ = 0;
   int constant_ = 0;
   std::vector<Entry> fixed_;
   std::vector<Open> open_;
+  std::vector<std::vector<int>> neighbours_;  // open areas sharing a tile shape, by index into open_
   std::array<std::uint8_t, kAreas> fixedArea_{};
   std::array<std::array<std::uint8_t, 3>, 4> values_{};
 };
 
+// work, when given, is charged with the search's cost; once it exceeds its
+// limit the search isn't made and tiles stays INT_MAX.
 Orders ChooseOrders(const std::array<PaletteSet, 4>& sets, int setCount,
                     const std::vector<TileClasses>& tiles, int shapeCount,
-                    const std::array<std::uint8_t, kAreas>& candidates) {
-  return OrderSearch(sets, setCount, tiles, shapeCount, candidates).Search();
+                    const std::array<std::uint8_t, kAreas>& candidates, bool thorough,
+                    long* work = nullptr, long limit = 0) {
+  OrderSearch search(sets, setCount, tiles, shapeCount, candidates, thorough);
+  if (work != nullptr) {
+    *work += search.Work();
+    if (*work > limit) return Orders{};
+  }
+  return search.Search();
 }
 
 void ApplyOrders(const Orders& orders, Layout& layout) {
@@ -443,6 +583,27 @@ std::vector<std::vector<ColourMask>> Covers(const std::vector<ColourMask>& group
   return covers;
 }
 
+// The cover, then the cover with its spare sets repeating its sets: NES
+// screens show one tile in swapped colours with the same colours in another
+// order, which only a second set of those colours can give back.
+std::vector<std::vector<ColourMask>> WithRepeats(const std::vector<ColourMask>& cover) {
+  std::vector<std::vector<ColourMask>> variants = {cover};
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    const std::vector<ColourMask> base = variants[v];
+    if (base.size() == 4) continue;
+    // Repeats in ascending order of the set they repeat, so each multiset once.
+    std::size_t from = 0;
+    for (std::size_t j = cover.size(); j < base.size(); ++j) {
+      from = static_cast<std::size_t>(std::find(cover.begin(), cover.end(), base[j]) - cover.begin());
+    }
+    for (std::size_t j = from; j < cover.size(); ++j) {
+      variants.push_back(base);
+      variants.back().push_back(cover[j]);
+    }
+  }
+  return variants;
+}
+
 // The colour groups no other group contains.
 std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& areas) {
   std::vector<ColourMask> groups;
@@ -460,7 +621,7 @@ std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& area
   return maximal;
 }
 
-constexpr int kMaxEvaluations = 96;
+constexpr long kWorkLimit = 1000000;
 
 }  // namespace
 
@@ -475,7 +636,13 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
   if (CountColours(picture.colours) > 13) return best;
 
   int bestTiles = INT_MAX;
-  int evaluations = 0;
+  long work = 0;
+  struct {
+    std::vector<TileClasses> tiles;
+    int shapes = 0;
+    std::array<std::uint8_t, kAreas> candidates{};
+    Orders orders;
+  } bestInputs;
   std::vector<std::uint8_t> shown(screen.size());
   std::vector<TileClasses> tiles;
   for (const std::uint8_t background : picture.byFrequency) {
@@ -499,13 +666,7 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
     if (shapes >= bestTiles) continue;
 
     for (const std::vector<ColourMask>& cover : covers) {
-      // A spare set may repeat a set in another order: NES screens do that to
-      // show one tile in swapped colours.
-      std::vector<std::vector<ColourMask>> variants = {cover};
-      for (std::size_t j = 0; cover.size() < 4 && j < cover.size(); ++j) {
-        variants.push_back(cover);
-        variants.back().push_back(cover[j]);
-      }
+      const std::vector<std::vector<ColourMask>> variants = WithRepeats(cover);
       for (const std::vector<ColourMask>& bins : variants) {
         Layout layout;
         layout.found = true;
@@ -519,17 +680,29 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
           }
           if (own[a] == 0) candidates[a] = 1;
         }
-        const Orders orders = ChooseOrders(layout.sets, layout.setCount, tiles, shapes, candidates);
+        // The first layout is always searched, so an exact cover always gives
+        // an exact result; the rest share a budget of about 10 ms.
+        const Orders orders = ChooseOrders(layout.sets, layout.setCount, tiles, shapes, candidates,
+                                           false, best.found ? &work : nullptr, kWorkLimit);
         if (orders.tiles < bestTiles) {
           bestTiles = orders.tiles;
           ApplyOrders(orders, layout);
           best = layout;
+          bestInputs = {tiles, shapes, candidates, orders};
         }
-        if (bestTiles == shapes || ++evaluations >= kMaxEvaluations) break;
+        if (bestTiles == shapes || work > kWorkLimit) break;
       }
-      if (bestTiles == shapes || evaluations >= kMaxEvaluations) break;
+      if (bestTiles == shapes || work > kWorkLimit) break;
     }
-    if (evaluations >= kMaxEvaluations) break;
+    if (work > kWorkLimit) break;
+  }
+  // The pair moves cost too much to make for every candidate layout; the
+  // winner gets them.
+  if (best.found && bestTiles > bestInputs.shapes) {
+    OrderSearch refine(best.sets, best.setCount, bestInputs.tiles, bestInputs.shapes,
+                       bestInputs.candidates, true);
+    const Orders orders = refine.Refine(bestInputs.orders);
+    if (orders.tiles < bestTiles) ApplyOrders(orders, best);
   }
   return best;
 }
@@ -801,7 +974,7 @@ Layout ClosestLayout(const std::vector<std::uint8_t>& screen, const ColourSpace&
   const int shapes = ClassifyTiles(shown, tiles);
   std::array<std::uint8_t, kAreas> candidates{};
   for (int a = 0; a < kAreas; ++a) candidates[a] = static_cast<std::uint8_t>(1 << best.areaSet[a]);
-  ApplyOrders(ChooseOrders(best.sets, best.setCount, tiles, shapes, candidates), best);
+  ApplyOrders(ChooseOrders(best.sets, best.setCount, tiles, shapes, candidates, true), best);
   return best;
 }
 
