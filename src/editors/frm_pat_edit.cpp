@@ -270,6 +270,8 @@ void frmPatEdit::picpalcolor_MouseDown(int index, int button) {
 }
 
 void frmPatEdit::picPatternTable_MouseDown(int, int, double x, double y) {
+  // A drag is one gesture: the history waits for its release.
+  doc.BeginGesture(tr("Copy Tile"));
   dragTileX = static_cast<std::int16_t>(CellUnderPointer(x, kTableSize, 16));
   dragTileY = static_cast<std::int16_t>(CellUnderPointer(y, kTableSize, 16));
 }
@@ -278,11 +280,15 @@ void frmPatEdit::picPatternTable_MouseUp(int, int, double x, double y) {
   const int c = CellUnderPointer(x, kTableSize, 16);
   const int r = CellUnderPointer(y, kTableSize, 16);
   // A release off the canvas names no tile: nothing to copy onto or select.
-  if (c < 0 || r < 0) return;
+  if (c < 0 || r < 0) {
+    doc.EndGesture();
+    return;
+  }
   if (c != dragTileX || r != dragTileY) {
     if (dragTileX >= 0 && dragTileY >= 0) doc.CopyTile(16 * dragTileY + dragTileX, 16 * r + c);
     RedrawEditor(c, r);
   }
+  doc.EndGesture();
   selTile = static_cast<std::int16_t>(r * 16 + c);
   TileView(c, r);
   ShowSelectedTileNumber();

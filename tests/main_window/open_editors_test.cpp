@@ -328,3 +328,26 @@ TEST_F(OpenEditorsTest, NothingCanBeDroppedWhileAnEditorIsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenEditorsTest, UndoWaitsForTheEndOfADragAndTheCopyIsOneStep) {
+  PatTable().setPixelValue(1, 0, 3, 3, 2);
+  TestDocument().PlaceTile(0, 0, 9);  // an earlier step that an undo mid-drag must not take
+  WhileOpen("frmPatEdit", [](EditorWindow* editor) {
+    auto* table = editor->findChild<CanvasWidget*>("picPatternTable");
+    QTest::mousePress(table, Qt::LeftButton, {}, {16 + 4, 4});  // tile 1
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(NameTable().getByte(0), 9);
+    QTest::mouseRelease(table, Qt::LeftButton, {}, {16 * 5 + 4, 16 * 2 + 4});  // onto tile $25
+    EXPECT_EQ(PatTable().getPixelValue(5, 2, 3, 3), 2);
+    EXPECT_EQ(TestDocument().history().undoText(), "Copy Tile");
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(PatTable().getPixelValue(5, 2, 3, 3), 0);
+    EXPECT_EQ(NameTable().getByte(0), 9);
+  });
+  QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
+  ExpectOpenedAndRestored();
+}
+
+}  // namespace
