@@ -191,11 +191,16 @@ void frmMain::FileSave(FileKind kind) {
 }
 
 std::string frmMain::SaveAsPath(const QString& answer) {
+  // Blanks around a typed name are slips of the keyboard, whether the name is
+  // a whole path or one inside the working folder.
   const QString name = answer.trimmed();
   if (name.isEmpty()) return {};
-  const QString path = QDir::isAbsolutePath(name) ? name : workingFolder + QLatin1Char('/') + answer;
+  const QString path = QDir::isAbsolutePath(name) ? name : workingFolder + QLatin1Char('/') + name;
+  // Only a regular file (or a link to one) can be replaced. A FIFO, a device
+  // or a folder of that name is refused by the save itself, at once and with
+  // its reason: asking whether to replace what can't be replaced helps no one.
   const QFileInfo info(path);
-  if (info.exists() || info.isSymLink()) {
+  if (info.isFile()) {
     const int choice = Dialogs().Question(
         QStringLiteral("%1 already exists. Replace it?").arg(info.fileName()), QString(),
         {QStringLiteral("Replace"), QStringLiteral("Cancel")}, QLatin1String(kProgramTitle));
@@ -208,7 +213,8 @@ namespace {
 // What the label shows for a file saved under a new name: the name as typed,
 // or only the file's name when a whole path was typed.
 QString SavedLabel(const QString& answer) {
-  return QDir::isAbsolutePath(answer.trimmed()) ? QFileInfo(answer.trimmed()).fileName() : answer;
+  const QString name = answer.trimmed();
+  return QDir::isAbsolutePath(name) ? QFileInfo(name).fileName() : name;
 }
 }  // namespace
 
@@ -385,43 +391,47 @@ void RestoreMasterPalette(ScreenDocument& doc) {
   if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterColours(colours);
 }
 
+// Each changed table with a file is saved where it lives (a table of a screen
+// file or of a CHR bank at its own offset); then one message says what was
+// saved, what was not and why, and which changed tables still need a name.
 void frmMain::SaveAll() {
   QStringList saved;
   QStringList failed;
+  QStringList reasons;
   QStringList withoutFile;
-  const std::string screen = doc.screenFile();
-  bool screenDone = false;
   for (int k = 0; k < kTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
     if (!doc.isModified(kind)) continue;
     const FileBinding& b = doc.binding(kind);
-    const QString name = TableName(kind);
     if (b.path.empty()) {
-      withoutFile << name;
+      withoutFile << TableName(kind);
       continue;
     }
-    const bool inScreen = !screen.empty() && b.path == screen &&
-                          (kind == TableKind::NameTable || kind == TableKind::AttributeTable);
-    if (inScreen && screenDone) continue;
-    raw_file::Result r = inScreen ? doc.SaveScreen() : doc.Save(kind);
-    if (inScreen) screenDone = true;
-    const QString what = QStringLiteral("%1 (%2)").arg(name, b.label);
+    const QString file = b.label.isEmpty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName() : b.label;
+    const QString what = QStringLiteral("%1 (%2)").arg(TableName(kind), file);
+    const raw_file::Result r = doc.Save(kind);
     if (r) {
       saved << what;
     } else {
-      failed << what + QStringLiteral(": ") + QString::fromStdString(r.reason);
+      failed << what;
+      reasons << QString::fromStdString(r.reason);
     }
   }
-  QStringList lines;
   if (saved.isEmpty() && failed.isEmpty() && withoutFile.isEmpty()) {
-    lines << QStringLiteral("Nothing to save.");
+    Tell("Nothing to save.", kStyleNoIcon);
+    return;
   }
-  if (!saved.isEmpty()) lines << QStringLiteral("Saved: ") + saved.join(QStringLiteral(", "));
-  if (!failed.isEmpty()) lines << QStringLiteral("Not saved: ") + failed.join(QStringLiteral("; "));
+  const QString comma = QStringLiteral(", ");
+  QStringList lines;
+  if (!saved.isEmpty()) lines << QStringLiteral("Saved: ") + saved.join(comma);
+  if (!failed.isEmpty()) lines << QStringLiteral("Not saved: ") + failed.join(comma);
   if (!withoutFile.isEmpty()) {
-    lines << QStringLiteral("No file yet: ") + withoutFile.join(QStringLiteral(", "));
+    lines << QStringLiteral("No file yet (use Save As): ") + withoutFile.join(comma);
   }
-  Tell(lines.join(QLatin1Char('\n')), failed.isEmpty() ? kStyleNoIcon : kStyleWarning);
+  // Anything left unsaved is worth the warning icon.
+  const bool allSaved = failed.isEmpty() && withoutFile.isEmpty();
+  Tell(lines.join(QLatin1Char('\n')), allSaved ? kStyleNoIcon : kStyleWarning,
+       reasons.join(QLatin1Char('\n')));
 }
 
 raw_file::Result frmMain::OpenFile(const QString& path) {
