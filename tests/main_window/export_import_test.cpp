@@ -10,6 +10,7 @@
 
 namespace {
 
+
 RecordedMessage Message(const QString& text, int style) { return {text, style, kTitle}; }
 RecordedMessage Message(const char* text, int style) { return Message(QString::fromUtf8(text), style); }
 
@@ -40,7 +41,6 @@ bool IsRgb24Png(const std::vector<std::uint8_t>& file) {
          file[24] == 8 && file[25] == 2;
 }
 
-}  // namespace
 
 class ExportPngTest : public MainWindowTest {
  protected:
@@ -73,6 +73,7 @@ struct ExportCase {
   bool greyscale;
   int nextPal;  // clicks on "->" before the export
 };
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class ExportPngCaseTest : public ExportPngTest, public ::testing::WithParamInterface<ExportCase> {};
 
@@ -251,3 +252,5 @@ TEST_F(ImportImageTest, AFileThatIsNoPictureSaysWhy) {
   EXPECT_EQ(dialogs.messages[0].informative, "fake.png: not a picture that can be read (png, bmp or gif)");
   expectNothingChanged();
 }
+
+}  // namespace

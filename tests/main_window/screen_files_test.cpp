@@ -11,6 +11,7 @@
 
 namespace {
 
+
 RecordedMessage Message(const QString& text, int style) { return {text, style, kTitle}; }
 RecordedMessage Message(const char* text, int style) { return Message(QString::fromUtf8(text), style); }
 
@@ -60,7 +61,6 @@ void FillAttributes(int seed) {
 
 QString HexByte(std::uint8_t value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
 
-}  // namespace
 
 // --- Screen files ---------------------------------------------------------
 
@@ -92,6 +92,7 @@ struct ScreenSizeCase {
   const char* name;
   std::size_t size;
 };
+void PrintTo(const ScreenSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class ScreenFileSizeTest : public ScreenFileTest,
                            public ::testing::WithParamInterface<ScreenSizeCase> {};
@@ -256,6 +257,7 @@ struct BankCase {
   QStringList items;    // empty: no question
   const char* label;
 };
+void PrintTo(const BankCase& c, std::ostream* os) { *os << c.name; }
 
 class ChrBankTest : public MainWindowTest, public ::testing::WithParamInterface<BankCase> {};
 
@@ -318,7 +320,6 @@ INSTANTIATE_TEST_SUITE_P(Banks, ChrBankTest, ::testing::ValuesIn(kBankCases),
 
 // --- Master palettes ------------------------------------------------------
 
-namespace {
 
 constexpr char kMasterKey[] = "masterPalette";
 
@@ -342,7 +343,6 @@ Colour LoadedColour(int n) {
   return r | (g << 8) | (b << 16);
 }
 
-}  // namespace
 
 class MasterPaletteTest : public MainWindowTest {
  protected:
@@ -392,6 +392,7 @@ struct MasterCase {
   std::size_t size;
   bool loads;
 };
+void PrintTo(const MasterCase& c, std::ostream* os) { *os << c.name; }
 
 class MasterPaletteSizeTest : public MasterPaletteTest,
                               public ::testing::WithParamInterface<MasterCase> {};
@@ -487,3 +488,5 @@ TEST_F(MasterPaletteTest, ARememberedFileGoneOrBadIsIgnoredAtStart) {
   restart();
   expectColours(LoadedColour);
 }
+
+}  // namespace
