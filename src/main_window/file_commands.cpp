@@ -139,15 +139,20 @@ void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
   menuFile->addSeparator();
 }
 
-void frmMain::FileLoad(FileKind kind) {
-  const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
-  dlgmain.Filter = QLatin1String(info.filter);
+// The open dialog with this filter; false, after saying so, when the user
+// chose no file.
+bool frmMain::ChooseFileToOpen(const QString& filter) {
+  dlgmain.Filter = filter;
   dlgmain.FileName.clear();
   dlgmain.ShowOpen();
-  if (dlgmain.FileName.isEmpty()) {
-    Tell("No file loaded!", kStyleNoIcon);
-    return;
-  }
+  if (!dlgmain.FileName.isEmpty()) return true;
+  Tell("No file loaded!", kStyleNoIcon);
+  return false;
+}
+
+void frmMain::FileLoad(FileKind kind) {
+  const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
+  if (!ChooseFileToOpen(QLatin1String(info.filter))) return;
   const std::string path = LocalPath(dlgmain.FileName);
   raw_file::Result r;
   if (kind == FileKind::PatternTable) {
@@ -236,13 +241,7 @@ void frmMain::FileSaveAs(FileKind kind) {
 }
 
 void frmMain::ScreenLoad() {
-  dlgmain.Filter = QLatin1String(kScreenFilter);
-  dlgmain.FileName.clear();
-  dlgmain.ShowOpen();
-  if (dlgmain.FileName.isEmpty()) {
-    Tell("No file loaded!", kStyleNoIcon);
-    return;
-  }
+  if (!ChooseFileToOpen(QLatin1String(kScreenFilter))) return;
   const raw_file::Result r = doc.LoadScreen(LocalPath(dlgmain.FileName), dlgmain.FileTitle);
   if (!r) {
     TellError(r);
@@ -307,13 +306,7 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
 }  // namespace
 
 void frmMain::ImportImage() {
-  dlgmain.Filter = QLatin1String(kImageFilter);
-  dlgmain.FileName.clear();
-  dlgmain.ShowOpen();
-  if (dlgmain.FileName.isEmpty()) {
-    Tell("No file loaded!", kStyleNoIcon);
-    return;
-  }
+  if (!ChooseFileToOpen(QLatin1String(kImageFilter))) return;
   QString report;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   const raw_file::Result r = ImportInto(doc, LocalPath(dlgmain.FileName), &report);
@@ -356,13 +349,7 @@ void frmMain::ExportPng(bool screen) {
 }
 
 void frmMain::MasterPaletteLoad() {
-  dlgmain.Filter = QStringLiteral("Master Palette (*.pal)|*.pal|All files (*.*)|*.*");
-  dlgmain.FileName.clear();
-  dlgmain.ShowOpen();
-  if (dlgmain.FileName.isEmpty()) {
-    Tell("No file loaded!", kStyleNoIcon);
-    return;
-  }
+  if (!ChooseFileToOpen(QStringLiteral("Master Palette (*.pal)|*.pal|All files (*.*)|*.*"))) return;
   MasterColours colours{};
   const raw_file::Result r = ReadMasterPalette(LocalPath(dlgmain.FileName), colours);
   if (!r) {

@@ -90,6 +90,7 @@ class frmMain : public QMainWindow {
   void EndProgram();
 
   // The twelve file commands.
+  bool ChooseFileToOpen(const QString& filter);
   void FileLoad(FileKind kind);
   void FileSave(FileKind kind);
   void FileSaveAs(FileKind kind);
