@@ -570,7 +570,9 @@ handle_dialog() {
   if [[ ${keys[0]} == close ]]; then
     x "$SOAK_X" close "$id" 2>/dev/null
   elif [[ ${keys[0]} == ctrl+a ]]; then
-    focus_then "$id" key ctrl+a type --delay 10 "${keys[2]}" key "${keys[3]}"
+    # xdotool's type takes every word after it as text, so Return goes on its own.
+    focus_then "$id" key ctrl+a type --delay 10 "${keys[2]}"
+    xdo key "${keys[3]}"
   else
     focus_then "$id" key --delay 30 "${keys[@]}"
   fi
