@@ -57,6 +57,9 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/tilequill-soak.XXXXXX") || exit 1
 FILES="$WORK/files" # the program's working folder
 mkdir -p "$FILES" "$WORK/home" "$WORK/config" "$WORK/cache" "$WORK/data" "$WORK/tmp" &&
   mkdir -m 700 "$WORK/runtime" || exit 1
+# Names typed into dialogs carry this run's own mark, so a sweep for them
+# can't find the files of another soak running beside this one.
+NAME_MARK="sqk$(basename "$WORK" | sed 's/^tilequill-soak\.//; s/[^A-Za-z0-9]//g')"
 MARKER="$WORK/started"
 : >"$MARKER"
 EVENT_LOG="$WORK/events.log"
@@ -552,9 +555,9 @@ handle_dialog() {
     rand 100
     local n=$REPLY
     if [[ $title =~ (Save.*As\.\.\.|- Screen)$ ]]; then
-      keys=(ctrl+a type "sqk$n" Return)
+      keys=(ctrl+a type "$NAME_MARK$n" Return)
     elif [[ $title == "Save As" ]]; then
-      keys=(ctrl+a type "sqk$n.png" Return)
+      keys=(ctrl+a type "$NAME_MARK$n.png" Return)
     elif [[ $title == "Open" ]]; then
       rand ${#FIXTURES[@]}
       keys=(ctrl+a type "${FIXTURES[REPLY]}" Return)
@@ -606,14 +609,14 @@ check_writes() {
   [[ -z $bad ]] || fail "the program wrote outside its folder: $bad"
 }
 
-# A second look that needs no help from the program: the names the soak
-# types start with sqk, so one of them anywhere else is ours.
+# A second look that needs no help from the program: the names this run
+# types start with NAME_MARK, so one of them anywhere else is ours.
 sweep_for_typed_names() {
   local -a places=() p
   for p in /tmp /var/tmp /root /home /work /dev/shm; do [[ -d $p ]] && places+=("$p"); done
   local found
   found=$(find "${places[@]}" \( -path "$WORK" -o -path /work/.library -o -path /proc \) -prune -o \
-    -newer "$MARKER" -name 'sqk*' -print 2>/dev/null | head -n 20)
+    -newer "$MARKER" -name "$NAME_MARK*" -print 2>/dev/null | head -n 20)
   [[ -z $found ]] || fail "files the soak named were made outside its folder: $(tr '\n' ' ' <<<"$found")"
 }
 
