@@ -9,26 +9,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "screen_data/raw_file.h"
+#include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::vector<std::uint8_t> Noise(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::vector<std::uint8_t> out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(gen());
-  return out;
-}
-
 TEST(RawFileReadAt, ReadsTheSpanAndZeroesWhatLiesPastTheEnd) {
   TempDir dir;
   const std::uint64_t kLength = 1000;
-  const auto bytes = Noise(kLength, 1);
+  const auto bytes = RandomBytes(kLength, 1);
   const std::string path = dir.write("x.nat", bytes);
 
   struct Case {
@@ -64,7 +57,7 @@ TEST(RawFileReadAt, ReadsTheSpanAndZeroesWhatLiesPastTheEnd) {
 TEST(RawFileReadAt, FailureSaysWhyAndTouchesNothing) {
   TempDir dir;
   const std::string base = dir.path().string();
-  dir.write("a.txt", Noise(10, 2));
+  dir.write("a.txt", RandomBytes(10, 2));
   std::filesystem::create_symlink(dir.file("gone.nat"), dir.file("dangling.nat"));
 
   struct Case {
@@ -103,7 +96,7 @@ TEST(RawFileReadAt, FailureSaysWhyAndTouchesNothing) {
 TEST(RawFileReadAt, UnreadableFileIsPermissionDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits don't stop root";
   TempDir dir;
-  const std::string path = dir.write("locked.chr", Noise(16, 3));
+  const std::string path = dir.write("locked.chr", RandomBytes(16, 3));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   std::vector<std::uint8_t> out(16, 0xEE);
   const raw_file::Result r = raw_file::ReadAt(path, 0, out.data(), out.size());
@@ -115,7 +108,7 @@ TEST(RawFileSize, GivesTheLengthOfRegularFilesOnly) {
   TempDir dir;
   for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{960}, std::size_t{70000}}) {
     SCOPED_TRACE(length);
-    const std::string path = dir.write("f.bin", Noise(length, 4));
+    const std::string path = dir.write("f.bin", RandomBytes(length, 4));
     std::uint64_t size = 12345;
     ASSERT_TRUE(raw_file::FileSize(path, &size));
     EXPECT_EQ(size, length);

@@ -13,31 +13,17 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "screen_data/raw_file.h"
+#include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Noise(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(gen());
-  return out;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -79,16 +65,16 @@ TEST(RawFileWritePieces, WritesThePiecesAndKeepsEveryOtherByte) {
     std::vector<PieceBytes> pieces;
   };
   const Case cases[] = {
-      {"tables inside a longer file", Noise(5000, 1),
-       {{0, Noise(960, 2)}, {960, Noise(64, 3)}, {4000, Noise(32, 4)}, {4999, {0x5A}}}},
-      {"piece past the end of a shorter file leaves a zero gap", Noise(100, 5), {{960, Noise(64, 6)}}},
-      {"piece across the end", Noise(500, 7), {{400, Noise(200, 8)}}},
-      {"missing file", std::nullopt, {{16, Noise(8, 9)}, {0, Noise(4, 10)}}},
-      {"empty file", Bytes{}, {{0, Noise(32, 11)}}},
-      {"overlapping pieces, the later wins", Noise(100, 12), {{0, Bytes(50, 0xAA)}, {25, Bytes(50, 0xBB)}}},
-      {"no pieces", Noise(300, 13), {}},
-      {"several slices of a big file", Noise(200000, 14),
-       {{65530, Noise(20, 15)}, {131072, Noise(5, 16)}, {199999, {0x77}}, {300000, Noise(3, 17)}}},
+      {"tables inside a longer file", RandomBytes(5000, 1),
+       {{0, RandomBytes(960, 2)}, {960, RandomBytes(64, 3)}, {4000, RandomBytes(32, 4)}, {4999, {0x5A}}}},
+      {"piece past the end of a shorter file leaves a zero gap", RandomBytes(100, 5), {{960, RandomBytes(64, 6)}}},
+      {"piece across the end", RandomBytes(500, 7), {{400, RandomBytes(200, 8)}}},
+      {"missing file", std::nullopt, {{16, RandomBytes(8, 9)}, {0, RandomBytes(4, 10)}}},
+      {"empty file", Bytes{}, {{0, RandomBytes(32, 11)}}},
+      {"overlapping pieces, the later wins", RandomBytes(100, 12), {{0, Bytes(50, 0xAA)}, {25, Bytes(50, 0xBB)}}},
+      {"no pieces", RandomBytes(300, 13), {}},
+      {"several slices of a big file", RandomBytes(200000, 14),
+       {{65530, RandomBytes(20, 15)}, {131072, RandomBytes(5, 16)}, {199999, {0x77}}, {300000, RandomBytes(3, 17)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,8 +94,8 @@ TEST(RawFileWritePieces, WritesThePiecesAndKeepsEveryOtherByte) {
 
 TEST(RawFileWriteAt, IsOnePieceAndWritePrefixIsItsStart) {
   TempDir dir;
-  const Bytes old = Noise(5000, 20);
-  const Bytes chr = Noise(4096, 21);
+  const Bytes old = RandomBytes(5000, 20);
+  const Bytes chr = RandomBytes(4096, 21);
   const std::string path = dir.write("bank.chr", old);
 
   ASSERT_TRUE(raw_file::WriteAt(path, 512, chr.data(), chr.size()));
@@ -126,10 +112,10 @@ TEST(RawFileWriteWhole, TheBytesBecomeTheWholeFile) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"longer file is cut to the new length", Noise(5000, 30), Noise(100, 31)},
-      {"shorter file grows", Noise(10, 32), Noise(3000, 33)},
-      {"new file", std::nullopt, Noise(77, 34)},
-      {"nothing empties the file", Noise(50, 35), {}},
+      {"longer file is cut to the new length", RandomBytes(5000, 30), RandomBytes(100, 31)},
+      {"shorter file grows", RandomBytes(10, 32), RandomBytes(3000, 33)},
+      {"new file", std::nullopt, RandomBytes(77, 34)},
+      {"nothing empties the file", RandomBytes(50, 35), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,7 +140,7 @@ class ScopedUmask {
 };
 
 TEST(RawFileWrite, NewFileGetsTheModeOpenWouldGiveIt) {
-  const Bytes bytes = Noise(64, 40);
+  const Bytes bytes = RandomBytes(64, 40);
   for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{0}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
     ScopedUmask scoped(mask);
@@ -168,12 +154,12 @@ TEST(RawFileWrite, NewFileGetsTheModeOpenWouldGiveIt) {
 
 TEST(RawFileWrite, ExistingFileKeepsItsPermissionBits) {
   ScopedUmask scoped(022);
-  const Bytes bytes = Noise(64, 41);
+  const Bytes bytes = RandomBytes(64, 41);
   for (mode_t mode : {mode_t{0640}, mode_t{0600}, mode_t{0755}, mode_t{0444}, mode_t{0666}}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     TempDir dir;
-    const std::string table = dir.write("x.pal", Noise(32, 42));
-    const std::string picture = dir.write("x.png", Noise(32, 43));
+    const std::string table = dir.write("x.pal", RandomBytes(32, 42));
+    const std::string picture = dir.write("x.png", RandomBytes(32, 43));
     ASSERT_EQ(::chmod(table.c_str(), mode), 0);
     ASSERT_EQ(::chmod(picture.c_str(), mode), 0);
     ASSERT_TRUE(raw_file::WriteAt(table, 0, bytes.data(), bytes.size()));
@@ -201,8 +187,8 @@ TEST(RawFileWrite, SaveThroughALinkReplacesTheFileItNames) {
        "real/x.nat"},
       {"link to a file not there yet", {{"links/new.nat", "../real/new.nat"}}, "links/new.nat", "real/new.nat"},
   };
-  const Bytes old = Noise(1000, 50);
-  const Bytes bytes = Noise(960, 51);
+  const Bytes old = RandomBytes(1000, 50);
+  const Bytes bytes = RandomBytes(960, 51);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -236,10 +222,10 @@ TEST(RawFileWrite, SaveThroughALinkReplacesTheFileItNames) {
 TEST(RawFileWrite, FailureSaysWhyAndCreatesNothing) {
   TempDir dir;
   const std::string base = dir.path().string();
-  dir.write("a.txt", Noise(10, 60));
+  dir.write("a.txt", RandomBytes(10, 60));
   fs::create_symlink("loop2.nat", dir.path() / "loop1.nat");
   fs::create_symlink("loop1.nat", dir.path() / "loop2.nat");
-  const Bytes bytes = Noise(64, 61);
+  const Bytes bytes = RandomBytes(64, 61);
 
   struct Case {
     const char* what;
@@ -272,7 +258,7 @@ TEST(RawFileWrite, FailureSaysWhyAndCreatesNothing) {
     }
     EXPECT_EQ(Listing(dir.path()), before);
   }
-  EXPECT_EQ(ReadFileBytes(dir.file("a.txt")), Noise(10, 60));
+  EXPECT_EQ(ReadFileBytes(dir.file("a.txt")), RandomBytes(10, 60));
   EXPECT_FALSE(fs::exists("tilequill-no-such-folder"));
 }
 
@@ -281,7 +267,7 @@ TEST(RawFileWrite, ReadOnlyFolderIsPermissionDenied) {
   TempDir dir;
   fs::create_directory(dir.path() / "locked");
   ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
-  const Bytes bytes = Noise(8, 62);
+  const Bytes bytes = RandomBytes(8, 62);
   const raw_file::Result r = raw_file::WriteAt(dir.file("locked/x.nat"), 0, bytes.data(), bytes.size());
   EXPECT_EQ(r.reason, "x.nat: permission denied");
   EXPECT_TRUE(Listing(dir.path() / "locked").empty());
@@ -326,11 +312,11 @@ TEST(RawFileWrite, FailedRenameLeavesTheOldFileWholeAndNoTemporaryFile) {
     std::string saved;  // through a link when it isn't x.nat
   };
   const Case cases[] = {
-      {"existing file", Noise(3000, 70), "x.nat"},
+      {"existing file", RandomBytes(3000, 70), "x.nat"},
       {"new file", std::nullopt, "x.nat"},
-      {"existing file through a link", Noise(3000, 71), "link.nat"},
+      {"existing file through a link", RandomBytes(3000, 71), "link.nat"},
   };
-  const Bytes bytes = Noise(960, 72);
+  const Bytes bytes = RandomBytes(960, 72);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

@@ -18,11 +18,11 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "screen_data/raw_file.h"
+#include "screen_data/table_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,20 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
-
-Bytes Noise(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  Bytes out(n);
-  for (auto& b : out) b = static_cast<std::uint8_t>(gen());
-  return out;
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Runs call on a thread of its own and fails the test, instead of hanging
 // it, when the call hasn't returned within two seconds. A call stuck on the
@@ -116,7 +102,7 @@ TEST(RawFileSpecialFiles, AreRefusedAtOnceAndNothingIsCreated) {
   };
   const auto before = Listing(dir.path());
   const auto devBefore = Listing("/dev");
-  const Bytes bytes = Noise(64, 1);
+  const Bytes bytes = RandomBytes(64, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes out(64, 0xEE);
@@ -188,7 +174,7 @@ class RawFileSmallFileSystem : public ::testing::Test {
 
 TEST_F(RawFileSmallFileSystem, NewFileOnAFullDiskLeavesNothingBehind) {
   Fill();
-  const Bytes bytes = Noise(960, 2);
+  const Bytes bytes = RandomBytes(960, 2);
   raw_file::Result r = raw_file::WriteAt(SmallFile("x.nat"), 0, bytes.data(), bytes.size());
   EXPECT_FALSE(r);
   EXPECT_EQ(r.reason, "x.nat: no space left on the device");
@@ -207,11 +193,11 @@ TEST_F(RawFileSmallFileSystem, SaveThatDoesNotFitLeavesTheOldFileByteForByte) {
       {"old file and its copy don't fit together", 40 * 1024, false},
       {"disk already full", 960, true},
   };
-  const Bytes bytes = Noise(960, 3);
+  const Bytes bytes = RandomBytes(960, 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(small)) fs::remove(entry.path());
-    const Bytes old = Noise(c.oldSize, 4);
+    const Bytes old = RandomBytes(c.oldSize, 4);
     const std::string path = SmallFile("x.nat");
     {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -238,8 +224,8 @@ TEST_F(RawFileSmallFileSystem, SaveThatDoesNotFitLeavesTheOldFileByteForByte) {
 // temporary file beside the link would be on the wrong file system for the
 // rename.
 TEST_F(RawFileSmallFileSystem, LinkToAnotherFileSystemReplacesItsTarget) {
-  const Bytes old = Noise(1000, 5);
-  const Bytes bytes = Noise(960, 6);
+  const Bytes old = RandomBytes(1000, 5);
+  const Bytes bytes = RandomBytes(960, 6);
   const std::string outside = dir.write("outside.nat", old);
   fs::create_symlink(outside, small / "in.nat");
   dir.write("small/inside.nat", old);
@@ -261,7 +247,7 @@ TEST_F(RawFileSmallFileSystem, LinkToAnotherFileSystemReplacesItsTarget) {
 // A file with another file mounted over it can't be renamed over (EBUSY): a
 // real rename failure that even root meets.
 TEST_F(RawFileSmallFileSystem, RenameRefusedLeavesTheOldFileWhole) {
-  const Bytes old = Noise(2000, 7);
+  const Bytes old = RandomBytes(2000, 7);
   const std::string source = dir.write("source.nat", old);
   const std::string path = SmallFile("x.nat");
   dir.write("small/x.nat", {});
@@ -271,7 +257,7 @@ TEST_F(RawFileSmallFileSystem, RenameRefusedLeavesTheOldFileWhole) {
   extraMounts.push_back(path);
   const auto before = Listing(small);
 
-  const Bytes bytes = Noise(960, 8);
+  const Bytes bytes = RandomBytes(960, 8);
   const raw_file::Result r = raw_file::WriteAt(path, 0, bytes.data(), bytes.size());
   EXPECT_FALSE(r);
   EXPECT_EQ(r.reason, "x.nat: the file is in use");
