@@ -99,8 +99,9 @@ Diff MakeDiff(const TableSnapshot& before, const TableSnapshot& after, unsigned 
   return diff;
 }
 
-// Writes the old (undo) or new (redo) side of a diff into s and says what changed.
-DocumentChange ApplyDiff(const std::uint8_t* diff, std::size_t size, bool newSide, TableSnapshot& s) {
+// Says what a diff changes and, when s is given, writes its old (undo) or new
+// (redo) side into s.
+DocumentChange ApplyDiff(const std::uint8_t* diff, std::size_t size, bool newSide, TableSnapshot* s) {
   DocumentChange change;
   bool manyCells = false;
   bool manyTiles = false;
@@ -110,7 +111,7 @@ DocumentChange ApplyDiff(const std::uint8_t* diff, std::size_t size, bool newSid
     const std::size_t offset = diff[p + 1] | (static_cast<std::size_t>(diff[p + 2]) << 8);
     const std::size_t length = diff[p + 3] | (static_cast<std::size_t>(diff[p + 4]) << 8);
     const std::uint8_t* from = diff + p + 5 + (newSide ? length : 0);
-    std::memcpy(View(s, region).data + offset, from, length);
+    if (s) std::memcpy(View(*s, region).data + offset, from, length);
     change.tables |= TableBit(kRegionKind[region]);
     for (std::size_t i = offset; i < offset + length; ++i) {
       if (region == kNames) Note(change.cells, static_cast<int>(i), kFewCells, manyCells);
@@ -165,8 +166,8 @@ class TableStep : public QUndoCommand {
   void Apply(bool newSide) {
     ScreenDocument& doc = *doc_;
     TableSnapshot s = doc.Snapshot();
-    DocumentChange change = heavy_ ? ApplyDiff(heavy_->diff.data(), heavy_->diff.size(), newSide, s)
-                                   : ApplyDiff(inline_, state_ & kSizeMask, newSide, s);
+    DocumentChange change = heavy_ ? ApplyDiff(heavy_->diff.data(), heavy_->diff.size(), newSide, &s)
+                                   : ApplyDiff(inline_, state_ & kSizeMask, newSide, &s);
     doc.Restore(s, change.tables);
     if (heavy_ && heavy_->files) {
       const Files& files = *heavy_->files;
@@ -266,8 +267,7 @@ void ScreenDocument::Edit(const QString& stepName, unsigned which,
   const TableSnapshot after = Snapshot();
   Diff diff = MakeDiff(before, after, which);
   if (diff.empty()) return;
-  TableSnapshot scratch = before;
-  DocumentChange what = ApplyDiff(diff.data(), diff.size(), true, scratch);
+  DocumentChange what = ApplyDiff(diff.data(), diff.size(), true, nullptr);
   // A gesture in progress takes this change into its own step.
   if (!gestureOpen_) history_.push(new TableStep(*this, stepName, std::move(diff)));
   UpdateModified();
