@@ -16,10 +16,9 @@
 #include "screen_data/raw_file.h"
 
 #include "cli/import_command.h"
+#include "program.h"
 
 namespace {
-
-constexpr const char* kVersion = "tilequill 0.50.0";
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
@@ -444,7 +443,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     return 0;
   }
   if (first == "--version") {
-    out << kVersion << '\n';
+    out << kVersionLine << '\n';
     return 0;
   }
   if (first.size() > 1 && first[0] == '-') {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 #include "screen_data/raw_file.h"
 
 // Writes canvas as a 24-bit RGB PNG, each pixel a scale x scale block

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 // Mouse buttons as the handlers number them.
 constexpr int kLeftButton = 1;

@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 inline QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 inline Colour FromQColor(const QColor& c) { return RGBColour(c.red(), c.green(), c.blue()); }

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 class Swatch : public QLabel {
   Q_OBJECT

@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "document/screen_document.h"
-#include "document/undo_actions.h"
+#include "display/undo_actions.h"
 #include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/dialogs.h"
 #include "display/swatch.h"
-#include "display/pointer_cell.h"
+#include "render/pointer_cell.h"
 #include "screen_data/bin_text.h"
 
 namespace {

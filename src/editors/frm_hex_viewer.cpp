@@ -26,7 +26,7 @@
 #include <cstring>
 
 #include "document/screen_document.h"
-#include "document/undo_actions.h"
+#include "display/undo_actions.h"
 
 namespace {
 

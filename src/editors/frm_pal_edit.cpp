@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "document/screen_document.h"
-#include "document/undo_actions.h"
+#include "display/undo_actions.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 

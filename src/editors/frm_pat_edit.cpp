@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "document/screen_document.h"
-#include "document/undo_actions.h"
+#include "display/undo_actions.h"
 #include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 #include "editors/picture_buttons.h"
-#include "display/pointer_cell.h"
+#include "render/pointer_cell.h"
 
 namespace {
 

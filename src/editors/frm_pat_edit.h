@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 #include "editors/editor_window.h"
 
 class CanvasWidget;

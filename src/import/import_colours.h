@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 namespace tq_import {
 namespace detail {

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "display/canvas_widget.h"
-#include "display/pointer_cell.h"
+#include "render/pointer_cell.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
 #include "main_window/frm_main.h"

@@ -24,15 +24,13 @@
 #include <QScrollBar>
 #include <QThread>
 
-#include "document/file_watcher.h"
-#include "document/undo_actions.h"
+#include "main_window/file_watcher.h"
+#include "display/undo_actions.h"
 #include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
-
-const char kProgramTitle[] = "Tilequill v 0.50.0";
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 #include "display/dialogs.h"
 #include "document/screen_document.h"
+#include "program.h"
 
 class CanvasWidget;
 class Swatch;
@@ -27,7 +28,6 @@ class QScrollBar;
 class frmHexViewer;
 class FileWatcher;
 
-extern const char kProgramTitle[];  // "Tilequill v 0.50.0"
 
 // The master palette remembered from the last run, when it is still there and good.
 void RestoreMasterPalette(ScreenDocument& doc);

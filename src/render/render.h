@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/canvas.h"
+#include "screen_data/colour.h"
 
 constexpr std::size_t kPaletteBytes = 32;
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "document/file_watcher.h"
+#include "main_window/file_watcher.h"
 #include "document/screen_document.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

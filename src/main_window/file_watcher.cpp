@@ -1,4 +1,4 @@
-#include "document/file_watcher.h"
+#include "main_window/file_watcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +9,11 @@
 
 #include "display/dialogs.h"
 #include "document/screen_document.h"
+#include "program.h"
 
 namespace {
 
-constexpr char kTitle[] = "Tilequill v 0.50.0";
+constexpr const char* kTitle = kProgramTitle;
 
 // The tables bound to path, as TableBit()s.
 unsigned TablesOf(const ScreenDocument& doc, const std::string& path) {

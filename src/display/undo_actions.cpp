@@ -1,4 +1,4 @@
-#include "document/undo_actions.h"
+#include "display/undo_actions.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/canvas.h"
+#include "render/canvas.h"
 
 #include <algorithm>
 
