@@ -44,19 +44,18 @@ int RunImport(const std::string& picture, int maxTiles, bool exact, const std::s
     return 3;
   }
 
-  std::array<std::uint8_t, 1024> screen{};
-  std::copy(result.names.begin(), result.names.end(), screen.begin());
-  std::copy(result.attributes.begin(), result.attributes.end(), screen.begin() + result.names.size());
-  std::array<std::uint8_t, 32> palette{};
-  std::copy(result.background.begin(), result.background.end(), palette.begin());
+  const ScreenBytes tables = tq_import::ImportedTables(result);
+  std::array<std::uint8_t, kNameTableBytes + kAttributeTableBytes> screen{};
+  std::copy(tables.names.begin(), tables.names.end(), screen.begin());
+  std::copy(tables.attributes.begin(), tables.attributes.end(), screen.begin() + tables.names.size());
 
   const struct {
     std::string path;
     const std::uint8_t* bytes;
     std::size_t size;
-  } files[] = {{stem + ".chr", result.chr.data(), result.chr.size()},
+  } files[] = {{stem + ".chr", tables.chr.data(), tables.chr.size()},
                {stem + ".nam", screen.data(), screen.size()},
-               {stem + ".pal", palette.data(), palette.size()}};
+               {stem + ".pal", tables.palette.data(), tables.palette.size()}};
   for (const auto& f : files) {
     if (auto res = raw_file::WriteWhole(f.path, f.bytes, f.size); !res) return Say(err, f.path, res.reason);
   }

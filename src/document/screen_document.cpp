@@ -5,34 +5,21 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/screen_files.h"
+
+CellRect CellRect::united(const CellRect& o) const {
+  if (empty()) return o;
+  if (o.empty()) return *this;
+  const int left = std::min(x, o.x);
+  const int top = std::min(y, o.y);
+  const int right = std::max(x + w, o.x + o.w);
+  const int bottom = std::max(y + h, o.y + o.h);
+  return {left, top, right - left, bottom - top};
+}
+
 namespace {
 
-// The four tables' bytes as one row of regions, so a step can name any byte
-// by one number: region, then offset inside it.
-enum Region : std::uint8_t { kNames = 0, kPixels = 1, kAttributes = 2, kPalette = 3 };
-constexpr TableKind kRegionKind[4] = {TableKind::NameTable, TableKind::PatternTable,
-                                      TableKind::AttributeTable, TableKind::Palette};
-
-struct RegionView {
-  std::uint8_t* data;
-  std::size_t size;
-};
-
-RegionView View(TableSnapshot& s, int region) {
-  switch (region) {
-    case kNames:
-      return {s.names.data(), s.names.size()};
-    case kPixels:
-      return {s.pixels.data(), s.pixels.size()};
-    case kAttributes:
-      return {s.attributes.data(), s.attributes.size()};
-    default:
-      return {s.palette.data(), s.palette.size()};
-  }
-}
-const std::uint8_t* ConstView(const TableSnapshot& s, int region) {
-  return View(const_cast<TableSnapshot&>(s), region).data;
-}
+constexpr std::size_t kPixelBytes = 16 * 16 * 8 * 8;
 
 // The tile a decoded pixel belongs to; the pixel grid runs tile row fastest,
 // then tile column, pixel row, pixel column.
@@ -42,114 +29,192 @@ int TileOfPixel(std::size_t index) {
   return 16 * tiley + tilex;
 }
 
-// A list that says "any" once it would be longer than a redraw of everything.
-constexpr std::size_t kFewCells = 64;
-constexpr std::size_t kFewTiles = 32;
+std::size_t PixelOffset(int tile, int x, int y) {
+  const int tilex = tile & 15;
+  const int tiley = (tile & 255) / 16;
+  return static_cast<std::size_t>(tiley + 16 * tilex + 256 * y + 2048 * x);
+}
 
-void Note(std::vector<int>& list, int value, std::size_t few, bool& overflow) {
-  if (overflow) return;
-  if (std::find(list.begin(), list.end(), value) != list.end()) return;
-  if (list.size() >= few) {
-    overflow = true;
-    list.clear();
-    return;
+// The cells a run of name-table bytes covers.
+CellRect CellsOfNames(std::size_t first, std::size_t last) {
+  const int row0 = static_cast<int>(first / kScreenColumns);
+  const int row1 = static_cast<int>(last / kScreenColumns);
+  if (row0 == row1) {
+    const int col0 = static_cast<int>(first % kScreenColumns);
+    return {col0, row0, static_cast<int>(last - first) + 1, 1};
   }
-  list.push_back(value);
+  return {0, row0, kScreenColumns, row1 - row0 + 1};
+}
+
+// The cells whose colours a run of attribute bytes sets.
+CellRect CellsOfBlocks(std::size_t first, std::size_t last) {
+  CellRect cells;
+  for (std::size_t b = first; b <= last; ++b) {
+    const int x = static_cast<int>(b % 8) * 4;
+    const int y = static_cast<int>(b / 8) * 4;
+    cells = cells.united({x, y, 4, std::min(4, kScreenRows - y)});
+  }
+  return cells;
+}
+
+// Adds a run of changed bytes of a table to a change.
+void Describe(TableKind kind, int screen, std::size_t offset, std::size_t length,
+              DocumentChange& change) {
+  if (length == 0) return;
+  change.tables |= TableBit(kind);
+  const std::size_t last = offset + length - 1;
+  switch (kind) {
+    case TableKind::NameTable:
+      change.screen = screen;
+      change.cells = change.cells.united(CellsOfNames(offset, last));
+      break;
+    case TableKind::AttributeTable:
+      change.screen = screen;
+      change.cells = change.cells.united(CellsOfBlocks(offset, last));
+      break;
+    case TableKind::PatternTable: {
+      int lo = change.hasTiles() ? change.firstTile : 255;
+      int hi = change.hasTiles() ? change.lastTile : 0;
+      if (length >= 256) {
+        lo = 0;
+        hi = 255;
+      } else {
+        for (std::size_t i = offset; i <= last; ++i) {
+          lo = std::min(lo, TileOfPixel(i));
+          hi = std::max(hi, TileOfPixel(i));
+        }
+      }
+      change.firstTile = lo;
+      change.lastTile = hi;
+      break;
+    }
+    case TableKind::Palette:
+    case TableKind::SpritePatternTable:
+      break;
+  }
 }
 
 // The changed bytes of a step, packed: for each run of changed bytes, its
-// region (1 byte), offset (2), length (2), the old bytes, then the new ones.
-// A placed tile costs 7 bytes.
+// table kind (1 byte), screen (1), offset (2), length (2), the old bytes,
+// then the new ones.
 using Diff = std::vector<std::uint8_t>;
+constexpr std::size_t kRunHeader = 6;
 
-Diff MakeDiff(const TableSnapshot& before, const TableSnapshot& after, unsigned which) {
-  Diff diff;
-  for (int region = 0; region < 4; ++region) {
-    if (!(which & TableBit(kRegionKind[region]))) continue;
-    const std::uint8_t* a = ConstView(before, region);
-    const std::uint8_t* b = ConstView(after, region);
-    const std::size_t size = View(const_cast<TableSnapshot&>(before), region).size;
-    if (std::memcmp(a, b, size) == 0) continue;
-    std::size_t i = 0;
-    while (i < size) {
-      if (a[i] == b[i]) {
-        ++i;
-        continue;
-      }
-      // Short equal stretches inside a run cost less than a new run header.
-      std::size_t end = i + 1;
-      std::size_t lastDiff = i;
-      while (end < size && end - lastDiff <= 5) {
-        if (a[end] != b[end]) lastDiff = end;
-        ++end;
-      }
-      end = lastDiff + 1;
-      const std::size_t length = end - i;
-      diff.push_back(static_cast<std::uint8_t>(region));
-      diff.push_back(static_cast<std::uint8_t>(i & 0xFF));
-      diff.push_back(static_cast<std::uint8_t>(i >> 8));
-      diff.push_back(static_cast<std::uint8_t>(length & 0xFF));
-      diff.push_back(static_cast<std::uint8_t>(length >> 8));
-      diff.insert(diff.end(), a + i, a + end);
-      diff.insert(diff.end(), b + i, b + end);
-      i = end;
+void AppendDiff(Diff& diff, TableKind kind, int screen, const std::vector<std::uint8_t>& a,
+                const std::vector<std::uint8_t>& b) {
+  const std::size_t size = std::min(a.size(), b.size());
+  if (std::memcmp(a.data(), b.data(), size) == 0) return;
+  std::size_t i = 0;
+  while (i < size) {
+    if (a[i] == b[i]) {
+      ++i;
+      continue;
     }
+    // Short equal stretches inside a run cost less than a new run header.
+    std::size_t end = i + 1;
+    std::size_t lastDiff = i;
+    while (end < size && end - lastDiff <= kRunHeader) {
+      if (a[end] != b[end]) lastDiff = end;
+      ++end;
+    }
+    end = lastDiff + 1;
+    const std::size_t length = end - i;
+    diff.push_back(static_cast<std::uint8_t>(kind));
+    diff.push_back(static_cast<std::uint8_t>(screen));
+    diff.push_back(static_cast<std::uint8_t>(i & 0xFF));
+    diff.push_back(static_cast<std::uint8_t>(i >> 8));
+    diff.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    diff.push_back(static_cast<std::uint8_t>(length >> 8));
+    diff.insert(diff.end(), a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(end));
+    diff.insert(diff.end(), b.begin() + static_cast<std::ptrdiff_t>(i), b.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
   }
-  diff.shrink_to_fit();
-  return diff;
 }
 
-// Says what a diff changes and, when s is given, writes its old (undo) or new
-// (redo) side into s.
-DocumentChange ApplyDiff(const std::uint8_t* diff, std::size_t size, bool newSide, TableSnapshot* s) {
-  DocumentChange change;
-  bool manyCells = false;
-  bool manyTiles = false;
+struct Run {
+  TableKind kind;
+  int screen;
+  std::size_t offset;
+  std::size_t length;
+  const std::uint8_t* before;
+  const std::uint8_t* after;
+};
+
+template <typename Visit>
+void ForEachRun(const Diff& diff, Visit visit) {
   std::size_t p = 0;
-  while (p + 5 <= size) {
-    const int region = diff[p];
-    const std::size_t offset = diff[p + 1] | (static_cast<std::size_t>(diff[p + 2]) << 8);
-    const std::size_t length = diff[p + 3] | (static_cast<std::size_t>(diff[p + 4]) << 8);
-    const std::uint8_t* from = diff + p + 5 + (newSide ? length : 0);
-    if (s) std::memcpy(View(*s, region).data + offset, from, length);
-    change.tables |= TableBit(kRegionKind[region]);
-    for (std::size_t i = offset; i < offset + length; ++i) {
-      if (region == kNames) Note(change.cells, static_cast<int>(i), kFewCells, manyCells);
-      if (region == kPixels) Note(change.tiles, TileOfPixel(i), kFewTiles, manyTiles);
-    }
-    p += 5 + 2 * length;
+  while (p + kRunHeader <= diff.size()) {
+    Run run;
+    run.kind = static_cast<TableKind>(diff[p]);
+    run.screen = diff[p + 1];
+    run.offset = diff[p + 2] | (static_cast<std::size_t>(diff[p + 3]) << 8);
+    run.length = diff[p + 4] | (static_cast<std::size_t>(diff[p + 5]) << 8);
+    run.before = diff.data() + p + kRunHeader;
+    run.after = run.before + run.length;
+    visit(run);
+    p += kRunHeader + 2 * run.length;
   }
-  return change;
+}
+
+// Adds c to the list of changes, one change for each screen.
+void Merge(std::vector<DocumentChange>& changes, const DocumentChange& c) {
+  for (DocumentChange& d : changes) {
+    if (d.screen == c.screen || c.screen < 0 || d.screen < 0) {
+      d.tables |= c.tables;
+      d.bindings |= c.bindings;
+      if (d.screen < 0) d.screen = c.screen;
+      d.cells = d.cells.united(c.cells);
+      if (c.hasTiles()) {
+        d.firstTile = d.hasTiles() ? std::min(d.firstTile, c.firstTile) : c.firstTile;
+        d.lastTile = std::max(d.lastTile, c.lastTile);
+      }
+      return;
+    }
+  }
+  changes.push_back(c);
+}
+
+const std::vector<std::uint8_t>& Zeros() {
+  static const std::vector<std::uint8_t> zeros(kPixelBytes, 0);
+  return zeros;
 }
 
 }  // namespace
 
+bool ScreenDocument::DiskKey::operator<(const DiskKey& o) const {
+  if (path != o.path) return path < o.path;
+  if (offset != o.offset) return offset < o.offset;
+  return kind < o.kind;
+}
+
 // One step of the history: the bytes it changed and, for a load, the
-// bindings and saved states before and after it.
+// bindings before and after it.
 class TableStep : public QUndoCommand {
  public:
-  TableStep(ScreenDocument& doc, const QString& name, Diff diff) : doc_(&doc) {
+  using Region = ScreenDocument::Region;
+  using BindingChange = ScreenDocument::BindingChange;
+
+  // The commonest step: one byte of one table.
+  TableStep(ScreenDocument& doc, const QString& name, const Region& r, std::size_t offset,
+            std::uint8_t before, std::uint8_t after)
+      : doc_(&doc) {
     setText(name);
-    if (diff.size() <= kInline) {
-      std::copy(diff.begin(), diff.end(), inline_);
-      state_ = static_cast<std::uint8_t>(diff.size());
-    } else {
-      heavy_ = std::make_unique<Heavy>();
-      heavy_->diff = std::move(diff);
-    }
-    state_ |= kFirst;
+    inline_[0] = static_cast<std::uint8_t>(r.kind);
+    inline_[1] = static_cast<std::uint8_t>(r.screen);
+    inline_[2] = static_cast<std::uint8_t>(offset & 0xFF);
+    inline_[3] = static_cast<std::uint8_t>(offset >> 8);
+    inline_[4] = before;
+    inline_[5] = after;
+    state_ = kFirst | kInline;
   }
 
-  struct Files {
-    std::array<FileBinding, kTableKinds> bindingsBefore, bindingsAfter;
-    TableSnapshot savedBefore, savedAfter;
-  };
-  void setFiles(std::unique_ptr<Files> files) {
-    if (!heavy_) {
-      heavy_ = std::make_unique<Heavy>();
-      heavy_->diff.assign(inline_, inline_ + (state_ & kSizeMask));
-    }
-    heavy_->files = std::move(files);
+  TableStep(ScreenDocument& doc, const QString& name, Diff diff, std::vector<BindingChange> bindings)
+      : doc_(&doc), heavy_(std::make_unique<Heavy>()) {
+    setText(name);
+    diff.shrink_to_fit();
+    heavy_->diff = std::move(diff);
+    heavy_->bindings = std::move(bindings);
+    state_ = kFirst;
   }
 
   void undo() override { Apply(false); }
@@ -162,43 +227,70 @@ class TableStep : public QUndoCommand {
     Apply(true);
   }
 
+  void Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
+    if (!heavy_) return;
+    for (BindingChange& b : heavy_->bindings) {
+      if (!(b.region == r)) continue;
+      if (b.before == from) b.before = to;
+      if (b.after == from) b.after = to;
+    }
+  }
+
  private:
   void Apply(bool newSide) {
     ScreenDocument& doc = *doc_;
-    TableSnapshot s = doc.Snapshot();
-    DocumentChange change = heavy_ ? ApplyDiff(heavy_->diff.data(), heavy_->diff.size(), newSide, &s)
-                                   : ApplyDiff(inline_, state_ & kSizeMask, newSide, &s);
-    doc.Restore(s, change.tables);
-    if (heavy_ && heavy_->files) {
-      const Files& files = *heavy_->files;
-      doc.saved_ = newSide ? files.savedAfter : files.savedBefore;
-      const auto& bindings = newSide ? files.bindingsAfter : files.bindingsBefore;
-      const auto& other = newSide ? files.bindingsBefore : files.bindingsAfter;
-      for (int k = 0; k < kTableKinds; ++k) {
-        if (bindings[k] != other[k]) change.bindings |= 1u << k;
+    std::vector<DocumentChange> changes;
+    std::vector<Region> touched;
+    if (state_ & kInline) {
+      const Region r{static_cast<TableKind>(inline_[0]), inline_[1]};
+      const std::size_t offset = inline_[2] | (static_cast<std::size_t>(inline_[3]) << 8);
+      doc.PokeRegion(r, offset, newSide ? inline_[5] : inline_[4]);
+      DocumentChange c;
+      Describe(r.kind, r.screen, offset, 1, c);
+      changes.push_back(c);
+      touched.push_back(r);
+    } else {
+      std::map<Region, std::vector<std::uint8_t>> bytes;
+      ForEachRun(heavy_->diff, [&](const Run& run) {
+        const Region r{run.kind, run.screen};
+        auto it = bytes.find(r);
+        if (it == bytes.end()) it = bytes.emplace(r, doc.RegionBytes(r)).first;
+        std::memcpy(it->second.data() + run.offset, newSide ? run.after : run.before, run.length);
+        DocumentChange c;
+        Describe(run.kind, run.screen, run.offset, run.length, c);
+        Merge(changes, c);
+      });
+      for (const auto& [r, b] : bytes) {
+        doc.SetRegionBytes(r, b);
+        touched.push_back(r);
       }
-      doc.ApplyBindings(bindings);
+      for (const BindingChange& b : heavy_->bindings) {
+        doc.BindingOf(b.region) = newSide ? b.after : b.before;
+        DocumentChange c;
+        c.bindings = TableBit(b.region.kind);
+        if (IsPerScreen(b.region.kind)) c.screen = b.region.screen;
+        Merge(changes, c);
+        touched.push_back(b.region);
+      }
     }
-    doc.UpdateModified();
-    doc.Emit(std::move(change));
+    doc.UpdateModified(touched);
+    for (const DocumentChange& c : changes) doc.Emit(c);
   }
 
   // A history of many small steps (100,000 placed tiles) must stay small.
   // The edits name their steps with one shared text each, so no step holds
   // a copy of its name, and a one-byte change lives in the step itself,
   // which then takes 40 bytes beside what the history keeps for every step.
-  // Anything bigger, or a load with its files, goes in a block of its own.
-  static constexpr std::size_t kInline = 7;
-  static constexpr std::uint8_t kSizeMask = 0x0F;
+  static constexpr std::uint8_t kInline = 0x01;
   static constexpr std::uint8_t kFirst = 0x80;
   struct Heavy {
     Diff diff;
-    std::unique_ptr<Files> files;
+    std::vector<BindingChange> bindings;
   };
   ScreenDocument* doc_;
   std::unique_ptr<Heavy> heavy_;
-  std::uint8_t inline_[kInline] = {};
-  std::uint8_t state_ = 0;  // inline size, and whether the step is still to skip its first redo
+  std::uint8_t inline_[6] = {};
+  std::uint8_t state_ = 0;  // inline or not, and whether the step is still to skip its first redo
 };
 
 ScreenDocument::ScreenDocument(QObject* parent) : QObject(parent) {
@@ -207,23 +299,205 @@ ScreenDocument::ScreenDocument(QObject* parent) : QObject(parent) {
 
 ScreenDocument::~ScreenDocument() = default;
 
-TableSnapshot ScreenDocument::Snapshot() const {
-  TableSnapshot s;
-  s.names = names_.bytes();
-  s.pixels = patterns_.pixels();
-  s.attributes = attributes_.bytes();
-  s.palette = palette_.bytes();
-  return s;
+// --- Regions: the tables as edits and steps see them.
+
+std::vector<std::uint8_t> ScreenDocument::RegionBytes(const Region& r) const {
+  const auto copy = [](const auto& array) { return std::vector<std::uint8_t>(array.begin(), array.end()); };
+  switch (r.kind) {
+    case TableKind::NameTable:
+      return copy(scene_.screens[static_cast<std::size_t>(r.screen)].names.bytes());
+    case TableKind::AttributeTable:
+      return copy(scene_.screens[static_cast<std::size_t>(r.screen)].attributes.bytes());
+    case TableKind::PatternTable:
+      return copy(scene_.patterns.pixels());
+    case TableKind::SpritePatternTable:
+      return copy(scene_.spritePatterns.pixels());
+    case TableKind::Palette:
+      break;
+  }
+  return copy(scene_.palette.bytes());
 }
 
-void ScreenDocument::Restore(const TableSnapshot& s, unsigned which) {
-  if (which & TableBit(TableKind::NameTable)) names_.setBytes(s.names);
-  if (which & TableBit(TableKind::PatternTable)) patterns_.setPixels(s.pixels);
-  if (which & TableBit(TableKind::AttributeTable)) attributes_.setBytes(s.attributes);
-  if (which & TableBit(TableKind::Palette)) palette_.setBytes(s.palette);
+void ScreenDocument::SetRegionBytes(const Region& r, const std::vector<std::uint8_t>& bytes) {
+  const auto fill = [&bytes](auto array) {
+    std::copy_n(bytes.begin(), std::min(bytes.size(), array.size()), array.begin());
+    return array;
+  };
+  switch (r.kind) {
+    case TableKind::NameTable: {
+      clsNameTable& t = scene_.screens[static_cast<std::size_t>(r.screen)].names;
+      t.setBytes(fill(t.bytes()));
+      return;
+    }
+    case TableKind::AttributeTable: {
+      clsAttTable& t = scene_.screens[static_cast<std::size_t>(r.screen)].attributes;
+      t.setBytes(fill(t.bytes()));
+      return;
+    }
+    case TableKind::PatternTable:
+      scene_.patterns.setPixels(fill(scene_.patterns.pixels()));
+      return;
+    case TableKind::SpritePatternTable:
+      scene_.spritePatterns.setPixels(fill(scene_.spritePatterns.pixels()));
+      return;
+    case TableKind::Palette:
+      scene_.palette.setBytes(fill(scene_.palette.bytes()));
+      return;
+  }
 }
 
-void ScreenDocument::Emit(DocumentChange change) { emit Changed(change); }
+void ScreenDocument::PokeRegion(const Region& r, std::size_t offset, std::uint8_t value) {
+  const auto i = static_cast<std::int16_t>(offset);
+  switch (r.kind) {
+    case TableKind::NameTable:
+      scene_.screens[static_cast<std::size_t>(r.screen)].names.setByte(i, value);
+      return;
+    case TableKind::AttributeTable:
+      scene_.screens[static_cast<std::size_t>(r.screen)].attributes.setAttByte(i, value);
+      return;
+    case TableKind::Palette:
+      scene_.palette.setPalette(i, value);
+      return;
+    case TableKind::PatternTable:
+    case TableKind::SpritePatternTable: {
+      clsPatTable& t = r.kind == TableKind::PatternTable ? scene_.patterns : scene_.spritePatterns;
+      const auto tiley = static_cast<std::int16_t>(offset % 16);
+      const auto tilex = static_cast<std::int16_t>((offset / 16) % 16);
+      const auto y = static_cast<std::int16_t>((offset / 256) % 8);
+      const auto x = static_cast<std::int16_t>(offset / 2048);
+      t.setPixelValue(tilex, tiley, x, y, value);
+      return;
+    }
+  }
+}
+
+std::vector<std::uint8_t> ScreenDocument::FileBytes(const Region& r) const {
+  return TableBytes(scene_, r.kind, r.screen);
+}
+
+std::vector<ScreenDocument::Region> ScreenDocument::AllRegions() const {
+  std::vector<Region> all;
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    all.push_back({TableKind::NameTable, s});
+    all.push_back({TableKind::AttributeTable, s});
+  }
+  all.push_back({TableKind::PatternTable, 0});
+  all.push_back({TableKind::Palette, 0});
+  all.push_back({TableKind::SpritePatternTable, 0});
+  return all;
+}
+
+// --- Unsaved state.
+
+bool& ScreenDocument::ModifiedFlag(const Region& r) {
+  switch (r.kind) {
+    case TableKind::NameTable:
+      return screenModified_[static_cast<std::size_t>(r.screen)][0];
+    case TableKind::AttributeTable:
+      return screenModified_[static_cast<std::size_t>(r.screen)][1];
+    case TableKind::PatternTable:
+      return sharedModified_[0];
+    case TableKind::Palette:
+      return sharedModified_[1];
+    case TableKind::SpritePatternTable:
+      break;
+  }
+  return sharedModified_[2];
+}
+
+bool ScreenDocument::ModifiedFlag(const Region& r) const {
+  return const_cast<ScreenDocument*>(this)->ModifiedFlag(r);
+}
+
+void ScreenDocument::Remember(const Region& r) {
+  const FileBinding& b = BindingOf(r);
+  if (b.path.empty()) return;
+  disk_[KeyOf(b, r.kind)] = RegionBytes(r);
+}
+
+void ScreenDocument::UpdateModified(const std::vector<Region>& regions) {
+  for (const Region& r : regions) {
+    const FileBinding& b = BindingOf(r);
+    const std::vector<std::uint8_t>* expected = &Zeros();
+    if (!b.path.empty()) {
+      const auto it = disk_.find(KeyOf(b, r.kind));
+      if (it != disk_.end()) expected = &it->second;
+    }
+    const std::vector<std::uint8_t> now = RegionBytes(r);
+    const bool modified = std::memcmp(now.data(), expected->data(), now.size()) != 0;
+    bool& flag = ModifiedFlag(r);
+    if (flag != modified) {
+      flag = modified;
+      modifiedCount_ += modified ? 1 : -1;
+    }
+  }
+  NoteModifiedCount();
+}
+
+void ScreenDocument::UpdateModifiedOf(const std::string& path) {
+  std::vector<Region> bound;
+  for (const Region& r : AllRegions()) {
+    if (BindingOf(r).path == path) bound.push_back(r);
+  }
+  UpdateModified(bound);
+}
+
+void ScreenDocument::UpdateAllModified() { UpdateModified(AllRegions()); }
+
+void ScreenDocument::NoteModifiedCount() {
+  const bool any = modifiedCount_ > 0;
+  if (any != anyModified_) {
+    anyModified_ = any;
+    emit ModifiedChanged(any);
+  }
+}
+
+bool ScreenDocument::isModified(TableKind kind) const { return ModifiedFlag(RegionOf(kind)); }
+
+QString ScreenDocument::label(TableKind kind) const {
+  const FileBinding& b = binding(kind);
+  return b.path.empty() ? QString::fromUtf8(TableCaption(kind)) : QString::fromStdString(b.label);
+}
+
+std::string ScreenDocument::screenFile() const {
+  const FileBinding& n = binding(TableKind::NameTable);
+  const FileBinding& a = binding(TableKind::AttributeTable);
+  if (n.screenFile && a.screenFile && n.path == a.path && !n.path.empty()) return n.path;
+  return {};
+}
+
+// --- Selections and looks.
+
+void ScreenDocument::setCurrentScreen(int screen) {
+  if (!scene_.hasScreen(screen) || screen == current_) return;
+  if (gestureOpen_) EndGesture();
+  current_ = screen;
+  DocumentChange change;
+  change.currentScreen = true;
+  change.tables = kScreenTables;
+  change.bindings = kScreenTables;
+  change.screen = screen;
+  change.cells = CellRect::Whole();
+  Emit(change);
+}
+
+void ScreenDocument::setSelectedTile(int tile) {
+  tile &= 255;
+  if (tile == selectedTile_) return;
+  selectedTile_ = tile;
+  DocumentChange change;
+  change.selectedTile = true;
+  Emit(change);
+}
+
+void ScreenDocument::setPaletteSet(int set) {
+  set &= 7;
+  if (set == paletteSet_) return;
+  paletteSet_ = set;
+  DocumentChange change;
+  change.paletteSet = true;
+  Emit(change);
+}
 
 void ScreenDocument::setGreyscale(bool on) {
   if (look_.greyscale == on) return;
@@ -234,138 +508,186 @@ void ScreenDocument::setGreyscale(bool on) {
 }
 
 void ScreenDocument::setMasterColours(const MasterColours& colours) {
-  if (master_ == colours) return;
-  master_ = colours;
+  if (scene_.master == colours) return;
+  scene_.master = colours;
   DocumentChange change;
   change.look = true;
   Emit(change);
 }
 
-bool ScreenDocument::PushStep(const QString& stepName, const TableSnapshot& before, unsigned which,
-                              const std::array<FileBinding, kTableKinds>* bindingsBefore,
-                              const TableSnapshot* savedBefore) {
-  const TableSnapshot after = Snapshot();
-  Diff diff = MakeDiff(before, after, which);
-  if (diff.empty() && !bindingsBefore) return false;
-  auto* step = new TableStep(*this, stepName, std::move(diff));
-  if (bindingsBefore) {
-    auto files = std::make_unique<TableStep::Files>();
-    files->bindingsBefore = *bindingsBefore;
-    files->bindingsAfter = bindings_;
-    files->savedAfter = saved_;
-    files->savedBefore = savedBefore ? *savedBefore : saved_;
-    step->setFiles(std::move(files));
-  }
-  history_.push(step);
-  return true;
+// --- Edits.
+
+void ScreenDocument::TouchInGesture(const Region& r) {
+  if (gestureBefore_.find(r) == gestureBefore_.end()) gestureBefore_.emplace(r, RegionBytes(r));
 }
 
-void ScreenDocument::Edit(const QString& stepName, unsigned which,
-                          const std::function<void()>& change) {
-  const TableSnapshot before = Snapshot();
+template <typename Change>
+void ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
+                          DocumentChange what) {
+  if (gestureOpen_) {
+    for (const Region& r : regions) TouchInGesture(r);
+    change();
+    UpdateModified(regions);
+    Emit(what);
+    return;
+  }
+  std::vector<std::vector<std::uint8_t>> before;
+  before.reserve(regions.size());
+  for (const Region& r : regions) before.push_back(RegionBytes(r));
   change();
-  const TableSnapshot after = Snapshot();
-  Diff diff = MakeDiff(before, after, which);
+  Diff diff;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    AppendDiff(diff, regions[i].kind, regions[i].screen, before[i], RegionBytes(regions[i]));
+  }
   if (diff.empty()) return;
-  DocumentChange what = ApplyDiff(diff.data(), diff.size(), true, nullptr);
-  // A gesture in progress takes this change into its own step.
-  if (!gestureOpen_) history_.push(new TableStep(*this, stepName, std::move(diff)));
-  UpdateModified();
-  Emit(std::move(what));
+  history_.push(new TableStep(*this, stepName, std::move(diff), {}));
+  UpdateModified(regions);
+  Emit(what);
+}
+
+void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::size_t offset,
+                              std::uint8_t value, DocumentChange what) {
+  std::uint8_t old = 0;
+  switch (r.kind) {
+    case TableKind::NameTable:
+      old = scene_.screens[static_cast<std::size_t>(r.screen)].names.getByte(static_cast<std::int16_t>(offset));
+      break;
+    case TableKind::AttributeTable:
+      old = scene_.screens[static_cast<std::size_t>(r.screen)].attributes.getAttByte(
+          static_cast<std::int16_t>(offset));
+      break;
+    case TableKind::Palette:
+      old = scene_.palette.getPalette(static_cast<std::int16_t>(offset));
+      break;
+    case TableKind::PatternTable:
+      old = scene_.patterns.pixels()[offset];
+      break;
+    case TableKind::SpritePatternTable:
+      old = scene_.spritePatterns.pixels()[offset];
+      break;
+  }
+  if (old == value) return;
+  if (gestureOpen_) {
+    TouchInGesture(r);
+  } else {
+    history_.push(new TableStep(*this, stepName, r, offset, old, value));
+  }
+  PokeRegion(r, offset, value);
+  UpdateModified({r});
+  Emit(what);
 }
 
 void ScreenDocument::PlaceTile(int column, int row, std::uint8_t tile) {
-  if (static_cast<unsigned>(column) >= kScreenColumns || static_cast<unsigned>(row) >= kScreenRows) {
+  PlaceTileOn(current_, column, row, tile);
+}
+
+void ScreenDocument::PlaceTileOn(int screen, int column, int row, std::uint8_t tile) {
+  if (!scene_.hasScreen(screen) || static_cast<unsigned>(column) >= kScreenColumns ||
+      static_cast<unsigned>(row) >= kScreenRows) {
     return;
   }
-  const auto offset = static_cast<std::int16_t>(row * kScreenColumns + column);
-  if (names_.getByte(offset) == tile) return;
   static const QString kStepName = tr("Place Tile");
-  Edit(kStepName, TableBit(TableKind::NameTable), [&] {
-    names_.setTile(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), tile);
-  });
+  DocumentChange what;
+  what.tables = TableBit(TableKind::NameTable);
+  what.screen = screen;
+  what.cells = {column, row, 1, 1};
+  EditByte(kStepName, {TableKind::NameTable, screen},
+           static_cast<std::size_t>(row * kScreenColumns + column), tile, what);
 }
 
 void ScreenDocument::ShiftScreen(Direction direction) {
   static const QString kStepName = tr("Shift Screen");
-  Edit(kStepName, TableBit(TableKind::NameTable), [&] {
+  clsNameTable& names = scene_.screens[static_cast<std::size_t>(current_)].names;
+  DocumentChange what;
+  what.tables = TableBit(TableKind::NameTable);
+  what.screen = current_;
+  what.cells = CellRect::Whole();
+  Edit(kStepName, {{TableKind::NameTable, current_}}, [&] {
     switch (direction) {
       case Direction::Up:
-        names_.ShiftScreenUp();
+        names.ShiftScreenUp();
         break;
       case Direction::Down:
-        names_.ShiftScreenDown();
+        names.ShiftScreenDown();
         break;
       case Direction::Left:
-        names_.ShiftScreenLeft();
+        names.ShiftScreenLeft();
         break;
       case Direction::Right:
-        names_.ShiftScreenRight();
+        names.ShiftScreenRight();
         break;
     }
-  });
+  }, what);
 }
+
+namespace {
+DocumentChange TileChange(int tile) {
+  DocumentChange what;
+  what.tables = TableBit(TableKind::PatternTable);
+  what.firstTile = what.lastTile = tile & 255;
+  return what;
+}
+}  // namespace
 
 void ScreenDocument::TransformTile(int tile,
                                    void (clsPatTable::*transform)(std::int16_t, std::int16_t),
                                    const QString& stepName) {
-  Edit(stepName, TableBit(TableKind::PatternTable), [&] {
-    (patterns_.*transform)(static_cast<std::int16_t>(tile & 15),
-                           static_cast<std::int16_t>((tile & 255) / 16));
-  });
+  Edit(stepName, {{TableKind::PatternTable, 0}}, [&] {
+    (scene_.patterns.*transform)(static_cast<std::int16_t>(tile & 15),
+                                 static_cast<std::int16_t>((tile & 255) / 16));
+  }, TileChange(tile));
 }
 
 void ScreenDocument::CopyTile(int fromTile, int toTile) {
   static const QString kStepName = tr("Copy Tile");
-  Edit(kStepName, TableBit(TableKind::PatternTable), [&] {
-    patterns_.CopyTile(static_cast<std::int16_t>(fromTile & 15),
-                       static_cast<std::int16_t>((fromTile & 255) / 16),
-                       static_cast<std::int16_t>(toTile & 15),
-                       static_cast<std::int16_t>((toTile & 255) / 16));
-  });
+  Edit(kStepName, {{TableKind::PatternTable, 0}}, [&] {
+    scene_.patterns.CopyTile(static_cast<std::int16_t>(fromTile & 15),
+                             static_cast<std::int16_t>((fromTile & 255) / 16),
+                             static_cast<std::int16_t>(toTile & 15),
+                             static_cast<std::int16_t>((toTile & 255) / 16));
+  }, TileChange(toTile));
 }
 
 void ScreenDocument::SetAttributeByte(int block, std::uint8_t value) {
   if (static_cast<unsigned>(block) >= kAttributeTableBytes) return;
-  if (attributes_.getAttByte(static_cast<std::int16_t>(block)) == value) return;
   static const QString kStepName = tr("Set Attribute");
-  Edit(kStepName, TableBit(TableKind::AttributeTable),
-       [&] { attributes_.setAttByte(static_cast<std::int16_t>(block), value); });
+  DocumentChange what;
+  what.tables = TableBit(TableKind::AttributeTable);
+  what.screen = current_;
+  what.cells = CellsOfBlocks(static_cast<std::size_t>(block), static_cast<std::size_t>(block));
+  EditByte(kStepName, {TableKind::AttributeTable, current_}, static_cast<std::size_t>(block), value, what);
 }
 
 void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {
   if (static_cast<unsigned>(index) >= kPaletteBytes) return;
-  if (palette_.getPalette(static_cast<std::int16_t>(index)) == value) return;
   static const QString kStepName = tr("Set Palette Entry");
-  Edit(kStepName, TableBit(TableKind::Palette),
-       [&] { palette_.setPalette(static_cast<std::int16_t>(index), value); });
+  DocumentChange what;
+  what.tables = TableBit(TableKind::Palette);
+  EditByte(kStepName, {TableKind::Palette, 0}, static_cast<std::size_t>(index), value, what);
 }
 
 void ScreenDocument::BeginGesture(const QString& stepName) {
   if (gestureOpen_) EndGesture();
   gestureOpen_ = true;
   gestureName_ = stepName;
-  gestureStart_ = Snapshot();
+  gestureBefore_.clear();
 }
 
 void ScreenDocument::SetPixel(int tile, int x, int y, int value) {
-  const auto c = static_cast<std::int16_t>(tile & 15);
-  const auto r = static_cast<std::int16_t>((tile & 255) / 16);
-  if (patterns_.getPixelValue(c, r, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) ==
-      (value & 3)) {
-    return;
-  }
+  if (static_cast<unsigned>(x) >= 8 || static_cast<unsigned>(y) >= 8) return;
   static const QString kStepName = tr("Draw Pixels");
-  Edit(kStepName, TableBit(TableKind::PatternTable), [&] {
-    patterns_.setPixelValue(c, r, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                            static_cast<std::int16_t>(value & 3));
-  });
+  EditByte(kStepName, {TableKind::PatternTable, 0}, PixelOffset(tile, x, y),
+           static_cast<std::uint8_t>(value & 3), TileChange(tile));
 }
 
+// The stroke's step holds the bytes it changed, found once at its end.
 void ScreenDocument::EndGesture() {
   if (!gestureOpen_) return;
   gestureOpen_ = false;
-  PushStep(gestureName_, gestureStart_, kAllTables, nullptr, nullptr);
+  Diff diff;
+  for (const auto& [r, before] : gestureBefore_) AppendDiff(diff, r.kind, r.screen, before, RegionBytes(r));
+  gestureBefore_.clear();
+  if (!diff.empty()) history_.push(new TableStep(*this, gestureName_, std::move(diff), {}));
 }
 
 void ScreenDocument::Undo() {
@@ -378,69 +700,86 @@ void ScreenDocument::Redo() {
   history_.redo();
 }
 
-void ScreenDocument::ApplyBindings(const std::array<FileBinding, kTableKinds>& bindings) {
-  bindings_ = bindings;
-  names_.setFilename(bindings_[0].path);
-  patterns_.setFilename(bindings_[1].path);
-  attributes_.setFilename(bindings_[2].path);
-  palette_.setFilename(bindings_[3].path);
+void ScreenDocument::StartHistoryHere() {
+  if (gestureOpen_) EndGesture();
+  history_.clear();
 }
 
-void ScreenDocument::SetSavedState(unsigned which) {
-  const TableSnapshot now = Snapshot();
-  if (which & TableBit(TableKind::NameTable)) saved_.names = now.names;
-  if (which & TableBit(TableKind::PatternTable)) saved_.pixels = now.pixels;
-  if (which & TableBit(TableKind::AttributeTable)) saved_.attributes = now.attributes;
-  if (which & TableBit(TableKind::Palette)) saved_.palette = now.palette;
+void ScreenDocument::Clear() {
+  gestureOpen_ = false;
+  gestureBefore_.clear();
+  history_.clear();
+  scene_ = Scene{};
+  look_ = ColourLook{&scene_.master, false};
+  current_ = 0;
+  selectedTile_ = 0;
+  paletteSet_ = 0;
+  disk_.clear();
+  screenModified_.assign(1, {false, false});
+  sharedModified_ = {};
+  modifiedCount_ = 0;
+  NoteModifiedCount();
+  DocumentChange change;
+  change.tables = kAllTables;
+  change.bindings = kAllTables;
+  change.screen = 0;
+  change.cells = CellRect::Whole();
+  change.firstTile = 0;
+  change.lastTile = 255;
+  change.look = true;
+  change.mapSize = true;
+  change.currentScreen = true;
+  change.selectedTile = true;
+  change.paletteSet = true;
+  Emit(change);
 }
 
-void ScreenDocument::UpdateModified() {
-  modified_[0] = names_.bytes() != saved_.names;
-  modified_[1] = patterns_.pixels() != saved_.pixels;
-  modified_[2] = attributes_.bytes() != saved_.attributes;
-  modified_[3] = palette_.bytes() != saved_.palette;
-  const bool any = isModified();
-  if (any != anyModified_) {
-    anyModified_ = any;
-    emit ModifiedChanged(any);
+// --- Files.
+
+void ScreenDocument::LoadStep(const QString& stepName,
+                              const std::map<Region, std::vector<std::uint8_t>>& next,
+                              const std::map<Region, FileBinding>& bindings) {
+  if (gestureOpen_) EndGesture();
+  Diff diff;
+  std::vector<BindingChange> bindingChanges;
+  std::vector<Region> touched;
+  DocumentChange change;
+  for (const auto& [r, bytes] : next) {
+    AppendDiff(diff, r.kind, r.screen, RegionBytes(r), bytes);
+    SetRegionBytes(r, bytes);
+    touched.push_back(r);
+    change.tables |= TableBit(r.kind);
+    if (IsPerScreen(r.kind)) {
+      change.screen = r.screen;
+      change.cells = CellRect::Whole();
+    }
+    if (r.kind == TableKind::PatternTable) {
+      change.firstTile = 0;
+      change.lastTile = 255;
+    }
   }
-}
-
-bool ScreenDocument::isModified() const {
-  return std::any_of(modified_.begin(), modified_.end(), [](bool m) { return m; });
-}
-
-std::string ScreenDocument::screenFile() const {
-  const FileBinding& n = bindings_[0];
-  const FileBinding& a = bindings_[2];
-  if (n.screenFile && a.screenFile && n.path == a.path && !n.path.empty()) return n.path;
-  return {};
+  for (const auto& [r, b] : bindings) {
+    FileBinding& current = BindingOf(r);
+    if (current != b) {
+      bindingChanges.push_back({r, current, b});
+      current = b;
+      change.bindings |= TableBit(r.kind);
+    }
+    if (std::find(touched.begin(), touched.end(), r) == touched.end()) touched.push_back(r);
+  }
+  // What the files hold now is known: the bytes just read.
+  for (const auto& [r, bytes] : next) Remember(r);
+  if (!diff.empty() || !bindingChanges.empty()) {
+    history_.push(new TableStep(*this, stepName, std::move(diff), std::move(bindingChanges)));
+  }
+  for (const auto& [r, b] : bindings) {
+    if (!b.path.empty()) UpdateModifiedOf(b.path);
+  }
+  UpdateModified(touched);
+  Emit(change);
 }
 
 namespace {
-
-// Reads one table's bytes from a file into a copy of the tables.
-raw_file::Result ReadTable(TableKind kind, const std::string& path, std::uint64_t offset,
-                           TableSnapshot& s) {
-  switch (kind) {
-    case TableKind::NameTable:
-      return raw_file::ReadAt(path, offset, s.names.data(), s.names.size());
-    case TableKind::AttributeTable:
-      return raw_file::ReadAt(path, offset, s.attributes.data(), s.attributes.size());
-    case TableKind::Palette:
-      return raw_file::ReadAt(path, offset, s.palette.data(), s.palette.size());
-    case TableKind::PatternTable: {
-      std::array<std::uint8_t, kPatternTableBytes> chr{};
-      raw_file::Result r = raw_file::ReadAt(path, offset, chr.data(), chr.size());
-      if (!r) return r;
-      clsPatTable decoded;
-      decoded.setChrBytes(chr);
-      s.pixels = decoded.pixels();
-      return r;
-    }
-  }
-  return {};
-}
 
 QString LoadStepName(TableKind kind) {
   switch (kind) {
@@ -452,170 +791,194 @@ QString LoadStepName(TableKind kind) {
       return ScreenDocument::tr("Load Attribute Table");
     case TableKind::Palette:
       return ScreenDocument::tr("Load Palette");
+    case TableKind::SpritePatternTable:
+      return ScreenDocument::tr("Load Sprite Pattern Table");
   }
   return {};
+}
+
+// One table's bytes from its place in a file, through the readers the
+// command line uses, in the form the document keeps (pixels for patterns).
+raw_file::Result ReadRegion(TableKind kind, const std::string& path, std::uint64_t offset,
+                            std::vector<std::uint8_t>& out) {
+  if (kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable) {
+    clsPatTable patterns;
+    raw_file::Result r = ReadChrBank(path, static_cast<int>(offset / kChrBankBytes), patterns);
+    if (!r) return r;
+    out.assign(patterns.pixels().begin(), patterns.pixels().end());
+    return r;
+  }
+  std::vector<std::uint8_t> bytes(KindInfo(kind).bytes, 0);
+  raw_file::Result r = raw_file::ReadAt(path, offset, bytes.data(), bytes.size());
+  if (r) out = std::move(bytes);
+  return r;
 }
 
 }  // namespace
 
-// Puts the bytes that `which` names from next into the tables and binds them
-// as bindings say, as one step; the tables then count as saved.
-void ScreenDocument::LoadStep(const QString& stepName, const TableSnapshot& next, unsigned which,
-                              const std::array<FileBinding, kTableKinds>& bindings) {
-  const TableSnapshot before = Snapshot();
-  const TableSnapshot savedBefore = saved_;
-  const auto bindingsBefore = bindings_;
-  Restore(next, which);
-  ApplyBindings(bindings);
-  SetSavedState(which);
-  PushStep(stepName, before, which, &bindingsBefore, &savedBefore);
-  UpdateModified();
-  DocumentChange change;
-  change.tables = which;
-  for (int k = 0; k < kTableKinds; ++k) {
-    if (bindings_[k] != bindingsBefore[k]) change.bindings |= 1u << k;
-  }
-  Emit(std::move(change));
-}
-
 raw_file::Result ScreenDocument::Load(TableKind kind, const std::string& path, const QString& label) {
-  TableSnapshot next = Snapshot();
-  raw_file::Result r = ReadTable(kind, path, 0, next);
-  if (!r) return r;
-  auto bindings = bindings_;
-  bindings[static_cast<int>(kind)] = FileBinding{path, 0, label, false};
-  LoadStep(LoadStepName(kind), next, TableBit(kind), bindings);
-  return r;
+  if (kind == TableKind::PatternTable) return LoadChrBank(path, 0, label);
+  const Region r = RegionOf(kind);
+  std::vector<std::uint8_t> bytes;
+  raw_file::Result result = ReadRegion(kind, path, 0, bytes);
+  if (!result) return result;
+  LoadStep(LoadStepName(kind), {{r, bytes}}, {{r, FileBinding{path, 0, label.toStdString(), false}}});
+  return result;
 }
 
 raw_file::Result ScreenDocument::LoadScreen(const std::string& path, const QString& label) {
-  std::array<std::uint8_t, kNameTableBytes + kAttributeTableBytes> bytes{};
-  raw_file::Result r = raw_file::ReadAt(path, 0, bytes.data(), bytes.size());
-  if (!r) return r;
-  TableSnapshot next = Snapshot();
-  std::copy(bytes.begin(), bytes.begin() + kNameTableBytes, next.names.begin());
-  std::copy(bytes.begin() + kNameTableBytes, bytes.end(), next.attributes.begin());
-  auto bindings = bindings_;
-  bindings[0] = FileBinding{path, 0, label, true};
-  bindings[2] = FileBinding{path, kNameTableBytes, label, true};
-  LoadStep(tr("Load Screen"), next,
-           TableBit(TableKind::NameTable) | TableBit(TableKind::AttributeTable), bindings);
-  return r;
+  clsNameTable names;
+  clsAttTable attributes;
+  raw_file::Result result = ReadScreenFile(path, names, attributes);
+  if (!result) return result;
+  const Region n{TableKind::NameTable, current_};
+  const Region a{TableKind::AttributeTable, current_};
+  const std::string text = label.toStdString();
+  LoadStep(tr("Load Screen"),
+           {{n, {names.bytes().begin(), names.bytes().end()}},
+            {a, {attributes.bytes().begin(), attributes.bytes().end()}}},
+           {{n, FileBinding{path, 0, text, true}}, {a, FileBinding{path, kNameTableBytes, text, true}}});
+  return result;
 }
 
-raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank,
-                                             const QString& label) {
-  TableSnapshot next = Snapshot();
-  const std::uint64_t offset = static_cast<std::uint64_t>(bank) * kPatternTableBytes;
-  raw_file::Result r = ReadTable(TableKind::PatternTable, path, offset, next);
-  if (!r) return r;
-  auto bindings = bindings_;
-  bindings[1] = FileBinding{path, offset, label, false};
-  LoadStep(LoadStepName(TableKind::PatternTable), next, TableBit(TableKind::PatternTable), bindings);
-  return r;
+raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank, const QString& label) {
+  if (bank < 0) {
+    clsPatTable unused;
+    return ReadChrBank(path, bank, unused);  // the reader's own words for a bank that can't be
+  }
+  const std::uint64_t offset = static_cast<std::uint64_t>(bank) * kChrBankBytes;
+  std::vector<std::uint8_t> pixels;
+  raw_file::Result result = ReadRegion(TableKind::PatternTable, path, offset, pixels);
+  if (!result) return result;
+  const Region r{TableKind::PatternTable, 0};
+  LoadStep(LoadStepName(TableKind::PatternTable), {{r, pixels}},
+           {{r, FileBinding{path, offset, label.toStdString(), false}}});
+  return result;
 }
 
 raw_file::Result ScreenDocument::ReloadFromDisk(unsigned which) {
-  TableSnapshot next = Snapshot();
+  std::map<Region, std::vector<std::uint8_t>> next;
+  std::map<Region, FileBinding> bindings;
   for (int k = 0; k < kTableKinds; ++k) {
-    if (!(which & (1u << k))) continue;
-    const FileBinding& b = bindings_[k];
+    const auto kind = static_cast<TableKind>(k);
+    if (!(which & TableBit(kind))) continue;
+    const Region r = RegionOf(kind);
+    const FileBinding& b = BindingOf(r);
     if (b.path.empty()) continue;
-    raw_file::Result r = ReadTable(static_cast<TableKind>(k), b.path, b.offset, next);
-    if (!r) return r;
+    std::vector<std::uint8_t> bytes;
+    raw_file::Result result = ReadRegion(kind, b.path, b.offset, bytes);
+    if (!result) return result;
+    next.emplace(r, std::move(bytes));
+    bindings.emplace(r, b);
   }
-  LoadStep(tr("Reload from Disk"), next, which, bindings_);
+  if (next.empty()) return {};
+  LoadStep(tr("Reload from Disk"), next, bindings);
   return {};
 }
 
-void ScreenDocument::ReplaceTables(const TableSnapshot& tables, unsigned which,
-                                   const QString& stepName) {
-  Edit(stepName, which, [&] { Restore(tables, which); });
+void ScreenDocument::ReplaceTables(const ScreenBytes& tables, unsigned which, const QString& stepName) {
+  std::vector<Region> regions;
+  DocumentChange what;
+  what.tables = which & kAllTables;
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (which & (1u << k)) regions.push_back(RegionOf(static_cast<TableKind>(k)));
+  }
+  if (which & kScreenTables) {
+    what.screen = current_;
+    what.cells = CellRect::Whole();
+  }
+  if (which & TableBit(TableKind::PatternTable)) {
+    what.firstTile = 0;
+    what.lastTile = 255;
+  }
+  Edit(stepName, regions, [&] {
+    SceneScreen& screen = scene_.screens[static_cast<std::size_t>(current_)];
+    if (which & TableBit(TableKind::NameTable)) screen.names.setBytes(tables.names);
+    if (which & TableBit(TableKind::AttributeTable)) screen.attributes.setBytes(tables.attributes);
+    if (which & TableBit(TableKind::PatternTable)) scene_.patterns.setChrBytes(tables.chr);
+    if (which & TableBit(TableKind::Palette)) scene_.palette.setBytes(tables.palette);
+  }, what);
 }
 
-raw_file::Result ScreenDocument::Write(const std::string& path, unsigned which) {
+raw_file::Result ScreenDocument::Write(const std::string& path, const std::vector<Region>& regions) {
+  std::vector<std::vector<std::uint8_t>> bytes;
+  bytes.reserve(regions.size());
   std::vector<raw_file::Piece> pieces;
-  const auto chr = patterns_.chrBytes();
-  for (int k = 0; k < kTableKinds; ++k) {
-    if (!(which & (1u << k))) continue;
-    const std::uint64_t offset = bindings_[k].path == path ? bindings_[k].offset : 0;
-    switch (static_cast<TableKind>(k)) {
-      case TableKind::NameTable:
-        pieces.push_back({offset, names_.bytes().data(), kNameTableBytes});
-        break;
-      case TableKind::PatternTable:
-        pieces.push_back({offset, chr.data(), kPatternTableBytes});
-        break;
-      case TableKind::AttributeTable:
-        pieces.push_back({offset, attributes_.bytes().data(), kAttributeTableBytes});
-        break;
-      case TableKind::Palette:
-        pieces.push_back({offset, palette_.bytes().data(), kPaletteBytes});
-        break;
-    }
+  for (const Region& r : regions) {
+    const FileBinding& b = BindingOf(r);
+    bytes.push_back(FileBytes(r));
+    pieces.push_back({b.path == path ? b.offset : 0, bytes.back().data(), bytes.back().size()});
   }
-  raw_file::Result r = raw_file::WritePieces(path, pieces);
-  if (r) emit Wrote(QString::fromStdString(path));
-  return r;
+  raw_file::Result result = raw_file::WritePieces(path, pieces);
+  if (result) emit Wrote(QString::fromStdString(path));
+  return result;
 }
 
 raw_file::Result ScreenDocument::Save(TableKind kind) {
-  const FileBinding& b = binding(kind);
-  if (b.path.empty()) return {false, "no file"};
-  raw_file::Result r = Write(b.path, TableBit(kind));
-  if (r) {
-    SetSavedState(TableBit(kind));
-    UpdateModified();
+  const Region r = RegionOf(kind);
+  const std::string path = BindingOf(r).path;
+  if (path.empty()) return {false, "no file"};
+  raw_file::Result result = Write(path, {r});
+  if (result) {
+    Remember(r);
+    UpdateModifiedOf(path);
   }
-  return r;
+  return result;
 }
 
 raw_file::Result ScreenDocument::SaveScreen() {
   const std::string path = screenFile();
   if (path.empty()) return {false, "no screen file"};
-  const unsigned which = TableBit(TableKind::NameTable) | TableBit(TableKind::AttributeTable);
-  raw_file::Result r = Write(path, which);
-  if (r) {
-    SetSavedState(which);
-    UpdateModified();
+  const std::vector<Region> regions = {RegionOf(TableKind::NameTable), RegionOf(TableKind::AttributeTable)};
+  raw_file::Result result = Write(path, regions);
+  if (result) {
+    for (const Region& r : regions) Remember(r);
+    UpdateModifiedOf(path);
   }
-  return r;
+  return result;
+}
+
+void ScreenDocument::Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
+  for (int i = 0; i < history_.count(); ++i) {
+    auto* step = dynamic_cast<TableStep*>(const_cast<QUndoCommand*>(history_.command(i)));
+    if (step) step->Retarget(r, from, to);
+  }
+}
+
+raw_file::Result ScreenDocument::SaveAsRegions(const std::vector<Region>& regions, const std::string& path,
+                                               const QString& label, bool screenFile) {
+  std::vector<FileBinding> previous;
+  for (const Region& r : regions) {
+    previous.push_back(BindingOf(r));
+    const std::uint64_t offset = screenFile && r.kind == TableKind::AttributeTable ? kNameTableBytes : 0;
+    BindingOf(r) = FileBinding{path, offset, label.toStdString(), screenFile};
+  }
+  raw_file::Result result = Write(path, regions);
+  if (!result) {
+    for (std::size_t i = 0; i < regions.size(); ++i) BindingOf(regions[i]) = previous[i];
+    return result;
+  }
+  DocumentChange change;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    Remember(regions[i]);
+    Retarget(regions[i], previous[i], BindingOf(regions[i]));
+    change.bindings |= TableBit(regions[i].kind);
+  }
+  for (const FileBinding& b : previous) {
+    if (!b.path.empty()) UpdateModifiedOf(b.path);
+  }
+  UpdateModifiedOf(path);
+  UpdateModified(regions);
+  change.screen = current_;
+  Emit(change);
+  return result;
 }
 
 raw_file::Result ScreenDocument::SaveAs(TableKind kind, const std::string& path, const QString& label) {
-  const auto previous = bindings_;
-  auto bindings = bindings_;
-  bindings[static_cast<int>(kind)] = FileBinding{path, 0, label, false};
-  ApplyBindings(bindings);
-  raw_file::Result r = Write(path, TableBit(kind));
-  if (!r) {
-    ApplyBindings(previous);
-    return r;
-  }
-  SetSavedState(TableBit(kind));
-  UpdateModified();
-  DocumentChange change;
-  change.bindings = TableBit(kind);
-  Emit(std::move(change));
-  return r;
+  return SaveAsRegions({RegionOf(kind)}, path, label, false);
 }
 
 raw_file::Result ScreenDocument::SaveScreenAs(const std::string& path, const QString& label) {
-  const auto previous = bindings_;
-  auto bindings = bindings_;
-  bindings[0] = FileBinding{path, 0, label, true};
-  bindings[2] = FileBinding{path, kNameTableBytes, label, true};
-  ApplyBindings(bindings);
-  const unsigned which = TableBit(TableKind::NameTable) | TableBit(TableKind::AttributeTable);
-  raw_file::Result r = Write(path, which);
-  if (!r) {
-    ApplyBindings(previous);
-    return r;
-  }
-  SetSavedState(which);
-  UpdateModified();
-  DocumentChange change;
-  change.bindings = which;
-  Emit(std::move(change));
-  return r;
+  return SaveAsRegions({RegionOf(TableKind::NameTable), RegionOf(TableKind::AttributeTable)}, path, label,
+                       true);
 }

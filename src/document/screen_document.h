@@ -1,61 +1,62 @@
 #pragma once
-// The one screen the editor works on: the four tables, the file each is
-// bound to, whether each has unsaved changes, and one history of every change.
-// Nothing else changes table bytes or bindings; after every change the
-// document says once what changed, and the views redraw from that.
+// The scene the editor works on, the screen of it that the windows show, and
+// one history of every change. Nothing else changes table bytes or bindings;
+// after every change the document says once what changed, by screen and
+// region, and the views redraw from that.
+//
+// Whether a table has unsaved changes is a fact about bytes, not about the
+// history: a table is unsaved exactly when its bytes differ from what its
+// file held when this program last read or wrote it (a table with no file:
+// when it isn't all zeros). No undo or redo can make that wrong.
 
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "screen_data/att_table.h"
-#include "screen_data/name_table.h"
-#include "screen_data/palette.h"
-#include "screen_data/pat_table.h"
+#include "scene/scene.h"
 #include "screen_data/raw_file.h"
 
-// In the order of the File menu.
-enum class TableKind { NameTable = 0, PatternTable = 1, AttributeTable = 2, Palette = 3 };
-constexpr int kTableKinds = 4;
-constexpr unsigned TableBit(TableKind kind) { return 1u << static_cast<int>(kind); }
-constexpr unsigned kAllTables = 0xF;
-
-// Where a table's bytes live on disk. A table loaded from a screen file or
-// from one bank of a CHR file lies at an offset inside it.
-struct FileBinding {
-  std::string path;          // empty: no file yet
-  std::uint64_t offset = 0;  // where the table's bytes start in the file
-  QString label;             // what the window shows for it: "game.chr : 1"
-  bool screenFile = false;   // bound to a screen file (name table + attributes)
-  bool operator==(const FileBinding& o) const {
-    return path == o.path && offset == o.offset && label == o.label && screenFile == o.screenFile;
+// A rectangle of name-table cells of one screen.
+struct CellRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  bool contains(int column, int row) const {
+    return column >= x && column < x + w && row >= y && row < y + h;
   }
-  bool operator!=(const FileBinding& o) const { return !(*this == o); }
+  bool whole() const { return x == 0 && y == 0 && w == kScreenColumns && h == kScreenRows; }
+  static CellRect Whole() { return {0, 0, kScreenColumns, kScreenRows}; }
+  // The smallest rectangle holding both.
+  CellRect united(const CellRect& o) const;
+  bool operator==(const CellRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
-// What one change touched. cells: name-table cells (index 0..959) and tiles:
-// pattern tiles (0..255) when only a few changed; empty means "any".
+// What one change touched: "the tile at (3, 4) of screen 2", "tiles 5-9",
+// "the palette", "the current screen".
 struct DocumentChange {
-  unsigned tables = 0;      // TableBit()s whose bytes changed
-  unsigned bindings = 0;    // TableBit()s whose file binding or label changed
-  bool look = false;        // greyscale or the master palette
-  std::vector<int> cells;
-  std::vector<int> tiles;
-  bool touches(TableKind kind) const { return (tables & TableBit(kind)) != 0; }
-};
+  unsigned tables = 0;    // TableBit()s whose bytes changed
+  unsigned bindings = 0;  // TableBit()s whose file binding or label changed
+  int screen = -1;        // the screen whose name or attribute table this names; -1: none
+  CellRect cells;         // the name-table cells of that screen that changed
+  int firstTile = 0;      // the background pattern tiles that changed, first to last;
+  int lastTile = -1;      //   none when last < first
+  bool look = false;      // greyscale or the master colours
+  bool mapSize = false;
+  bool currentScreen = false;  // another screen is now the one the windows show
+  bool selectedTile = false;
+  bool paletteSet = false;
 
-// Every byte of the four tables, as an undo step compares them. The pattern
-// table is kept as its decoded pixels, which is what its edits change.
-struct TableSnapshot {
-  std::array<std::uint8_t, kNameTableBytes> names{};
-  std::array<std::uint8_t, 16 * 16 * 8 * 8> pixels{};
-  std::array<std::uint8_t, kAttributeTableBytes> attributes{};
-  std::array<std::uint8_t, kPaletteBytes> palette{};
+  bool touches(TableKind kind) const { return (tables & TableBit(kind)) != 0; }
+  // True when the change shows on that screen: its own tables, or shared ones.
+  bool touches(TableKind kind, int onScreen) const {
+    return touches(kind) && (!IsPerScreen(kind) || screen == onScreen);
+  }
+  bool hasTiles() const { return lastTile >= firstTile; }
+  bool touchesTile(int tile) const { return tile >= firstTile && tile <= lastTile; }
 };
 
 class ScreenDocument : public QObject {
@@ -65,24 +66,37 @@ class ScreenDocument : public QObject {
   explicit ScreenDocument(QObject* parent = nullptr);
   ~ScreenDocument() override;
 
-  const clsNameTable& names() const { return names_; }
-  const clsAttTable& attributes() const { return attributes_; }
-  const clsPatTable& patterns() const { return patterns_; }
-  const clsPalette& palette() const { return palette_; }
+  const Scene& scene() const { return scene_; }
+  // The screen every window shows and edits; 0 at start.
+  int currentScreen() const { return current_; }
+  void setCurrentScreen(int screen);
+
+  // The current screen's tables and the shared ones.
+  const clsNameTable& names() const { return scene_.screens[static_cast<std::size_t>(current_)].names; }
+  const clsAttTable& attributes() const {
+    return scene_.screens[static_cast<std::size_t>(current_)].attributes;
+  }
+  const clsPatTable& patterns() const { return scene_.patterns; }
+  const clsPalette& palette() const { return scene_.palette; }
 
   // How master colour indices are shown. Not part of the history.
   const ColourLook& look() const { return look_; }
   bool greyscale() const { return look_.greyscale; }
   void setGreyscale(bool on);
-  const MasterColours& masterColours() const { return master_; }
+  const MasterColours& masterColours() const { return scene_.master; }
   void setMasterColours(const MasterColours& colours);
 
-  // The tile the main window places; a selection, not an edit.
-  int selectedTile() const { return patterns_.getSelectedTile(); }
-  void setSelectedTile(int tile) { patterns_.setSelectedTile(static_cast<std::int16_t>(tile)); }
+  // The tile the windows place and the palette set (0-7) the pattern views
+  // show; selections, not edits.
+  int selectedTile() const { return selectedTile_; }
+  void setSelectedTile(int tile);
+  int paletteSet() const { return paletteSet_; }
+  void setPaletteSet(int set);
 
-  // --- Edits: each is one step of the history, and none when it changes no byte.
+  // --- Edits of the current screen: each is one step of the history, and
+  // none when it changes no byte.
   void PlaceTile(int column, int row, std::uint8_t tile);
+  void PlaceTileOn(int screen, int column, int row, std::uint8_t tile);
   enum class Direction { Up, Down, Left, Right };
   void ShiftScreen(Direction direction);
   void TransformTile(int tile, void (clsPatTable::*transform)(std::int16_t, std::int16_t),
@@ -102,33 +116,45 @@ class ScreenDocument : public QObject {
   // the binding as they were. A failed load changes nothing.
   raw_file::Result Load(TableKind kind, const std::string& path, const QString& label);
   raw_file::Result LoadScreen(const std::string& path, const QString& label);
+  // A bank the file doesn't have is an error, as on the command line.
   raw_file::Result LoadChrBank(const std::string& path, int bank, const QString& label);
-  // Reads the tables that `which` names again from their files, as one step;
-  // the bindings stay. Another program changed the files.
+  // Reads the current screen's tables that `which` names again from their
+  // files, as one step; the bindings stay, tables without a file are left
+  // alone. Another program changed the files.
   raw_file::Result ReloadFromDisk(unsigned which);
-  // Replaces the four tables' bytes as one step ("Import Image"); bindings stay.
-  void ReplaceTables(const TableSnapshot& tables, unsigned which, const QString& stepName);
+  // Replaces the current screen's tables that `which` names, as one step
+  // ("Import Image"); bindings stay.
+  void ReplaceTables(const ScreenBytes& tables, unsigned which, const QString& stepName);
 
   // Saves write only the table's bytes at its offset and keep every other byte.
   raw_file::Result Save(TableKind kind);
   raw_file::Result SaveScreen();  // both tables of a screen file, in one write
   // Binds the table to a new file (offset 0) and saves it; on failure the old
-  // binding stays.
+  // binding stays. From then on the table saves there, whatever is undone or
+  // redone later.
   raw_file::Result SaveAs(TableKind kind, const std::string& path, const QString& label);
   raw_file::Result SaveScreenAs(const std::string& path, const QString& label);
 
-  const FileBinding& binding(TableKind kind) const { return bindings_[static_cast<int>(kind)]; }
+  const FileBinding& binding(TableKind kind) const { return scene_.binding(kind, current_); }
+  // What the window shows for the table: its file's label, or its caption.
+  QString label(TableKind kind) const;
   // The screen file both the name table and the attribute table are bound to, if any.
   std::string screenFile() const;
-  bool isModified(TableKind kind) const { return modified_[static_cast<int>(kind)]; }
-  bool isModified() const;
+  // Of the current screen's tables (and the shared ones).
+  bool isModified(TableKind kind) const;
+  // Of any table of the scene.
+  bool isModified() const { return modifiedCount_ > 0; }
 
   // --- History.
   QUndoStack& history() { return history_; }
   void Undo();
   void Redo();
-
-  TableSnapshot Snapshot() const;
+  // What has been done so far is where the history begins: nothing before it
+  // can be undone. Files opened with the program are no steps.
+  void StartHistoryHere();
+  // Back to a fresh start: a 1 x 1 map of zero tables with no files, the
+  // built-in colours, no history.
+  void Clear();
 
  signals:
   void Changed(const DocumentChange& change);
@@ -140,38 +166,87 @@ class ScreenDocument : public QObject {
 
  private:
   friend class TableStep;
-  friend struct DocumentTestAccess;  // tests set tables up directly
 
-  void Restore(const TableSnapshot& s, unsigned which);
-  // Runs change, then takes one step of the bytes it changed.
-  void Edit(const QString& stepName, unsigned which, const std::function<void()>& change);
-  // The step for everything that changed since before; false when nothing did.
-  bool PushStep(const QString& stepName, const TableSnapshot& before, unsigned which,
-                const std::array<FileBinding, kTableKinds>* bindingsBefore,
-                const TableSnapshot* savedBefore);
-  void LoadStep(const QString& stepName, const TableSnapshot& next, unsigned which,
-                const std::array<FileBinding, kTableKinds>& bindings);
-  void ApplyBindings(const std::array<FileBinding, kTableKinds>& bindings);
-  void SetSavedState(unsigned which);
-  void UpdateModified();
-  void Emit(DocumentChange change);
-  raw_file::Result Write(const std::string& path, unsigned which);
+  // A table of the scene: its kind and, for the per-screen kinds, its screen.
+  struct Region {
+    TableKind kind;
+    int screen;
+    bool operator<(const Region& o) const {
+      return kind != o.kind ? kind < o.kind : screen < o.screen;
+    }
+    bool operator==(const Region& o) const { return kind == o.kind && screen == o.screen; }
+  };
+  Region RegionOf(TableKind kind) const { return {kind, IsPerScreen(kind) ? current_ : 0}; }
+  // A table's bytes as edits change them (the pattern tables as decoded pixels).
+  std::vector<std::uint8_t> RegionBytes(const Region& r) const;
+  void SetRegionBytes(const Region& r, const std::vector<std::uint8_t>& bytes);
+  // The table's bytes as its file holds them.
+  std::vector<std::uint8_t> FileBytes(const Region& r) const;
+  FileBinding& BindingOf(const Region& r) { return scene_.binding(r.kind, r.screen); }
+  const FileBinding& BindingOf(const Region& r) const { return scene_.binding(r.kind, r.screen); }
+  std::vector<Region> AllRegions() const;
 
-  clsNameTable names_;
-  clsAttTable attributes_;
-  clsPatTable patterns_;
-  clsPalette palette_;
-  MasterColours master_ = BuiltInMasterColours();
-  ColourLook look_{&master_, false};
+  // The step of one edit of regions, after change() made it; the change is
+  // told to the views. Inside a gesture the step waits for EndGesture.
+  template <typename Change>
+  void Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
+            DocumentChange what);
+  // Remembers a region's bytes before a gesture first changes it.
+  void TouchInGesture(const Region& r);
+  // A one-byte change, the commonest step: kept inside the step itself.
+  void EditByte(const QString& stepName, const Region& r, std::size_t offset, std::uint8_t value,
+                DocumentChange what);
+  void PokeRegion(const Region& r, std::size_t offset, std::uint8_t value);
 
-  std::array<FileBinding, kTableKinds> bindings_{};
-  TableSnapshot saved_{};  // each table as last loaded or saved
-  std::array<bool, kTableKinds> modified_{};
+  struct BindingChange {
+    Region region;
+    FileBinding before, after;
+  };
+  // Puts the regions' new bytes (as read from their files) in place, with
+  // their bindings, as one step; what the files hold is then known.
+  void LoadStep(const QString& stepName, const std::map<Region, std::vector<std::uint8_t>>& next,
+                const std::map<Region, FileBinding>& bindings);
+  // Points every step of the history that binds r to `from` at `to` instead.
+  void Retarget(const Region& r, const FileBinding& from, const FileBinding& to);
+  raw_file::Result Write(const std::string& path, const std::vector<Region>& regions);
+  raw_file::Result SaveAsRegions(const std::vector<Region>& regions, const std::string& path,
+                                 const QString& label, bool screenFile);
+
+  // What this program last read from or wrote to each place in a file, in
+  // the form RegionBytes has; keyed by file, offset and kind.
+  struct DiskKey {
+    std::string path;
+    std::uint64_t offset;
+    TableKind kind;
+    bool operator<(const DiskKey& o) const;
+  };
+  static DiskKey KeyOf(const FileBinding& b, TableKind kind) { return {b.path, b.offset, kind}; }
+  void Remember(const Region& r);
+  void UpdateModified(const std::vector<Region>& regions);
+  void UpdateModifiedOf(const std::string& path);
+  void UpdateAllModified();
+  bool& ModifiedFlag(const Region& r);
+  bool ModifiedFlag(const Region& r) const;
+  void NoteModifiedCount();
+
+  void Emit(const DocumentChange& change) { emit Changed(change); }
+
+  Scene scene_;
+  int current_ = 0;
+  ColourLook look_{&scene_.master, false};
+  int selectedTile_ = 0;
+  int paletteSet_ = 0;
+
+  std::map<DiskKey, std::vector<std::uint8_t>> disk_;
+  std::vector<std::array<bool, 2>> screenModified_ = std::vector<std::array<bool, 2>>(1);  // names, attributes
+  std::array<bool, 3> sharedModified_{};  // patterns, palette, sprite patterns
+  int modifiedCount_ = 0;
   bool anyModified_ = false;
 
   bool gestureOpen_ = false;
   QString gestureName_;
-  TableSnapshot gestureStart_{};
+  DocumentChange gestureChange_;
+  std::map<Region, std::vector<std::uint8_t>> gestureBefore_;
 
   QUndoStack history_;
 };

@@ -525,21 +525,31 @@ void frmHexViewer::SetupViewer() {
 // A placed tile names its cell: only its two digits change, in the text and
 // on screen.
 void frmHexViewer::OnDocumentChanged(const DocumentChange& change) {
-  if (!change.touches(TableKind::NameTable)) return;
-  if (change.cells.empty() || text_.isEmpty()) {
+  if (change.currentScreen) {
     SetupViewer();
     return;
   }
+  if (!change.touches(TableKind::NameTable, doc.currentScreen())) return;
+  if (change.cells.whole() || change.cells.empty() || text_.isEmpty()) {
+    SetupViewer();
+    return;
+  }
+  std::vector<int> cells;
+  for (int row = change.cells.y; row < change.cells.y + change.cells.h; ++row) {
+    for (int column = change.cells.x; column < change.cells.x + change.cells.w; ++column) {
+      cells.push_back(row * kScreenColumns + column);
+    }
+  }
   const auto& bytes = doc.names().bytes();
   constexpr int kTextLine = 95 + 2;  // with its "\r\n"
-  for (int cell : change.cells) {
+  for (int cell : cells) {
     if (static_cast<unsigned>(cell) >= kNameTableBytes) continue;
     const std::uint8_t value = bytes[static_cast<std::size_t>(cell)];
     const int at = (cell / 32) * kTextLine + 3 * (cell % 32);
     text_[at] = QLatin1Char(kHexDigits[value >> 4]);
     text_[at + 1] = QLatin1Char(kHexDigits[value & 15]);
   }
-  txtHex->setCells(bytes, change.cells);
+  txtHex->setCells(bytes, cells);
 }
 
 bool frmHexViewer::event(QEvent* event) {

@@ -68,12 +68,12 @@ void frmPatEdit::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   if (!change.touches(TableKind::PatternTable)) return;
-  if (change.tiles.empty()) {
+  if (!change.hasTiles() || change.lastTile - change.firstTile >= 32) {
     RedrawEditor(selTile & 15, (selTile & 240) / 16);
     return;
   }
-  for (int tile : change.tiles) RepaintTileSquare(tile & 15, tile / 16);
-  if (std::find(change.tiles.begin(), change.tiles.end(), selTile & 255) != change.tiles.end()) {
+  for (int tile = change.firstTile; tile <= change.lastTile; ++tile) RepaintTileSquare(tile & 15, tile / 16);
+  if (change.touchesTile(selTile & 255)) {
     TileView(selTile & 15, (selTile & 240) / 16);
   }
 }

@@ -112,4 +112,13 @@ std::string ImportReport(const ImportResult& result) {
   return text;
 }
 
+ScreenBytes ImportedTables(const ImportResult& result) {
+  ScreenBytes tables;
+  tables.names = result.names;
+  tables.attributes = result.attributes;
+  tables.chr = result.chr;
+  std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
+  return tables;
+}
+
 }  // namespace tq_import

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/canvas.h"
+#include "scene/scene.h"
 
 namespace tq_import {
 
@@ -37,6 +38,10 @@ struct ImportResult {
 // to 1..256. The same pixels always give the same bytes.
 ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
                            const std::array<Colour, 64>& master, int maxTiles = kDefaultMaxTiles);
+
+// The tables an import gives, as the editor takes them and the command line
+// writes them: the palette's entries 0-15 from the picture, 16-31 zero.
+ScreenBytes ImportedTables(const ImportResult& result);
 
 // The one line the editor shows after an import, e.g.
 // "Imported exactly: 184 tiles, 3 palette sets." or

@@ -23,8 +23,6 @@ void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
   if (column < 0 || row < 0) return;
   const int tile = 16 * row + column;
   doc.setSelectedTile(tile);
-  lblPicLabels[4]->setText(QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper());
-  DrawSelectedTile();
 }
 
 void frmMain::cmdShiftUp_Click() { doc.ShiftScreen(ScreenDocument::Direction::Up); }
@@ -35,17 +33,12 @@ void frmMain::cmdShiftLeft_Click() { doc.ShiftScreen(ScreenDocument::Direction::
 
 void frmMain::cmdShiftRight_Click() { doc.ShiftScreen(ScreenDocument::Direction::Right); }
 
-void frmMain::cmdPrevPal_Click() { StepPaletteSet(-4); }
+void frmMain::cmdPrevPal_Click() { StepPaletteSet(-1); }
 
-void frmMain::cmdNextPal_Click() { StepPaletteSet(4); }
+void frmMain::cmdNextPal_Click() { StepPaletteSet(1); }
 
 // The eight sets form a ring, sprite sets included.
-void frmMain::StepPaletteSet(int step) {
-  palOffset = static_cast<std::int16_t>((palOffset + step) & 31);
-  ReadPaletteSetColours();
-  DrawPatternTable();
-  DrawSelectedTile();
-}
+void frmMain::StepPaletteSet(int step) { doc.setPaletteSet(doc.paletteSet() + step); }
 
 void frmMain::cmdViewHex_Click() {
   frmHexViewer& viewer = HexViewer();

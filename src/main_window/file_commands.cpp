@@ -23,7 +23,6 @@ namespace {
 
 struct FileKindInfo {
   const char* menuName;  // "NameTable": menuFileNameTable, menuFileNameTableLoad, ...
-  const char* caption;   // the submenu's caption, and the label before any file
   const char* filter;
   const char* saveWithoutName;
   const char* saveAsSuffix;
@@ -31,15 +30,15 @@ struct FileKindInfo {
 
 // In the order of TableKind.
 const FileKindInfo kFileKinds[] = {
-    {"NameTable", "Name Table", "Nes Name Table(*.nat)|*.nat|All Files(*.*)|*.*",
+    {"NameTable", "Nes Name Table(*.nat)|*.nat|All Files(*.*)|*.*",
      "Load a name table file!", ": Save Name Table As..."},
-    {"PatternTable", "Pattern Table",
+    {"PatternTable",
      "Background Files (*.bkg)|*.bkg|Sprite Files (*.spr)|*.spr|CHR Files (*.chr)|*.chr|"
      "All Files (*.*)|*.*",
      "Load a pattern table file!", ": Save Pattern Table As..."},
-    {"AttributeTable", "Attribute Table", "Nes Attribute Table(*.att)|*.att|All Files (*.*)|*.*",
+    {"AttributeTable", "Nes Attribute Table(*.att)|*.att|All Files (*.*)|*.*",
      "Load an attribute table file!", ": Save Attribute Table As..."},
-    {"Palette", "Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*", "Load a palette file!",
+    {"Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*", "Load a palette file!",
      ": Save Palette As..."},
 };
 
@@ -65,7 +64,7 @@ QString BankLabel(const QString& title, int bank, int banks) {
   return banks > 1 ? QStringLiteral("%1 : %2").arg(title).arg(bank) : title;
 }
 
-QString TableName(TableKind kind) { return QLatin1String(kFileKinds[static_cast<int>(kind)].caption); }
+QString TableName(TableKind kind) { return QString::fromUtf8(TableCaption(kind)); }
 
 }  // namespace
 
@@ -91,7 +90,7 @@ void frmMain::BuildFileMenu(QMenu* menuFile) {
     const FileKindInfo& info = kFileKinds[k];
     const auto kind = static_cast<FileKind>(k);
     const QString base = QStringLiteral("menuFile") + QLatin1String(info.menuName);
-    QMenu* submenu = AddSubmenu(menuFile, QLatin1String(info.caption), base);
+    QMenu* submenu = AddSubmenu(menuFile, TableName(kind), base);
     connect(AddItem(submenu, QStringLiteral("Load"), base + QStringLiteral("Load")),
             &QAction::triggered, this, [this, kind] { FileLoad(kind); });
     QAction* save = AddItem(submenu, QStringLiteral("Save"), base + QStringLiteral("Save"));
@@ -291,14 +290,7 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
   const tq_import::ImportResult result =
       tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
   if (!result.ok) return {false, result.error};
-  TableSnapshot tables = doc.Snapshot();
-  tables.names = result.names;
-  tables.attributes = result.attributes;
-  clsPatTable decoded;
-  decoded.setChrBytes(result.chr);
-  tables.pixels = decoded.pixels();
-  std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
-  doc.ReplaceTables(tables, kAllTables, ScreenDocument::tr("Import Image"));
+  doc.ReplaceTables(tq_import::ImportedTables(result), kAllTables, ScreenDocument::tr("Import Image"));
   if (report) *report = QString::fromStdString(tq_import::ImportReport(result));
   return {};
 }
@@ -338,7 +330,7 @@ void frmMain::ExportPng(bool screen) {
     r = SaveCanvasPng(canvas, LocalPath(chosen));
   } else {
     Canvas canvas(128, 128);
-    RenderPatternTable(doc.patterns(), SetColours(doc.palette(), palOffset / 4, doc.look()), canvas);
+    RenderPatternTable(doc.patterns(), SetColours(doc.palette(), doc.paletteSet(), doc.look()), canvas);
     r = SaveCanvasPng(canvas, LocalPath(chosen));
   }
   if (r) {
@@ -394,7 +386,8 @@ void frmMain::SaveAll() {
       withoutFile << TableName(kind);
       continue;
     }
-    const QString file = b.label.isEmpty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName() : b.label;
+    const QString file = b.label.empty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName()
+                                         : QString::fromStdString(b.label);
     const QString what = QStringLiteral("%1 (%2)").arg(TableName(kind), file);
     const raw_file::Result r = doc.Save(kind);
     if (r) {

@@ -299,8 +299,12 @@ void frmMain::Form_Load() {
 
 void frmMain::UpdateEditor() {
   doc.setSelectedTile(0);
-  lblPicLabels[4]->setText(QStringLiteral("#00"));
+  ShowSelectedTile();
   RedrawAll();
+}
+
+void frmMain::ShowSelectedTile() {
+  lblPicLabels[4]->setText(QStringLiteral("#%1").arg(doc.selectedTile(), 2, 16, QLatin1Char('0')).toUpper());
 }
 
 void frmMain::RedrawAll() {
@@ -326,7 +330,7 @@ void frmMain::DrawPalette() {
 }
 
 void frmMain::ReadPaletteSetColours() {
-  const auto colours = SetColours(doc.palette(), palOffset / 4, doc.look());
+  const auto colours = SetColours(doc.palette(), doc.paletteSet(), doc.look());
   palColor0 = colours[0];
   palColor1 = colours[1];
   palColor2 = colours[2];
@@ -342,50 +346,66 @@ void frmMain::DrawPatternTable() {
 // pixels as an enlarged copy of the tile on the pattern view.
 void frmMain::DrawSelectedTile() {
   Canvas& preview = picSelectedTile->canvas();
-  RenderTile(doc.patterns(), doc.selectedTile() & 255, {palColor0, palColor1, palColor2, palColor3},
+  RenderTile(doc.patterns(), doc.selectedTile(), {palColor0, palColor1, palColor2, palColor3},
              8, 0, 0, preview);
   Refresh(preview);
 }
 
 // Each view redraws what the change touched, in the order the views depend
-// on each other: palette, attribute map, pattern table, screen, preview, hex.
+// on each other: palette, attribute map, pattern table, screen, preview. A
+// change of another screen than the one shown draws nothing here.
 void frmMain::OnDocumentChanged(const DocumentChange& change) {
+  const int screen = doc.currentScreen();
   if (change.bindings && !holdBindings) ShowBindings();
-  if (change.look) {
+  if (change.selectedTile) ShowSelectedTile();
+  if (change.look || change.currentScreen) {
     RedrawAll();
     return;
   }
-  const bool names = change.touches(TableKind::NameTable);
+  const bool names = change.touches(TableKind::NameTable, screen);
   const bool patterns = change.touches(TableKind::PatternTable);
-  const bool attributes = change.touches(TableKind::AttributeTable);
+  const bool attributes = change.touches(TableKind::AttributeTable, screen);
   const bool palette = change.touches(TableKind::Palette);
+  const bool set = change.paletteSet;
   if (palette) DrawPalette();
+  if (set) ReadPaletteSetColours();
   if (attributes) RenderAttributeMap(doc.attributes(), picAttributeTable->canvas());
-  if (patterns || palette) DrawPatternTable();
-  if (patterns || palette || attributes || (names && change.cells.empty())) {
+  if (patterns || palette || set) DrawPatternTable();
+  if (palette || attributes || (patterns && !change.hasTiles()) ||
+      (names && change.cells.whole())) {
     DrawScreen();
-  } else if (names) {
+  } else if (patterns) {
+    // Only the cells that show one of the changed tiles.
     const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
-    for (int cell : change.cells) {
+    const auto& bytes = doc.names().bytes();
+    bool any = false;
+    for (int cell = 0; cell < static_cast<int>(kNameTableBytes); ++cell) {
+      if (!change.touchesTile(bytes[static_cast<std::size_t>(cell)])) continue;
       RenderScreenCell(tables, doc.look(), cell % kScreenColumns, cell / kScreenColumns,
                        picNameTable->canvas());
+      any = true;
+    }
+    if (any) picNameTable->canvas().Refresh();
+  } else if (names) {
+    const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+    const CellRect& cells = change.cells;
+    for (int row = cells.y; row < cells.y + cells.h; ++row) {
+      for (int column = cells.x; column < cells.x + cells.w; ++column) {
+        RenderScreenCell(tables, doc.look(), column, row, picNameTable->canvas());
+      }
     }
     picNameTable->canvas().Refresh();
   }
-  const bool previewChanged =
-      palette || (patterns && (change.tiles.empty() ||
-                               std::find(change.tiles.begin(), change.tiles.end(),
-                                         doc.selectedTile() & 255) != change.tiles.end()));
+  const bool previewChanged = palette || set || change.selectedTile ||
+                              (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile())));
   if (previewChanged) DrawSelectedTile();
 }
 
 void frmMain::ShowBindings() {
   for (int k = 0; k < kTableKinds; ++k) {
-    const FileBinding& b = doc.binding(static_cast<TableKind>(k));
-    static const char* const kCaptions[] = {"Name Table", "Pattern Table", "Attribute Table",
-                                            "Palette"};
-    lblPicLabels[k]->setText(b.path.empty() ? QLatin1String(kCaptions[k]) : b.label);
-    saveItems[k]->setEnabled(!b.path.empty());
+    const auto kind = static_cast<TableKind>(k);
+    lblPicLabels[k]->setText(doc.label(kind));
+    saveItems[k]->setEnabled(!doc.binding(kind).path.empty());
   }
   screenSaveItem->setEnabled(!doc.screenFile().empty());
 }
@@ -421,7 +441,6 @@ void frmMain::hscrollATT_Change() {
 // Greyscale redraws every view and starts the tile selection afresh.
 void frmMain::chkGreyscale_Click() {
   doc.setSelectedTile(0);
-  lblPicLabels[4]->setText(QStringLiteral("#00"));
   doc.setGreyscale(chkGreyscale->isChecked());
 }
 
@@ -447,10 +466,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 bool frmMain::MayClose() {
   if (!doc.isModified()) return true;
-  static const char* const kNames[] = {"Name Table", "Pattern Table", "Attribute Table", "Palette"};
   QStringList changed;
   for (int k = 0; k < kTableKinds; ++k) {
-    if (doc.isModified(static_cast<TableKind>(k))) changed << QLatin1String(kNames[k]);
+    const auto kind = static_cast<TableKind>(k);
+    if (doc.isModified(kind)) changed << QString::fromUtf8(TableCaption(kind));
   }
   const int choice = Dialogs().Question(
       QStringLiteral("Save your changes before closing?"),

@@ -65,6 +65,7 @@ class frmMain : public QMainWindow {
   void Form_Load();
   void DrawPalette();
   void DrawSelectedTile();
+  void ShowSelectedTile();  // the "#NN" caption
   void DrawPatternTable();  // picPatternTable in the current palette set
   void DrawScreen();        // the whole composed screen
   void RedrawAll();
@@ -131,7 +132,6 @@ class frmMain : public QMainWindow {
   Colour palColor1 = 0;
   Colour palColor2 = 0;
   Colour palColor3 = 0;
-  std::int16_t palOffset = 0;
 
   CanvasWidget* picNameTable = nullptr;
   CanvasWidget* picPatternTable = nullptr;
