@@ -208,6 +208,17 @@ class TableStep : public QUndoCommand {
     state_ = kFirst | kInline;
   }
 
+  struct Map {
+    int width, height;
+    std::vector<SceneScreen> screens;
+  };
+  TableStep(ScreenDocument& doc, const QString& name, Map before, Map after)
+      : doc_(&doc), heavy_(std::make_unique<Heavy>()) {
+    setText(name);
+    heavy_->map = std::make_unique<std::pair<Map, Map>>(std::move(before), std::move(after));
+    state_ = kFirst;
+  }
+
   TableStep(ScreenDocument& doc, const QString& name, Diff diff, std::vector<BindingChange> bindings)
       : doc_(&doc), heavy_(std::make_unique<Heavy>()) {
     setText(name);
@@ -241,6 +252,11 @@ class TableStep : public QUndoCommand {
     ScreenDocument& doc = *doc_;
     std::vector<DocumentChange> changes;
     std::vector<Region> touched;
+    if (heavy_ && heavy_->map) {
+      const Map& map = newSide ? heavy_->map->second : heavy_->map->first;
+      doc.SetMap(map.width, map.height, map.screens);
+      return;
+    }
     if (state_ & kInline) {
       const Region r{static_cast<TableKind>(inline_[0]), inline_[1]};
       const std::size_t offset = inline_[2] | (static_cast<std::size_t>(inline_[3]) << 8);
@@ -286,6 +302,7 @@ class TableStep : public QUndoCommand {
   struct Heavy {
     Diff diff;
     std::vector<BindingChange> bindings;
+    std::unique_ptr<std::pair<Map, Map>> map;  // a resize: the map before and after
   };
   ScreenDocument* doc_;
   std::unique_ptr<Heavy> heavy_;
@@ -575,6 +592,44 @@ void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::siz
   PokeRegion(r, offset, value);
   UpdateModified({r});
   Emit(what);
+}
+
+void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screens) {
+  scene_.width = w;
+  scene_.height = h;
+  scene_.screens = screens;
+  screenModified_.assign(screens.size(), {false, false});
+  modifiedCount_ = 0;
+  for (bool m : sharedModified_) modifiedCount_ += m ? 1 : 0;
+  std::vector<Region> perScreen;
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    perScreen.push_back({TableKind::NameTable, s});
+    perScreen.push_back({TableKind::AttributeTable, s});
+  }
+  UpdateModified(perScreen);
+  const bool moved = current_ >= scene_.screenCount();
+  if (moved) current_ = 0;
+  DocumentChange change;
+  change.mapSize = true;
+  change.currentScreen = moved;
+  Emit(change);
+}
+
+void ScreenDocument::ResizeMap(int w, int h) {
+  w = std::clamp(w, 1, kMaxMapSide);
+  h = std::clamp(h, 1, kMaxMapSide);
+  if (w == scene_.width && h == scene_.height) return;
+  if (gestureOpen_) EndGesture();
+  TableStep::Map before{scene_.width, scene_.height, scene_.screens};
+  Scene resized;
+  resized.width = scene_.width;
+  resized.height = scene_.height;
+  resized.screens = scene_.screens;
+  resized.Resize(w, h);
+  TableStep::Map after{w, h, resized.screens};
+  SetMap(w, h, resized.screens);
+  static const QString kStepName = tr("Resize Map");
+  history_.push(new TableStep(*this, kStepName, std::move(before), std::move(after)));
 }
 
 void ScreenDocument::PlaceTile(int column, int row, std::uint8_t tile) {

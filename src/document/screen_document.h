@@ -93,6 +93,11 @@ class ScreenDocument : public QObject {
   int paletteSet() const { return paletteSet_; }
   void setPaletteSet(int set);
 
+  // Makes the map w x h screens (1-16 each), as one step: screens keep their
+  // place, new ones are empty, screens outside the new size go (and come back
+  // with an undo).
+  void ResizeMap(int w, int h);
+
   // --- Edits of the current screen: each is one step of the history, and
   // none when it changes no byte.
   void PlaceTile(int column, int row, std::uint8_t tile);
@@ -197,6 +202,8 @@ class ScreenDocument : public QObject {
   void EditByte(const QString& stepName, const Region& r, std::size_t offset, std::uint8_t value,
                 DocumentChange what);
   void PokeRegion(const Region& r, std::size_t offset, std::uint8_t value);
+  // Puts a map of that size with those screens in place (a resize or its undo).
+  void SetMap(int w, int h, const std::vector<SceneScreen>& screens);
 
   struct BindingChange {
     Region region;

@@ -47,17 +47,27 @@ const Gesture kGestures[] = {
 
 // A document with something in every table, so every gesture changes bytes.
 void Prepare(ScreenDocument& d) {
-  TableSnapshot s = d.Snapshot();
+  ScreenBytes s;
   for (std::size_t i = 0; i < s.names.size(); ++i) s.names[i] = static_cast<std::uint8_t>(i * 7);
-  // Tile 1 has a pixel at (2, 0): copies and flips of it show.
-  s.pixels[1 * 16 + 0 + 256 * 0 + 2048 * 2] = 3;
   d.ReplaceTables(s, kAllTables, QStringLiteral("Prepare"));
-  d.history().clear();
+  // Tile 1 has a pixel at (2, 0): copies and flips of it show.
+  d.SetPixel(1, 2, 0, 3);
+  d.StartHistoryHere();
 }
 
-bool SameTables(const TableSnapshot& a, const TableSnapshot& b) {
-  return a.names == b.names && a.pixels == b.pixels && a.attributes == b.attributes &&
-         a.palette == b.palette;
+// Every byte of the current screen's tables, as the files would hold them.
+struct Tables {
+  std::array<std::uint8_t, kNameTableBytes> names;
+  std::array<std::uint8_t, kPatternTableBytes> chr;
+  std::array<std::uint8_t, kAttributeTableBytes> attributes;
+  std::array<std::uint8_t, kPaletteBytes> palette;
+  bool operator==(const Tables& o) const {
+    return names == o.names && chr == o.chr && attributes == o.attributes && palette == o.palette;
+  }
+};
+
+Tables Snap(const ScreenDocument& d) {
+  return {d.names().bytes(), d.patterns().chrBytes(), d.attributes().bytes(), d.palette().bytes()};
 }
 
 class GestureTest : public ::testing::TestWithParam<Gesture> {};
@@ -65,12 +75,12 @@ class GestureTest : public ::testing::TestWithParam<Gesture> {};
 TEST_P(GestureTest, IsOneStepThatUndoesAndRedoesExactly) {
   ScreenDocument doc;
   Prepare(doc);
-  const TableSnapshot before = doc.Snapshot();
+  const Tables before = Snap(doc);
   QSignalSpy changes(&doc, &ScreenDocument::Changed);
 
   GetParam().apply(doc);
-  const TableSnapshot after = doc.Snapshot();
-  ASSERT_FALSE(SameTables(before, after));
+  const Tables after = Snap(doc);
+  ASSERT_FALSE(before == after);
   EXPECT_EQ(doc.history().count(), 1);
   EXPECT_EQ(doc.history().undoText(), QLatin1String(GetParam().stepName));
   ASSERT_GE(changes.count(), 1);
@@ -80,13 +90,13 @@ TEST_P(GestureTest, IsOneStepThatUndoesAndRedoesExactly) {
 
   changes.clear();
   doc.Undo();
-  EXPECT_TRUE(SameTables(doc.Snapshot(), before));
+  EXPECT_TRUE(Snap(doc) == before);
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes[0][0].value<DocumentChange>().tables, GetParam().tables);
 
   changes.clear();
   doc.Redo();
-  EXPECT_TRUE(SameTables(doc.Snapshot(), after));
+  EXPECT_TRUE(Snap(doc) == after);
   EXPECT_EQ(changes.count(), 1);
 }
 
@@ -106,7 +116,6 @@ TEST(ScreenDocument, GesturesThatChangeNoBytePushNoStepAndSayNothing) {
   doc.BeginGesture(QStringLiteral("Draw Pixels"));
   doc.SetPixel(0x90, 1, 1, 0);  // already 0
   doc.EndGesture();
-  doc.setSelectedTile(0x33);
   EXPECT_EQ(doc.history().count(), 0);
   EXPECT_EQ(changes.count(), 0);
 }
@@ -119,7 +128,9 @@ TEST(ScreenDocument, AStrokeShowsAtOnceAndUndoWaitsForTheRelease) {
   doc.BeginGesture(QStringLiteral("Draw Pixels"));
   doc.SetPixel(0, 0, 0, 2);
   EXPECT_EQ(changes.count(), 1) << "each pixel shows while the button is held";
-  EXPECT_EQ(changes[0][0].value<DocumentChange>().tiles, std::vector<int>{0});
+  const auto pixel = changes[0][0].value<DocumentChange>();
+  EXPECT_EQ(pixel.firstTile, 0);
+  EXPECT_EQ(pixel.lastTile, 0);
   doc.Undo();  // during the stroke: nothing
   EXPECT_EQ(doc.patterns().getPixelValue(0, 0, 0, 0), 2);
   EXPECT_EQ(doc.names().getByte(33), 9);
@@ -146,15 +157,87 @@ TEST(ScreenDocument, ANewEditAfterUndoDropsTheRedoSteps) {
   EXPECT_EQ(doc.names().bytes(), clsNameTable{}.bytes());
 }
 
-TEST(ScreenDocument, PlacedTileChangesNameOnlyItsCell) {
+// What each change names: the screen and the cells, or the tiles, exactly.
+TEST(ScreenDocument, ChangesNameTheirScreenAndRegion) {
   ScreenDocument doc;
   QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  const auto last = [&changes] { return changes.last()[0].value<DocumentChange>(); };
   doc.PlaceTile(31, 29, 0xA7);
   ASSERT_EQ(changes.count(), 1);
-  EXPECT_EQ(changes[0][0].value<DocumentChange>().cells, std::vector<int>{959});
+  EXPECT_EQ(last().screen, 0);
+  EXPECT_EQ(last().cells, (CellRect{31, 29, 1, 1}));
+  EXPECT_FALSE(last().hasTiles());
+
   doc.ShiftScreen(ScreenDocument::Direction::Up);
-  EXPECT_TRUE(changes[1][0].value<DocumentChange>().cells.size() <= 64u)
-      << "a shift of a screen with one tile moves two cells";
+  EXPECT_TRUE(last().cells.whole()) << "a shift moves every cell";
+
+  doc.SetAttributeByte(63, 0xFF);
+  EXPECT_EQ(last().tables, TableBit(TableKind::AttributeTable));
+  EXPECT_EQ(last().cells, (CellRect{28, 28, 4, 2})) << "the last block row has two cell rows";
+
+  doc.SetPixel(0x5C, 7, 7, 2);
+  EXPECT_EQ(last().firstTile, 0x5C);
+  EXPECT_EQ(last().lastTile, 0x5C);
+  EXPECT_EQ(last().screen, -1) << "the pattern table is no screen's own";
+
+  // An undo names the same region as the edit did.
+  doc.Undo();
+  EXPECT_EQ(last().firstTile, 0x5C);
+  EXPECT_EQ(last().lastTile, 0x5C);
+  doc.Undo();
+  EXPECT_EQ(last().cells, (CellRect{28, 28, 4, 2}));
+}
+
+TEST(ScreenDocument, AMapOfScreensKeepsEachScreensTablesApart) {
+  ScreenDocument doc;
+  doc.PlaceTile(0, 0, 0x11);
+  doc.ResizeMap(3, 2);
+  ASSERT_EQ(doc.scene().screenCount(), 6);
+  EXPECT_EQ(doc.history().undoText(), "Resize Map");
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.PlaceTileOn(4, 5, 6, 0x22);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().screen, 4);
+  EXPECT_EQ(changes[0][0].value<DocumentChange>().cells, (CellRect{5, 6, 1, 1}));
+  EXPECT_EQ(doc.names().getByte(0), 0x11) << "the current screen is still screen 0";
+  EXPECT_EQ(doc.scene().screens[4].names.getByte(6 * 32 + 5), 0x22);
+  EXPECT_TRUE(doc.isModified());
+
+  changes.clear();
+  doc.setCurrentScreen(4);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_TRUE(changes[0][0].value<DocumentChange>().currentScreen);
+  EXPECT_EQ(doc.names().getByte(6 * 32 + 5), 0x22);
+  doc.PlaceTile(0, 0, 0x33);
+  EXPECT_EQ(doc.scene().screens[4].names.getByte(0), 0x33);
+  EXPECT_EQ(doc.scene().screens[0].names.getByte(0), 0x11);
+
+  // Undoing the tiles and the resize gives back the one screen as it was;
+  // the current screen can't stay on a screen that went.
+  doc.Undo();
+  doc.Undo();
+  doc.Undo();
+  EXPECT_EQ(doc.scene().screenCount(), 1);
+  EXPECT_EQ(doc.currentScreen(), 0);
+  EXPECT_EQ(doc.names().getByte(0), 0x11);
+  doc.Redo();
+  doc.Redo();
+  EXPECT_EQ(doc.scene().screens[4].names.getByte(6 * 32 + 5), 0x22);
+}
+
+TEST(ScreenDocument, SelectionsAreNoStepsAndSayWhatChanged) {
+  ScreenDocument doc;
+  QSignalSpy changes(&doc, &ScreenDocument::Changed);
+  doc.setSelectedTile(0x1FE);
+  EXPECT_EQ(doc.selectedTile(), 0xFE);
+  doc.setSelectedTile(0xFE);
+  doc.setPaletteSet(9);
+  EXPECT_EQ(doc.paletteSet(), 1);
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_TRUE(changes[0][0].value<DocumentChange>().selectedTile);
+  EXPECT_TRUE(changes[1][0].value<DocumentChange>().paletteSet);
+  EXPECT_EQ(changes[1][0].value<DocumentChange>().tables, 0u);
+  EXPECT_EQ(doc.history().count(), 0);
 }
 
 class LoadTest : public ::testing::Test {
