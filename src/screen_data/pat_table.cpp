@@ -1,6 +1,5 @@
 #include "screen_data/pat_table.h"
 
-#include "screen_data/bin_text.h"
 #include "screen_data/raw_file.h"
 
 bool clsPatTable::Load(const std::string& newfilename) {
@@ -38,20 +37,22 @@ void clsPatTable::setChrBytes(const std::array<std::uint8_t, kPatternTableBytes>
 }
 
 std::array<std::uint8_t, kPatternTableBytes> clsPatTable::chrBytes() const {
+  // Every save, every check of unsaved state and every step of a pattern edit
+  // takes the CHR bytes: built with shifts, not through text.
   std::array<std::uint8_t, kPatternTableBytes> chr{};
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
       const int t = 16 * r + c;
       for (int y = 0; y < 8; ++y) {
-        std::string plane0;
-        std::string plane1;
+        unsigned plane0 = 0;
+        unsigned plane1 = 0;
         for (int x = 0; x < 8; ++x) {
-          const std::uint8_t v = getPixelValue(c, r, x, y);
-          plane0 += (v == 1 || v == 3) ? '1' : '0';
-          plane1 += (v == 2 || v == 3) ? '1' : '0';
+          const std::uint8_t v = pixelData[PixelIndex(c, r, x, y)];
+          plane0 = (plane0 << 1) | ((v == 1 || v == 3) ? 1u : 0u);
+          plane1 = (plane1 << 1) | ((v == 2 || v == 3) ? 1u : 0u);
         }
-        chr[16 * t + y] = static_cast<std::uint8_t>(Bin2Dec(plane0));
-        chr[16 * t + 8 + y] = static_cast<std::uint8_t>(Bin2Dec(plane1));
+        chr[16 * t + y] = static_cast<std::uint8_t>(plane0);
+        chr[16 * t + 8 + y] = static_cast<std::uint8_t>(plane1);
       }
     }
   }
