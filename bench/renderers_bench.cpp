@@ -11,9 +11,9 @@ namespace {
 // The four tables of a document, without the document.
 struct Tables {
   Tables() {
-    const TableSnapshot s = VariedTables();
+    const ScreenBytes s = VariedTables();
     names.setBytes(s.names);
-    patterns.setPixels(s.pixels);
+    patterns.setChrBytes(s.chr);
     attributes.setBytes(s.attributes);
     palette.setBytes(s.palette);
   }

@@ -96,10 +96,13 @@ void BM_PlaceTile(benchmark::State& state) {
   PaintCounter screenPaints(main.screen);
   PaintCounter hexPaints(main.hex);
   int cell = 0;
+  // The selection stays as it is while a user places tiles; a tile the varied
+  // cells almost never hold already, so nearly every press is a change.
+  main.doc.setSelectedTile(0x5A);
+  Settle();
   for (auto _ : state) {
     const double x = 8 * (cell % 32) + 3.5;
     const double y = 8 * ((cell / 32) % 30) + 4.25;
-    main.doc.setSelectedTile(cell & 255);
     emit main.screen->MouseDown(kLeftButton, 0, x, y);
     ++cell;
     Settle();
@@ -213,6 +216,31 @@ void BM_UndoRedoStroke(benchmark::State& state) {
   editor.close();
 }
 BENCHMARK(BM_UndoRedoStroke)->Arg(0)->Arg(1)->ComputeStatistics("min", Fastest);
+
+// A placed tile in a map of N x N screens, each screen varied, through the
+// document alone: its step and its signal, to a listener that looks at which
+// screen changed as every view does. The cost must not grow with the map.
+void BM_PlaceTileInMap(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  ScreenDocument doc;
+  doc.ResizeMap(side, side);
+  for (int s = 0; s < side * side; ++s) {
+    doc.setCurrentScreen(s);
+    doc.ReplaceTables(VariedTables(), kScreenTables, QStringLiteral("Fill"));
+  }
+  doc.setCurrentScreen(0);
+  doc.StartHistoryHere();
+  int seen = 0;
+  QObject::connect(&doc, &ScreenDocument::Changed, [&seen](const DocumentChange& c) { seen += c.screen; });
+  int i = 0;
+  for (auto _ : state) {
+    const int screen = (i * 7) % (side * side);
+    doc.PlaceTileOn(screen, i % 32, (i / 32) % 30, static_cast<std::uint8_t>(0x80 + (i / 960) % 2));
+    ++i;
+  }
+  benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BM_PlaceTileInMap)->Arg(1)->Arg(16)->ComputeStatistics("min", Fastest);
 
 // The memory of the history: 100,000 placed tiles, each a real change, in a
 // document with no window. mallinfo2 counts what the heap holds before and
