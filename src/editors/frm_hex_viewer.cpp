@@ -552,11 +552,6 @@ void frmHexViewer::OnDocumentChanged(const DocumentChange& change) {
   txtHex->setCells(bytes, cells);
 }
 
-bool frmHexViewer::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) SetupViewer();
-  return QWidget::event(event);
-}
-
 void frmHexViewer::showEvent(QShowEvent* event) {
   if (!loaded_) {
     loaded_ = true;

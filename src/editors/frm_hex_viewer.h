@@ -110,7 +110,6 @@ class frmHexViewer : public QWidget {
   const QString& text() const { return text_; }
 
  protected:
-  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -112,8 +112,9 @@ std::string ImportReport(const ImportResult& result) {
   return text;
 }
 
-ScreenBytes ImportedTables(const ImportResult& result) {
+ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette) {
   ScreenBytes tables;
+  tables.palette = palette;
   tables.names = result.names;
   tables.attributes = result.attributes;
   tables.chr = result.chr;

@@ -40,8 +40,9 @@ ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
                            const std::array<Colour, 64>& master, int maxTiles = kDefaultMaxTiles);
 
 // The tables an import gives, as the editor takes them and the command line
-// writes them: the palette's entries 0-15 from the picture, 16-31 zero.
-ScreenBytes ImportedTables(const ImportResult& result);
+// writes them: the palette's entries 0-15 from the picture, 16-31 (the sprite
+// sets, which a picture of the background says nothing about) from `palette`.
+ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette = {});
 
 // The one line the editor shows after an import, e.g.
 // "Imported exactly: 184 tiles, 3 palette sets." or

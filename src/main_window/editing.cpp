@@ -22,7 +22,12 @@ void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;
   const int tile = 16 * row + column;
-  doc.setSelectedTile(tile);
+  // A pick draws the preview even when it picks the tile already selected.
+  if (tile == doc.selectedTile()) {
+    DrawSelectedTile();
+  } else {
+    doc.setSelectedTile(tile);
+  }
 }
 
 void frmMain::cmdShiftUp_Click() { doc.ShiftScreen(ScreenDocument::Direction::Up); }

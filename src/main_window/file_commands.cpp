@@ -290,7 +290,7 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
   const tq_import::ImportResult result =
       tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
   if (!result.ok) return {false, result.error};
-  doc.ReplaceTables(tq_import::ImportedTables(result), kAllTables, ScreenDocument::tr("Import Image"));
+  doc.ReplaceTables(tq_import::ImportedTables(result, doc.palette().bytes()), kAllTables, ScreenDocument::tr("Import Image"));
   if (report) *report = QString::fromStdString(tq_import::ImportReport(result));
   return {};
 }

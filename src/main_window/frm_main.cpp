@@ -148,18 +148,17 @@ void frmMain::BuildControls() {
     lblPal[i]->setGeometry(448 + 16 * (i % 16), i < 16 ? 296 : 312, 17, 17);
   }
 
+  // The four tables' labels, in the order of TableKind, then the tile number.
   struct LabelPlace {
-    const char* caption;
     int x, y, w, h;
   };
-  constexpr LabelPlace kLabels[] = {{"Name Table", 16, 266, 256, 17},
-                                    {"Pattern Table", 304, 176, 128, 41},
-                                    {"Attribute Table", 448, 266, 256, 17},
-                                    {"Palette", 448, 330, 256, 17},
-                                    {"#00", 304, 232, 24, 17}};
+  constexpr LabelPlace kLabels[] = {
+      {16, 266, 256, 17}, {304, 176, 128, 41}, {448, 266, 256, 17}, {448, 330, 256, 17}, {304, 232, 24, 17}};
   for (int i = 0; i < 5; ++i) {
     const LabelPlace& place = kLabels[i];
-    lblPicLabels[i] = new QLabel(QLatin1String(place.caption), client);
+    const QString caption =
+        i < kTableKinds ? QString::fromUtf8(TableCaption(static_cast<TableKind>(i))) : QStringLiteral("#00");
+    lblPicLabels[i] = new QLabel(caption, client);
     lblPicLabels[i]->setObjectName(Indexed("lblPicLabels", i));
     lblPicLabels[i]->setGeometry(place.x, place.y, place.w, place.h);
     lblPicLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -396,7 +395,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
     }
     picNameTable->canvas().Refresh();
   }
-  const bool previewChanged = palette || set || change.selectedTile ||
+  const bool previewChanged = palette || set || (change.selectedTile && !quietSelection) ||
                               (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile())));
   if (previewChanged) DrawSelectedTile();
 }
@@ -440,7 +439,10 @@ void frmMain::hscrollATT_Change() {
 
 // Greyscale redraws every view and starts the tile selection afresh.
 void frmMain::chkGreyscale_Click() {
+  // The redraw of every view below draws the preview too: once is enough.
+  quietSelection = true;
   doc.setSelectedTile(0);
+  quietSelection = false;
   doc.setGreyscale(chkGreyscale->isChecked());
 }
 

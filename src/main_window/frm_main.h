@@ -79,6 +79,8 @@ class frmMain : public QMainWindow {
   // Set while a Save As shows its message: the label names the new file only
   // once the user has seen that it was saved.
   bool holdBindings = false;
+  // Set while a handler resets the selection just before redrawing everything.
+  bool quietSelection = false;
 
   // Grids, greyscale, About and Exit.
   void chkGridNAT_Click();

@@ -83,8 +83,8 @@ class AttEditTest : public ::testing::Test {
 };
 
 TEST_F(AttEditTest, OpensOnBlockZeroWithTheMapGridAndPalette) {
-  AttTable().setAttByte(0, 0xFF);
-  AttTable().setAttByte(63, 0x9C);
+  TestDocument().SetAttributeByte(0, 0xFF);
+  TestDocument().SetAttributeByte(63, 0x9C);
   Open();
 
   EXPECT_TRUE(editor->isEditorOpen());
@@ -144,7 +144,7 @@ class AttEditSelectTest : public AttEditTest, public ::testing::WithParamInterfa
 
 TEST_P(AttEditSelectTest, ReleaseSelectsTheBlockUnderThePointer) {
   const SelectCase& param = GetParam();
-  AttTable().setAttByte(param.by * 8 + param.bx, 0xE4);
+  TestDocument().SetAttributeByte(param.by * 8 + param.bx, 0xE4);
   Open();
   SendMouse(map, QEvent::MouseButtonPress, param.at, Qt::RightButton, Qt::RightButton);
   SendMouse(map, QEvent::MouseButtonRelease, param.at, Qt::RightButton, Qt::NoButton);
@@ -185,8 +185,8 @@ class AttEditQuadrantTest : public AttEditTest,
 TEST_P(AttEditQuadrantTest, ClickGivesTheQuadrantTheChosenSet) {
   const QuadrantCase& param = GetParam();
   const int index = param.by * 8 + param.bx;
-  AttTable().setAttByte(index, param.before);
-  AttTable().setAttByte(index ^ 1, 0x5A);  // a neighbour that must not change
+  TestDocument().SetAttributeByte(index, param.before);
+  TestDocument().SetAttributeByte(index ^ 1, 0x5A);  // a neighbour that must not change
   Open();
   SelectBlock(param.bx, param.by);
   ChooseSet(param.set);
@@ -219,7 +219,7 @@ TEST_F(AttEditTest, QuadrantClickBeforeAnySelectionChangesBlockZero) {
 }
 
 TEST_F(AttEditTest, ReleaseOffTheMapShowsTheErrorAndSelectsNothing) {
-  AttTable().setAttByte(42, 0xE4);
+  TestDocument().SetAttributeByte(42, 0xE4);
   Open();
   SelectBlock(2, 5);
   const auto swatches = QuadrantColours();
@@ -248,8 +248,8 @@ TEST_F(AttEditTest, ActivationRepaintsPaletteAndMapButKeepsTheSelection) {
   Open();
   SelectBlock(6, 1);
   ChooseSet(2);
-  Palette().setPalette(5, 0x16);
-  AttTable().setAttByte(14, 0xAA);
+  TestDocument().SetPaletteEntry(5, 0x16);
+  TestDocument().SetAttributeByte(14, 0xAA);
 
   SendActivate(editor.get());
 
@@ -261,7 +261,7 @@ TEST_F(AttEditTest, ActivationRepaintsPaletteAndMapButKeepsTheSelection) {
 }
 
 TEST_F(AttEditTest, ReopeningStartsFromBlockZero) {
-  AttTable().setAttByte(9, 0xFF);
+  TestDocument().SetAttributeByte(9, 0xFF);
   Open();
   SelectBlock(1, 1);
   ChooseSet(3);

@@ -15,9 +15,7 @@
 inline std::uint8_t DistinctMasterColour(int entry) {
   return static_cast<std::uint8_t>(0x01 + entry % 12 + 16 * (entry / 12));
 }
-inline void FillDistinctPalette() {
-  for (int i = 0; i < 32; ++i) Palette().setPalette(i, DistinctMasterColour(i));
-}
+inline void FillDistinctPalette() { SetPaletteBytes(DistinctMasterColour); }
 
 // Shows a window and lets its first activation arrive, so that no
 // activation is still pending when a test starts clicking.

@@ -25,8 +25,9 @@
 
 namespace {
 
+// One tile placed by its offset, through the document.
 void Poke(int offset, std::uint8_t value) {
-  NameTable().setByte(static_cast<std::int16_t>(offset), value);
+  TestDocument().PlaceTile(offset % kScreenColumns, offset / kScreenColumns, value);
 }
 
 // The text for a table given byte by byte, built independently of the viewer.
@@ -76,20 +77,20 @@ TEST_F(HexViewerTest, EveryByteShowsAsTwoUpperCaseDigitsInItsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(c.byteAt(i)));
+    SetNameBytes(c.byteAt);
     viewer.SetupViewer();
     EXPECT_EQ(viewer.text(), Expected(c.byteAt));
     EXPECT_EQ(viewer.text().size(), 2908);
   }
-  for (int i = 0; i < 960; ++i) Poke(i, i == 0 ? 10 : i == 959 ? 255 : 0);
+  SetNameBytes([](int i) { return i == 0 ? 10 : i == 959 ? 255 : 0; });
   viewer.SetupViewer();
   EXPECT_TRUE(viewer.text().startsWith(QStringLiteral("0A 00 ")));
   EXPECT_TRUE(viewer.text().endsWith(QStringLiteral(" 00 FF")));
 }
 
 TEST_F(HexViewerTest, AfterAShiftLeftEachLinesFirstNumberIsAtItsEnd) {
-  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i % 32 == 0 ? 0xC0 + i / 32 : 1));
-  NameTable().ShiftScreenLeft();
+  SetNameBytes([](int i) { return i % 32 == 0 ? 0xC0 + i / 32 : 1; });
+  TestDocument().ShiftScreen(ScreenDocument::Direction::Left);
   viewer.SetupViewer();
   const QStringList lines = viewer.text().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 30);
@@ -105,7 +106,7 @@ TEST_F(HexViewerTest, RefreshesWhenLoadedWhenActivatedAndWhenAsked) {
   viewer.show();
   EXPECT_TRUE(viewer.text().startsWith(QStringLiteral("11 ")));
 
-  // A change made behind the document's back shows at the next activation.
+  // A change through the document shows, and an activation keeps it.
   Poke(0, 0x22);
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&viewer, &activate);
@@ -158,7 +159,7 @@ TEST_F(HexViewerTest, IsAFixedToolWindowWithTheGivenControls) {
 // beside its offset and each number over its column number.
 TEST_F(HexViewerTest, TextOffsetsAndColumnNumbersLineUp) {
   // Line 0 reads like the column numbers; every line has ink in every cell.
-  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i < 32 ? i : 0x88));
+  SetNameBytes([](int i) { return i < 32 ? i : 0x88; });
   viewer.show();
   viewer.SetupViewer();
 
@@ -266,7 +267,7 @@ class PaintRecorder : public QObject {
 // changes every cell, repaints the whole grid; an edit that changes nothing
 // repaints nothing.
 TEST_F(HexViewerTest, RepaintsOnlyTheCellsThatChanged) {
-  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i % 32 == 0 ? 0xC0 + i / 32 : i & 0x7F));
+  SetNameBytes([](int i) { return i % 32 == 0 ? 0xC0 + i / 32 : i & 0x7F; });
   ShowAndSettle(&viewer);
   PaintRecorder recorder(txtHex());
   struct Case {
@@ -331,7 +332,7 @@ void Drag(QWidget* box, QPoint from, QPoint to) {
 // has the lines joined with "\n".
 TEST_F(HexViewerTest, SelectedTextIsCopiedWithNewlinesBetweenLines) {
   auto byteAt = [](int i) { return (i * 7 + i / 32) & 0xFF; };
-  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(byteAt(i)));
+  SetNameBytes(byteAt);
   ShowAndSettle(&viewer);
   const QStringList lines = Expected(byteAt).split(QStringLiteral("\r\n"));
   auto number = [&](int line, int n) { return lines[line].mid(3 * n, 2); };
@@ -402,7 +403,7 @@ TEST_F(HexViewerTest, ContextMenuCopiesTheSelectionAndSelectsAll) {
 
 // Selected characters show in the highlight colours, the rest as before.
 TEST_F(HexViewerTest, SelectionIsDrawnHighlighted) {
-  for (int i = 0; i < 960; ++i) Poke(i, 0x88);
+  SetNameBytes([](int) { return 0x88; });
   viewer.show();
   viewer.SetupViewer();
   txtHex()->setSelection(96 * 2, 96 * 2 + 5);  // "88 88" of line 2
@@ -426,7 +427,9 @@ TEST_F(HexViewerTest, SelectionIsDrawnHighlighted) {
 // Nothing typed, pasted or dropped changes the text, whatever the clipboard
 // holds; an empty clipboard or selection must not crash it either.
 TEST_F(HexViewerTest, PasteDropMiddleClickAndKeysLeaveTheTextAlone) {
-  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i));
+  SetNameBytes([](int i) { return i; });
+  // The set-up is no step: nothing the box is given may become one.
+  TestDocument().StartHistoryHere();
   ShowAndSettle(&viewer);
   txtHex()->setFocus();
   const QString before = viewer.text();

@@ -85,7 +85,7 @@ TEST_F(PalEditTest, FrameLetsClicksThroughToTheSwatchUnderIt) {
 }
 
 TEST_F(PalEditTest, AssigningThePickedColourChangesOnlyThatEntry) {
-  for (int i = 0; i < 32; ++i) Palette().setPalette(i, DistinctMasterColour(i));
+  for (int i = 0; i < 32; ++i) TestDocument().SetPaletteEntry(i, DistinctMasterColour(i));
   Open();
   auto expected = AllEntries();
   expected[5] = 0x16;
@@ -105,7 +105,7 @@ TEST_F(PalEditTest, AssigningThePickedColourChangesOnlyThatEntry) {
 }
 
 TEST_F(PalEditTest, EntryClickedFirstTakesMasterColourZero) {
-  Palette().setPalette(20, 0x2A);
+  TestDocument().SetPaletteEntry(20, 0x2A);
   Open();
   Assign(20);
   EXPECT_EQ(Palette().getPalette(20), 0);
@@ -160,7 +160,7 @@ TEST_F(PalEditTest, EntriesPastTheMasterPaletteOpenWithTheirOwnCaption) {
   const Case cases[] = {{0x40, "40"}, {0xFF, "FF"}, {0x7D, "7D"}};
   for (int greyscale = 0; greyscale <= 1; ++greyscale) {
     SetTestGreyscale(static_cast<std::uint8_t>(greyscale));
-    for (int i = 0; i < 3; ++i) Palette().setPalette(7 + i, cases[i].value);
+    for (int i = 0; i < 3; ++i) TestDocument().SetPaletteEntry(7 + i, cases[i].value);
     Open();
     for (int i = 0; i < 3; ++i) {
       Swatch* entry = Entry(7 + i);
@@ -180,7 +180,7 @@ TEST_F(PalEditTest, ActivationRereadsThePaletteAndResetsThePick) {
   Open();
   Pick(0x16);
   Assign(5);
-  Palette().setPalette(3, 0x2A);
+  TestDocument().SetPaletteEntry(3, 0x2A);
 
   SendActivate(editor.get());
 

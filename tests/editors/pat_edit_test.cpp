@@ -28,8 +28,10 @@ Tile ReadTile(int c, int r) {
 
 // A tile with a value at every pixel, different from its neighbours'.
 void PaintPattern(int c, int r) {
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) PatTable().setPixelValue(c, r, x, y, (x + 2 * y + c + r) % 4);
+  EditPatterns([&](clsPatTable& t) {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) t.setPixelValue(c, r, x, y, (x + 2 * y + c + r) % 4);
+  });
 }
 
 std::array<std::uint8_t, 16 * 16 * 64> AllPixels() {
@@ -146,7 +148,7 @@ class PatEditPressTest : public PatEditTest, public ::testing::WithParamInterfac
 TEST_P(PatEditPressTest, PressDrawsOnePixelOfTheSelectedTile) {
   const PressCase& param = GetParam();
   PaintPattern(3, 2);
-  PatTable().setPixelValue(3, 2, 2, 5, 0);
+  TestDocument().SetPixel(16 * 2 + 3, 2, 5, 0);
   Open();
   QTest::mousePress(Box(3), Qt::LeftButton, {}, {5, 5});
   QTest::mouseRelease(Box(3), Qt::LeftButton, {}, {5, 5});
@@ -360,7 +362,7 @@ class PatEditTransformTest : public PatEditTest,
 TEST_P(PatEditTransformTest, ButtonTransformsTheSelectedTileOnly) {
   const TransformCase& param = GetParam();
   PaintPattern(6, 10);
-  PatTable().setPixelValue(6, 11, param.fromX, param.fromY, 3);
+  TestDocument().SetPixel(16 * 11 + 6, param.fromX, param.fromY, 3);
   Open();
   SelectTile(6, 11);
   auto expected = AllPixels();
@@ -424,7 +426,7 @@ TEST_F(PatEditTest, ActivationSetsUpAgainButLeavesTheGrid) {
   QTest::mousePress(Box(3), Qt::RightButton, {}, {5, 5});
   QTest::mouseRelease(Box(3), Qt::RightButton, {}, {5, 5});
   QTest::mouseClick(editor->findChild<QCheckBox*>("chkShowGrid"), Qt::LeftButton);
-  Palette().setPalette(1, 0x30);
+  TestDocument().SetPaletteEntry(1, 0x30);
 
   SendActivate(editor.get());
 

@@ -8,15 +8,17 @@ namespace {
 
 // Every tile gets its own pattern: pixel (x, y) of tile t is (t + x + 2y) mod 4.
 void DistinctTiles() {
-  for (int t = 0; t < 256; ++t) {
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        PatTable().setPixelValue(static_cast<std::int16_t>(t % 16), static_cast<std::int16_t>(t / 16),
+  EditPatterns([](clsPatTable& patterns) {
+    for (int t = 0; t < 256; ++t) {
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          patterns.setPixelValue(static_cast<std::int16_t>(t % 16), static_cast<std::int16_t>(t / 16),
                                  static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                  static_cast<std::int16_t>((t + x + 2 * y) % 4));
+        }
       }
     }
-  }
+  });
 }
 
 std::array<std::uint8_t, 960> NameTableBytes() {
@@ -103,7 +105,7 @@ TEST_P(PickTest, SelectsTheTileUnderThePointerAndShowsIt) {
 
   press("picPatternTable", p.x, p.y, p.button);
 
-  EXPECT_EQ(PatTable().getSelectedTile(), p.tile);
+  EXPECT_EQ(TestDocument().selectedTile(), p.tile);
   EXPECT_EQ(label(4)->text(), QLatin1String(p.caption));
   EXPECT_EQ(refreshes(), (Refreshes{0, 0, 0, 1}));
   const Canvas& patterns = canvas("picPatternTable");
@@ -141,7 +143,7 @@ class ShiftTest : public MainWindowTest, public ::testing::WithParamInterface<Sh
 
 TEST_P(ShiftTest, MovesTheWholeScreenOneCellWithWrapAround) {
   const Shift& s = GetParam();
-  for (int i = 0; i < 960; ++i) PokeNameTable(i, static_cast<std::uint8_t>(i * 7 + i / 32));
+  SetNameBytes([](int i) { return i * 7 + i / 32; });
   const auto before = NameTableBytes();
   frmHexViewer* viewer = openHexViewer();
   viewer->close();
@@ -175,7 +177,7 @@ TEST_F(MainWindowTest, PaletteButtonsStepThroughAllEightSetsInARing) {
   const auto entries = DistinctPalette();
   UseDistinctPalette();
   // Tile 0 shows pixel values 0 to 3 along its top row.
-  for (int v = 0; v < 4; ++v) PatTable().setPixelValue(0, 0, static_cast<std::int16_t>(v), 0, static_cast<std::int16_t>(v));
+  for (int v = 0; v < 4; ++v) TestDocument().SetPixel(0, v, 0, v);
   window->UpdateEditor();
   press("picPatternTable", 0, 0);
 

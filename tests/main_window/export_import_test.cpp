@@ -48,15 +48,17 @@ class ExportPngTest : public MainWindowTest {
   // tile pattern, names and attributes that use every palette set.
   void SetUp() override {
     MainWindowTest::SetUp();
-    for (int t = 0; t < 256; ++t) {
-      for (int i = 0; i < 64; ++i) {
-        PatTable().setPixelValue(static_cast<std::int16_t>(t % 16), static_cast<std::int16_t>(t / 16),
+    EditPatterns([](clsPatTable& patterns) {
+      for (int t = 0; t < 256; ++t) {
+        for (int i = 0; i < 64; ++i) {
+          patterns.setPixelValue(static_cast<std::int16_t>(t % 16), static_cast<std::int16_t>(t / 16),
                                  static_cast<std::int16_t>(i % 8), static_cast<std::int16_t>(i / 8),
                                  static_cast<std::int16_t>((t + i + i / 8) % 4));
+        }
       }
-    }
-    for (int i = 0; i < 960; ++i) PokeNameTable(i, static_cast<std::uint8_t>(i * 7));
-    for (int i = 0; i < 64; ++i) AttTable().setAttByte(static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i * 37));
+    });
+    SetNameBytes([](int i) { return i * 7; });
+    SetAttributeBytes([](int i) { return i * 37; });
     UseDistinctPalette();
   }
   void exportTo(const char* item, const QString& path) {
@@ -139,6 +141,17 @@ TEST_F(ExportPngTest, AFailedExportLeavesNoFile) {
 
 // --- Import ---------------------------------------------------------------
 
+// What the document's tables hold, to tell whether anything changed.
+struct Tables {
+  std::array<std::uint8_t, kNameTableBytes> names;
+  std::array<std::uint8_t, 16 * 16 * 8 * 8> pixels;
+  std::array<std::uint8_t, kAttributeTableBytes> attributes;
+  std::array<std::uint8_t, kPaletteBytes> palette;
+};
+Tables TablesInDocument() {
+  return {NameTable().bytes(), PatTable().pixels(), AttTable().bytes(), Palette().bytes()};
+}
+
 class ImportImageTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -153,7 +166,7 @@ class ImportImageTest : public MainWindowTest {
     }
     dialogs.messages.clear();
     stepsBefore = TestDocument().history().index();
-    before = TestDocument().Snapshot();
+    before = TablesInDocument();
   }
   std::string picture(const char* name, int w, int h, const std::function<Colour(int, int)>& at) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -169,7 +182,7 @@ class ImportImageTest : public MainWindowTest {
     action("menuFileImport")->trigger();
   }
   void expectNothingChanged() const {
-    const TableSnapshot now = TestDocument().Snapshot();
+    const Tables now = TablesInDocument();
     EXPECT_EQ(now.names, before.names);
     EXPECT_EQ(now.pixels, before.pixels);
     EXPECT_EQ(now.attributes, before.attributes);
@@ -179,7 +192,7 @@ class ImportImageTest : public MainWindowTest {
   }
 
   int stepsBefore = 0;
-  TableSnapshot before;
+  Tables before{};
 };
 
 // A whole screen in three master colours: the screen
@@ -211,7 +224,7 @@ TEST_F(ImportImageTest, ReplacesTheScreensTablesAsOneStep) {
       ASSERT_EQ(canvas("picNameTable").GetPixel(x, y), at(x, y)) << x << ", " << y;
     }
   }
-  const TableSnapshot now = TestDocument().Snapshot();
+  const Tables now = TablesInDocument();
   EXPECT_TRUE(std::equal(now.palette.begin() + 16, now.palette.end(), before.palette.begin() + 16))
       << "sprite palette entries stay";
   for (TableKind kind : {TableKind::NameTable, TableKind::PatternTable, TableKind::AttributeTable,

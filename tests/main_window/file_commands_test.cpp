@@ -20,30 +20,27 @@ struct Kind {
   std::uint8_t firstByte;          // a first byte for files and for the table in memory
   void (*setFirstByte)();          // puts firstByte into the table in memory
   std::string (*getFilename)();
-  void (*setFilename)(const std::string&);
 };
+
+std::string BoundPath(TableKind kind) { return TestDocument().binding(kind).path; }
 
 const Kind kKinds[] = {
     {"NameTable", 0, "Name Table", "Nes Name Table(*.nat)|*.nat|All Files(*.*)|*.*",
      "Load a name table file!", ": Save Name Table As...", 960, {1, 0, 0, 0}, false, true, 0x0A,
-     [] { PokeNameTable(0, 0x0A); }, [] { return NameTable().getFilename(); },
-     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::NameTable, p); }},
+     [] { PokeNameTable(0, 0x0A); }, [] { return BoundPath(TableKind::NameTable); }},
     {"PatternTable", 1, "Pattern Table",
      "Background Files (*.bkg)|*.bkg|Sprite Files (*.spr)|*.spr|CHR Files (*.chr)|*.chr|"
      "All Files (*.*)|*.*",
      "Load a pattern table file!", ": Save Pattern Table As...", 4096, {1, 1, 0, 1}, false, false,
-     0x80, [] { PatTable().setPixelValue(0, 0, 0, 0, 1); },
-     [] { return PatTable().getFilename(); },
-     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::PatternTable, p); }},
+     0x80, [] { TestDocument().SetPixel(0, 0, 0, 1); },
+     [] { return BoundPath(TableKind::PatternTable); }},
     {"AttributeTable", 2, "Attribute Table",
      "Nes Attribute Table(*.att)|*.att|All Files (*.*)|*.*", "Load an attribute table file!",
      ": Save Attribute Table As...", 64, {1, 0, 1, 0}, false, false, 0xE4,
-     [] { AttTable().setAttByte(0, 0xE4); }, [] { return AttTable().getFilename(); },
-     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::AttributeTable, p); }},
+     [] { TestDocument().SetAttributeByte(0, 0xE4); }, [] { return BoundPath(TableKind::AttributeTable); }},
     {"Palette", 3, "Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*",
      "Load a palette file!", ": Save Palette As...", 32, {1, 1, 0, 1}, true, false, 0x16,
-     [] { Palette().setPalette(0, 0x16); }, [] { return Palette().getFilename(); },
-     [](const std::string& p) { DocumentTestAccess::SetPath(TestDocument(), TableKind::Palette, p); }},
+     [] { TestDocument().SetPaletteEntry(0, 0x16); }, [] { return BoundPath(TableKind::Palette); }},
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
@@ -87,10 +84,8 @@ TEST_P(FileCommandTest, LoadRedrawsTheKindsViewsAndNamesTheFile) {
   const std::string path = writeFile("screen.bin", kind().firstByte);
   frmHexViewer* viewer = openHexViewer();
   viewer->close();
-  // Both in memory already but not drawn: only the redraws of this kind's
-  // load may bring them onto the swatches and into the hex text.
-  Palette().setPalette(0, 0x16);
-  PokeNameTable(0, 0x0A);
+  // Only this kind's load may bring the file's first byte onto the swatches
+  // (a palette's 0x16) and into the hex text (a name table's 0x0A).
   ASSERT_TRUE(viewer->text().startsWith("00 "));
   resetRefreshes();
 
@@ -175,13 +170,19 @@ TEST_P(FileCommandTest, SaveWritesOverTheLoadedFileAndRedrawsNothing) {
 }
 
 TEST_P(FileCommandTest, FailedSaveWarns) {
-  load(writeFile("ok.bin", 0));
-  kind().setFilename("/dev/full");
+  // The loaded file gives way to a folder of its name, which no save can write.
+  const std::string path = writeFile("ok.bin", 0);
+  load(path);
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
   run("Save");
   EXPECT_EQ(dialogs.messages.back(), Message("An Error Occurred!", 48));
   EXPECT_EQ(dialogs.messages.size(), 2u);
 
-  kind().setFilename(folder.file("no folder/x.bin"));
+  // A file whose folder went away.
+  std::filesystem::create_directory(folder.path() / "no folder");
+  load(writeFile("no folder/x.bin", 0));
+  std::filesystem::remove_all(folder.path() / "no folder");
   run("Save");
   EXPECT_EQ(dialogs.messages.back(), Message("An Error Occurred!", 48));
 }
@@ -281,7 +282,7 @@ TEST_F(MainWindowTest, PatternTableLoadKeepsSelectionAndPaletteSet) {
   action("menuFilePatternTableLoad")->trigger();
 
   EXPECT_EQ(label(4)->text(), "#11");
-  EXPECT_EQ(PatTable().getSelectedTile(), 0x11);
+  EXPECT_EQ(TestDocument().selectedTile(), 0x11);
   const Colour set1colour3 = MasterPalette()[entries[4 + 3]];
   const Colour set1colour0 = MasterPalette()[entries[4]];
   EXPECT_EQ(canvas("picSelectedTile").GetPixel(0, 0), set1colour3);

@@ -143,10 +143,8 @@ class SpecialFileTest : public MainWindowTest, public ::testing::WithParamInterf
       case Command::SaveAsScreen: return saveAs("menuFileScreenSaveAs");
       case Command::SaveNameTable:
       case Command::SaveAll:
-        DocumentTestAccess::SetPath(TestDocument(), TableKind::NameTable, path);
+        bindNameTableTo(path);
         TestDocument().PlaceTile(0, 0, 0x42);
-        // Bound behind the window's back: its Save item doesn't know yet.
-        action("menuFileNameTableSave")->setEnabled(true);
         return action(command == Command::SaveAll ? QStringLiteral("menuFileSaveAll")
                                                   : QStringLiteral("menuFileNameTableSave"))
             ->trigger();
@@ -154,6 +152,18 @@ class SpecialFileTest : public MainWindowTest, public ::testing::WithParamInterf
         dialogs.saveAnswers.push_back(qpath);
         return action("menuFileExportScreen")->trigger();
     }
+  }
+
+  // Binds the name table to the node's path for real: the node steps aside
+  // while a regular file of its name is loaded, then comes back in its place.
+  void bindNameTableTo(const std::string& path) {
+    const std::string aside = path + ".aside";
+    fs::rename(path, aside);
+    const std::string name = fs::path(path).filename().string();
+    ASSERT_EQ(folder.write(name, std::vector<std::uint8_t>(960, 0)), path);
+    ASSERT_TRUE(TestDocument().Load(TableKind::NameTable, path, QString::fromStdString(name)));
+    fs::remove(path);
+    fs::rename(aside, path);
   }
 
   void (*previousPipeHandler)(int) = nullptr;
@@ -192,8 +202,10 @@ TEST_P(SpecialFileTest, IsAnErrorAtOnce) {
   if (c.node == Node::LinkToFifo) {
     EXPECT_TRUE(fs::is_symlink(path));
   }
-  // Loads change nothing; saves leave the table without that file.
-  EXPECT_EQ(label(0)->text(), "Name Table");
+  // Loads change nothing; a save as leaves the table without that file, a
+  // save the file it was bound to before.
+  const bool bound = c.command == Command::SaveNameTable || c.command == Command::SaveAll;
+  EXPECT_EQ(label(0)->text(), bound ? name : QStringLiteral("Name Table"));
   EXPECT_EQ(label(2)->text(), "Attribute Table");
   EXPECT_EQ(label(1)->text(), "Pattern Table");
 }
@@ -270,7 +282,7 @@ TEST_P(ReplaceQuestionTest, AsksBeforeReplacingAnExistingFile) {
       EXPECT_EQ(dialogs.messages.back(), Message("No file saved!", 0));
       EXPECT_EQ(ReadFileBytes(path), old);
       EXPECT_EQ(label(0)->text(), "Name Table");
-      EXPECT_EQ(NameTable().getFilename(), "");
+      EXPECT_EQ(TestDocument().binding(TableKind::NameTable).path, "");
     }
     ResetSharedTables();
     window->UpdateEditor();
@@ -290,7 +302,7 @@ TEST_F(SaveAsNameTest, AnAbsoluteAnswerIsThePath) {
   saveAs("menuFileNameTableSaveAs", QString::fromStdString(path));
   EXPECT_EQ(dialogs.messages.back(), Message("File saved!", 0));
   EXPECT_EQ(ReadFileBytes(path).at(0), 0x42);
-  EXPECT_EQ(NameTable().getFilename(), path);
+  EXPECT_EQ(TestDocument().binding(TableKind::NameTable).path, path);
   EXPECT_EQ(label(0)->text(), "x.nat");
   // Nothing was made under the working folder by the path's name.
   std::vector<std::string> entries;
@@ -399,7 +411,7 @@ TEST_F(FullDiskTest, SaveAsLeavesNothingAndKeepsThePreviousFile) {
   }
   EXPECT_EQ(label(0)->text(), "loaded.nat");
   EXPECT_EQ(label(1)->text(), "Pattern Table");
-  EXPECT_EQ(NameTable().getFilename(), loaded);
+  EXPECT_EQ(TestDocument().binding(TableKind::NameTable).path, loaded);
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
 
   dialogs.saveAnswers.push_back(QString::fromStdString((mountPoint / "shot.png").string()));
@@ -449,6 +461,7 @@ class SaveAllTest : public MainWindowTest, public ::testing::WithParamInterface<
       case TableKind::PatternTable: TestDocument().SetPixel(0, 0, 0, 1); break;
       case TableKind::AttributeTable: TestDocument().SetAttributeByte(0, 0x42); break;
       case TableKind::Palette: TestDocument().SetPaletteEntry(0, 0x30); break;
+      case TableKind::SpritePatternTable: break;  // no File menu of its own
     }
   }
   std::array<std::string, 4> paths;

@@ -35,7 +35,9 @@ class HistoryTest : public MainWindowTest {
 };
 
 TEST_F(HistoryTest, CtrlZTakesBackAPlacedTileAndTheMenuNamesTheStep) {
-  PatTable().setPixelValue(5, 0, 0, 0, 3);
+  TestDocument().SetPixel(5, 0, 0, 3);
+  // The drawn pixel is set-up, not a step the keys below may take back.
+  TestDocument().StartHistoryHere();
   window->UpdateEditor();
   const Canvas before = canvas("picNameTable");
   selectTile(5);

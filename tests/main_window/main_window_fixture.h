@@ -39,9 +39,10 @@ inline std::array<std::uint8_t, 32> DistinctPalette() {
   return entries;
 }
 
-// Writes the name table byte at offset without going through a window.
+// Places a tile by its offset in the name table, through the document and
+// without going through a window: one step of the history.
 inline void PokeNameTable(int offset, std::uint8_t value) {
-  NameTable().setByte(static_cast<std::int16_t>(offset), value);
+  TestDocument().PlaceTile(offset % kScreenColumns, offset / kScreenColumns, value);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -104,7 +105,7 @@ class MainWindowTest : public ::testing::Test {
   // Puts DistinctPalette into the palette and redraws the window from it.
   void UseDistinctPalette() const {
     const auto entries = DistinctPalette();
-    for (int i = 0; i < 32; ++i) Palette().setPalette(static_cast<std::int16_t>(i), entries[i]);
+    SetPaletteBytes([&](int i) { return entries[static_cast<std::size_t>(i)]; });
     window->UpdateEditor();
   }
 

@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, GreyscaleRedrawsEveryViewOnceAndResetsTheSelection) {
   EXPECT_EQ(TestDocument().greyscale(), true);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
   EXPECT_EQ(label(4)->text(), "#00");
-  EXPECT_EQ(PatTable().getSelectedTile(), 0);
+  EXPECT_EQ(TestDocument().selectedTile(), 0);
   const Colour grey16 = MasterPalette()[entries[16] & 0x30];
   EXPECT_EQ(swatch(16)->BackColor(), grey16);
   // Still in the sprite set: the pattern table and preview show entry 16.

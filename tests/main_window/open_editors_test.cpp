@@ -45,6 +45,8 @@ class OpenEditorsTest : public ::testing::Test {
   void SetUp() override {
     ResetSharedTables();
     FillDistinctPalette();
+    // The colours are set-up: only what a test does may be a step.
+    TestDocument().StartHistoryHere();
     main = std::make_unique<frmMain>(TestDocument());
     ShowAndSettle(main.get());
   }
@@ -113,7 +115,7 @@ class OpenEditorsTest : public ::testing::Test {
 };
 
 TEST_F(OpenEditorsTest, PatternEditorRedrawsPatternTableScreenAndPreview) {
-  PatTable().setPixelValue(5, 0, 0, 0, 2);
+  TestDocument().SetPixel(5, 0, 0, 2);
   SelectTileOnMain(5);
   QTest::mouseClick(Child<QPushButton>("cmdNextPal"), Qt::LeftButton);  // main shows set 1
   ResetRefreshCounts();
@@ -139,7 +141,7 @@ TEST_F(OpenEditorsTest, PatternEditorRedrawsPatternTableScreenAndPreview) {
   EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 0), EntryColour(4 + 1));
   EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(1));
   EXPECT_EQ(View("picSelectedTile")->canvas().GetPixel(0, 0), EntryColour(4 + 2));
-  EXPECT_EQ(PatTable().getSelectedTile(), 5);
+  EXPECT_EQ(TestDocument().selectedTile(), 5);
   EXPECT_EQ(Child<QLabel>("lblPicLabels(4)")->text(), "#05");
 }
 
@@ -162,14 +164,14 @@ TEST_F(OpenEditorsTest, AttributeEditorRedrawsMapAndScreenOnly) {
                                                          {"picSelectedTile", 0}}));
   EXPECT_EQ(View("picAttributeTable")->canvas().GetPixel(0, 0), kMapColours[2]);
   EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(8));
-  EXPECT_EQ(PatTable().getSelectedTile(), 0x21);
+  EXPECT_EQ(TestDocument().selectedTile(), 0x21);
   EXPECT_EQ(Child<QLabel>("lblPicLabels(4)")->text(), "#21");
 }
 
 class OpenPaletteEditorTest : public OpenEditorsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OpenPaletteEditorTest, DoubleClickOnAnySwatchOpensThePaletteEditor) {
-  PatTable().setPixelValue(0, 0, 0, 0, 1);
+  TestDocument().SetPixel(0, 0, 0, 1);
   SelectTileOnMain(0);
   ResetRefreshCounts();
 
@@ -222,7 +224,7 @@ TEST_F(OpenEditorsTest, EveryOpeningStartsAFreshEditor) {
 namespace {
 
 TEST_F(OpenEditorsTest, UndoAndRedoKeysWorkInAnEditorWhileTheMainWindowIsHidden) {
-  PatTable().setPixelValue(0, 0, 0, 0, 0);
+  TestDocument().SetPixel(0, 0, 0, 0);
   WhileOpen("frmPatEdit", [](EditorWindow* editor) {
     auto* tile = editor->findChild<CanvasWidget*>("picTileEditor");
     // The right button draws with colour 1 at first.
@@ -332,7 +334,7 @@ TEST_F(OpenEditorsTest, NothingCanBeDroppedWhileAnEditorIsOpen) {
 namespace {
 
 TEST_F(OpenEditorsTest, UndoWaitsForTheEndOfADragAndTheCopyIsOneStep) {
-  PatTable().setPixelValue(1, 0, 3, 3, 2);
+  TestDocument().SetPixel(1, 3, 3, 2);
   TestDocument().PlaceTile(0, 0, 9);  // an earlier step that an undo mid-drag must not take
   WhileOpen("frmPatEdit", [](EditorWindow* editor) {
     auto* table = editor->findChild<CanvasWidget*>("picPatternTable");

@@ -49,14 +49,10 @@ std::vector<std::uint8_t> ChrInMemory() {
 // Fills the name table and attribute table with bytes of their own, seeded
 // so that each save of a test writes something new.
 void FillNames(int seed) {
-  for (int i = 0; i < static_cast<int>(kNameTableBytes); ++i) {
-    NameTable().setByte(static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i * 3 + seed));
-  }
+  SetNameBytes([seed](int i) { return i * 3 + seed; });
 }
 void FillAttributes(int seed) {
-  for (int i = 0; i < static_cast<int>(kAttributeTableBytes); ++i) {
-    AttTable().setAttByte(static_cast<std::int16_t>(i), static_cast<std::uint8_t>(i * 5 + seed));
-  }
+  SetAttributeBytes([seed](int i) { return i * 5 + seed; });
 }
 
 QString HexByte(std::uint8_t value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
@@ -293,7 +289,7 @@ TEST_P(ChrBankTest, AsksForABankOfALongFileAndSavesItInPlace) {
 
   std::array<std::uint8_t, 4096> drawn{};
   for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = static_cast<std::uint8_t>(0xA5 ^ i);
-  PatTable().setChrBytes(drawn);
+  EditTables(TableBit(TableKind::PatternTable), [&](ScreenBytes& tables) { tables.chr = drawn; });
   action("menuFilePatternTableSave")->trigger();
   EXPECT_EQ(dialogs.messages.back(), Message("File saved!", 0));
   Overwrite(file, offset, ChrInMemory());
@@ -351,6 +347,8 @@ class MasterPaletteTest : public MainWindowTest {
     MainWindowTest::SetUp();
     entries = DistinctPalette();
     UseDistinctPalette();
+    // The palette is set-up: only what a test does may be a step.
+    TestDocument().StartHistoryHere();
   }
   void TearDown() override {
     MainWindowTest::TearDown();
@@ -371,8 +369,8 @@ class MasterPaletteTest : public MainWindowTest {
   // A window started afresh, as at the next start of the program.
   void restart() {
     window.reset();
-    DocumentTestAccess::Reset(TestDocument());
-    for (int i = 0; i < 32; ++i) Palette().setPalette(static_cast<std::int16_t>(i), entries[i]);
+    ResetSharedTables();
+    SetPaletteBytes([this](int i) { return entries[static_cast<std::size_t>(i)]; });
     window = std::make_unique<frmMain>(TestDocument());
     window->show();
   }
