@@ -22,10 +22,7 @@ int main(int argc, char* argv[]) {
   ScreenDocument document;
   frmMain window(document);
   const QStringList files = QApplication::arguments().mid(1);
-  const QStringList failures = window.OpenFiles(files);
-  // Files opened with the program are where its history begins: two undos
-  // right after start must not unload them.
-  document.StartHistoryHere();
+  const QStringList failures = window.OpenAtStart(files);
   window.show();
   // The warning comes once the window is up, so it has a window to sit on.
   if (!failures.isEmpty()) {

@@ -462,6 +462,12 @@ QStringList frmMain::OpenFiles(const QStringList& paths) {
   return failures;
 }
 
+QStringList frmMain::OpenAtStart(const QStringList& paths) {
+  const QStringList failures = OpenFiles(paths);
+  doc.StartHistoryHere();
+  return failures;
+}
+
 void frmMain::ReportFailedFiles(const QStringList& failures) {
   if (failures.isEmpty()) return;
   Tell(failures.size() == 1 ? QStringLiteral("A file could not be opened.")

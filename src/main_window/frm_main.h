@@ -45,6 +45,9 @@ class frmMain : public QMainWindow {
   // Loads each file by its extension, as the File menu would but without a
   // message for each; returns one line per file that failed.
   QStringList OpenFiles(const QStringList& paths);
+  // The files the program was started with: opened as OpenFiles does, and
+  // the history begins after them, so an undo can't unload them.
+  QStringList OpenAtStart(const QStringList& paths);
   // Shows one warning naming the files that failed, if any.
   void ReportFailedFiles(const QStringList& failures);
 

@@ -51,6 +51,30 @@ TEST_F(OpenFilesTest, EachFileLoadsByItsExtensionAsOneStep) {
   EXPECT_TRUE(dialogs.messages.empty()) << "no message for each file";
 }
 
+// The program started with files: they are where the history begins, so no
+// undo unloads them, while loads made afterwards (drops too) are steps.
+TEST_F(OpenFilesTest, FilesGivenAtStartAreNoSteps) {
+  std::vector<std::uint8_t> screen(1024, 0);
+  screen[0] = 0x21;
+  const QStringList failures = window->OpenAtStart(
+      paths({folder.write("title.nam", screen), file("tiles.chr", 4096, 0x80), file("colours.pal", 32, 0x16)}));
+  ASSERT_TRUE(failures.isEmpty());
+  EXPECT_FALSE(action("menuEditUndo")->isEnabled());
+  EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
+  EXPECT_FALSE(TestDocument().isModified());
+
+  TestDocument().PlaceTile(1, 0, 0x07);
+  TestDocument().Undo();
+  EXPECT_FALSE(action("menuEditUndo")->isEnabled());
+  EXPECT_EQ(NameTable().getByte(0), 0x21) << "the loaded screen stays";
+  EXPECT_EQ(Palette().getPalette(0), 0x16);
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 0), 1);
+  EXPECT_EQ(label(0)->text(), "title.nam");
+
+  window->OpenFiles(paths({file("more.att", 64, 0x55)}));
+  EXPECT_EQ(action("menuEditUndo")->text(), "Undo Load Attribute Table") << "a drop after start is a step";
+}
+
 TEST_F(OpenFilesTest, APaletteFileOfMasterPaletteSizeIsAMasterPalette) {
   std::vector<std::uint8_t> master(192, 0);
   master[0] = 10;  // index 0 becomes (10, 20, 30)
