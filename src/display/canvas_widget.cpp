@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "display/colour_qt.h"
@@ -12,7 +13,24 @@ CanvasWidget::CanvasWidget(QWidget* parent, const QString& name, int width, int 
   setObjectName(name);
   setFixedSize(width, height);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_.setRefreshListener([this] { update(); });
+  image_ = QImage(width, height, QImage::Format_RGB32);
+  Convert(0, 0, width, height);
+  canvas_.setRefreshListener([this](int x, int y, int w, int h) {
+    Convert(x, y, w, h);
+    update(QRect(x, y, w, h));
+  });
+}
+
+// The picture the widget paints is kept between paints; a refresh converts
+// only the pixels it names, so a placed tile costs one cell, not the canvas.
+void CanvasWidget::Convert(int x, int y, int w, int h) {
+  const std::vector<Colour>& pixels = canvas_.pixels();
+  const int width = canvas_.width();
+  for (int j = y; j < y + h; ++j) {
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(j));
+    const Colour* src = pixels.data() + static_cast<std::size_t>(j) * width;
+    for (int i = x; i < x + w; ++i) row[i] = qRgb(RedOf(src[i]), GreenOf(src[i]), BlueOf(src[i]));
+  }
 }
 
 int CanvasWidget::addLine(const LineShape& line) {
@@ -42,18 +60,10 @@ void CanvasWidget::setLineColor(int index, Colour colour) {
   update();
 }
 
-void CanvasWidget::paintEvent(QPaintEvent*) {
-  QImage image(canvas_.width(), canvas_.height(), QImage::Format_RGB32);
-  const std::vector<Colour>& pixels = canvas_.pixels();
-  for (int y = 0; y < canvas_.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    const Colour* src = pixels.data() + static_cast<std::size_t>(y) * canvas_.width();
-    for (int x = 0; x < canvas_.width(); ++x) {
-      row[x] = qRgb(RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
-    }
-  }
+void CanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.drawImage(0, 0, image);
+  const QRect area = event->rect();
+  painter.drawImage(area.topLeft(), image_, area);
   for (const LineShape& line : lines_) {
     if (!line.Visible) continue;
     painter.setPen(QPen(ToQColor(line.BorderColor), 1));

@@ -3,6 +3,7 @@
 // positions. Line shapes lie over the image: they are painted after it and
 // never become part of it, so pixel reads and StretchBlt never see them.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -55,7 +56,10 @@ class CanvasWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void Convert(int x, int y, int w, int h);
+
   Canvas canvas_;
+  QImage image_;  // the canvas's pixels as last refreshed
   std::vector<LineShape> lines_;
 };
 

@@ -350,13 +350,20 @@ void frmMain::DrawSelectedTile() {
   Refresh(preview);
 }
 
-// Each view redraws what the change touched, in the order the views depend
-// on each other: palette, attribute map, pattern table, screen, preview. A
-// change of another screen than the one shown draws nothing here.
+// Each view redraws what the change touched, and refreshes no more than
+// that: a placed tile is one cell, a drawn pixel is its tile wherever it
+// shows. Everything is redrawn only when everything changed (a load, a
+// shift, the palette, the look). A change of another screen than the one
+// shown draws nothing here; while an editor is open the window is hidden and
+// draws once when it is back.
 void frmMain::OnDocumentChanged(const DocumentChange& change) {
   const int screen = doc.currentScreen();
   if (change.bindings && !holdBindings) ShowBindings();
   if (change.selectedTile) ShowSelectedTile();
+  if (editorOpen) {
+    stale = true;
+    return;
+  }
   if (change.look || change.currentScreen) {
     RedrawAll();
     return;
@@ -366,38 +373,68 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   const bool attributes = change.touches(TableKind::AttributeTable, screen);
   const bool palette = change.touches(TableKind::Palette);
   const bool set = change.paletteSet;
+  const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < kFewTiles;
+  const bool wholeScreen = (names || attributes) && (change.cells.whole() || change.cells.empty());
   if (palette) DrawPalette();
   if (set) ReadPaletteSetColours();
-  if (attributes) RenderAttributeMap(doc.attributes(), picAttributeTable->canvas());
-  if (patterns || palette || set) DrawPatternTable();
-  if (palette || attributes || (patterns && !change.hasTiles()) ||
-      (names && change.cells.whole())) {
-    DrawScreen();
+  if (attributes) {
+    if (wholeScreen) {
+      RenderAttributeMap(doc.attributes(), picAttributeTable->canvas());
+    } else {
+      DrawAttributeBlocks(change.cells);
+    }
+  }
+  if (palette || set || (patterns && !fewTiles)) {
+    DrawPatternTable();
   } else if (patterns) {
-    // Only the cells that show one of the changed tiles.
-    const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
-    const auto& bytes = doc.names().bytes();
-    bool any = false;
-    for (int cell = 0; cell < static_cast<int>(kNameTableBytes); ++cell) {
-      if (!change.touchesTile(bytes[static_cast<std::size_t>(cell)])) continue;
-      RenderScreenCell(tables, doc.look(), cell % kScreenColumns, cell / kScreenColumns,
-                       picNameTable->canvas());
-      any = true;
-    }
-    if (any) picNameTable->canvas().Refresh();
-  } else if (names) {
-    const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
-    const CellRect& cells = change.cells;
-    for (int row = cells.y; row < cells.y + cells.h; ++row) {
-      for (int column = cells.x; column < cells.x + cells.w; ++column) {
-        RenderScreenCell(tables, doc.look(), column, row, picNameTable->canvas());
-      }
-    }
-    picNameTable->canvas().Refresh();
+    DrawPatternTiles(change.firstTile, change.lastTile);
+  }
+  if (palette || (patterns && !fewTiles) || wholeScreen) {
+    DrawScreen();
+  } else if (names || attributes || patterns) {
+    DrawScreenCells(names || attributes ? change.cells : CellRect{}, patterns ? change.firstTile : 0,
+                    patterns ? change.lastTile : -1);
   }
   const bool previewChanged = palette || set || (change.selectedTile && !quietSelection) ||
                               (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile())));
   if (previewChanged) DrawSelectedTile();
+}
+
+// The cells of the rectangle, and every cell showing a tile from first to
+// last, each refreshed on its own.
+void frmMain::DrawScreenCells(const CellRect& cells, int firstTile, int lastTile) {
+  const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+  const auto& bytes = doc.names().bytes();
+  Canvas& canvas = picNameTable->canvas();
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const int tile = bytes[static_cast<std::size_t>(row * kScreenColumns + column)];
+      if (!cells.contains(column, row) && (tile < firstTile || tile > lastTile)) continue;
+      RenderScreenCell(tables, doc.look(), column, row, canvas);
+      canvas.Refresh(8 * column, 8 * row, 8, 8);
+    }
+  }
+}
+
+void frmMain::DrawPatternTiles(int firstTile, int lastTile) {
+  Canvas& canvas = picPatternTable->canvas();
+  for (int tile = firstTile; tile <= lastTile; ++tile) {
+    const int x = 8 * (tile & 15);
+    const int y = 8 * (tile / 16);
+    RenderTile(doc.patterns(), tile, {palColor0, palColor1, palColor2, palColor3}, 1, x, y, canvas);
+    canvas.Refresh(x, y, 8, 8);
+  }
+}
+
+// The attribute map's blocks under the cells.
+void frmMain::DrawAttributeBlocks(const CellRect& cells) {
+  Canvas& canvas = picAttributeTable->canvas();
+  for (int by = cells.y / 4; by <= (cells.y + cells.h - 1) / 4; ++by) {
+    for (int bx = cells.x / 4; bx <= (cells.x + cells.w - 1) / 4; ++bx) {
+      RenderAttributeBlock(doc.attributes(), by * 8 + bx, canvas);
+      canvas.Refresh(32 * bx, 32 * by, 32, 32);
+    }
+  }
 }
 
 void frmMain::ShowBindings() {

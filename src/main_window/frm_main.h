@@ -71,6 +71,11 @@ class frmMain : public QMainWindow {
   void ShowSelectedTile();  // the "#NN" caption
   void DrawPatternTable();  // picPatternTable in the current palette set
   void DrawScreen();        // the whole composed screen
+  void DrawScreenCells(const CellRect& cells, int firstTile, int lastTile);
+  void DrawPatternTiles(int firstTile, int lastTile);
+  void DrawAttributeBlocks(const CellRect& cells);
+  // Up to this many changed tiles are drawn one by one; more, and the views redraw whole.
+  static constexpr int kFewTiles = 16;
   void RedrawAll();
   void ReadPaletteSetColours();  // palColor0..3 of the current set, from the document
   void OnDocumentChanged(const DocumentChange& change);
@@ -79,6 +84,10 @@ class frmMain : public QMainWindow {
   // True when the program may end: nothing unsaved, or the user chose so.
   bool MayClose();
   bool editorOpen = false;
+  // Something changed while an editor was open and the window hidden.
+  bool stale = false;
+  // Draws what changed while the window was hidden, before it shows again.
+  void RedrawIfStale();
   // Set while a Save As shows its message: the label names the new file only
   // once the user has seen that it was saved.
   bool holdBindings = false;

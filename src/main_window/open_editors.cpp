@@ -2,6 +2,7 @@
 // out of the way while an editor is open and redraws what the editor may
 // have changed once it is closed.
 #include <QEventLoop>
+#include <functional>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -27,7 +28,8 @@ void CentreOnScreen(QWidget& window, const QScreen* screen) {
 // until the user has closed it and brings them back. The wait blocks in an
 // event loop that the editor's close ends; the editor's own handlers run
 // inside it. The views follow the document, so nothing needs redrawing.
-void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor) {
+void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor,
+               const std::function<void()>& beforeShow) {
   const QScreen* screen = main.screen();
   main.setEnabled(false);
   main.hide();
@@ -47,12 +49,20 @@ void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor) {
   // Freed here, not later: when the program is ending, no event loop is left
   // to free it.
   delete editor;
+  beforeShow();
   main.show();
   main.setEnabled(true);
   if (viewerShown) hexViewer->show();
 }
 
 }  // namespace
+
+void frmMain::RedrawIfStale() {
+  editorOpen = false;
+  if (!stale) return;
+  stale = false;
+  RedrawAll();
+}
 
 void frmMain::ConnectEditorOpeners() {
   connect(cmdEditPatTable, &QPushButton::clicked, this, [this] { cmdEditPatTable_Click(); });
@@ -66,19 +76,16 @@ void frmMain::ConnectEditorOpeners() {
 // hidden main window.
 void frmMain::cmdEditPatTable_Click() {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmPatEdit(doc));
-  editorOpen = false;
+  RunEditor(*this, hexViewer, new frmPatEdit(doc), [this] { RedrawIfStale(); });
 }
 
 void frmMain::picAttributeTable_DblClick() {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmAttEdit(doc));
-  editorOpen = false;
+  RunEditor(*this, hexViewer, new frmAttEdit(doc), [this] { RedrawIfStale(); });
 }
 
 // Any swatch of either row opens the palette editor.
 void frmMain::lblPal_DblClick(int) {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmPalEdit(doc));
-  editorOpen = false;
+  RunEditor(*this, hexViewer, new frmPalEdit(doc), [this] { RedrawIfStale(); });
 }

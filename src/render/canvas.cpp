@@ -8,9 +8,16 @@ Canvas::Canvas(int width, int height, Colour back)
       back_(back),
       pixels_(static_cast<std::size_t>(width_) * height_, back) {}
 
-void Canvas::Refresh() {
+void Canvas::Refresh() { Refresh(0, 0, width(), height()); }
+
+void Canvas::Refresh(int x, int y, int w, int h) {
   ++refreshes_;
-  if (listener_) listener_();
+  // Clipped to the canvas, so a listener can copy the rectangle as it is.
+  const int left = std::max(0, x);
+  const int top = std::max(0, y);
+  const int right = std::min(width(), x + w);
+  const int bottom = std::min(height(), y + h);
+  if (regionListener_ && right > left && bottom > top) regionListener_(left, top, right - left, bottom - top);
 }
 
 void Canvas::setBackColor(Colour back) {

@@ -53,9 +53,18 @@ class Canvas {
 
   // Shows the backing image: tells the listener and counts the call.
   void Refresh();
+  // Shows the w x h rectangle at (x, y) of the backing image, which is all
+  // that changed since the last refresh: whoever shows the canvas need
+  // convert and repaint no more than that. Counted as a refresh.
+  void Refresh(int x, int y, int w, int h);
   int refreshCount() const { return refreshes_; }
   void resetRefreshCount() { refreshes_ = 0; }
-  void setRefreshListener(std::function<void()> listener) { listener_ = std::move(listener); }
+  // Told the rectangle each refresh shows (the whole canvas for Refresh()).
+  using RegionListener = std::function<void(int x, int y, int w, int h)>;
+  void setRefreshListener(RegionListener listener) { regionListener_ = std::move(listener); }
+  void setRefreshListener(std::function<void()> listener) {
+    regionListener_ = [listener = std::move(listener)](int, int, int, int) { listener(); };
+  }
 
   Colour BackColor() const { return back_; }
   // Changing the background colour clears the image to it, as a picture box does.
@@ -71,7 +80,7 @@ class Canvas {
   Colour back_;
   std::vector<Colour> pixels_;
   int refreshes_ = 0;
-  std::function<void()> listener_;
+  RegionListener regionListener_;
 };
 
 inline void SetPixel(Canvas& canvas, int x, int y, Colour colour) { canvas.SetPixel(x, y, colour); }

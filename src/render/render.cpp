@@ -65,20 +65,25 @@ void RenderTile(const clsPatTable& patterns, int tile, const std::array<Colour, 
   });
 }
 
-void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest) {
+void RenderAttributeBlock(const clsAttTable& attributes, int block, Canvas& dest) {
   static constexpr int kQuadrantX[4] = {0, 16, 0, 16};
   static constexpr int kQuadrantY[4] = {0, 0, 16, 16};
+  if (static_cast<unsigned>(block) >= kAttributeTableBytes) return;
+  const int bx = block % 8;
+  const int by = block / 8;
+  const std::uint8_t byte = attributes.getAttByte(static_cast<std::int16_t>(block));
+  for (int j = 0; j < 4; ++j) {
+    // Quadrant j's two bits: the same pair as characters 7 - 2j and 8 - 2j of
+    // Dec2Bin(byte), without building the text for every block.
+    const Colour colour = kMapColours[(byte >> (2 * j)) & 3];
+    dest.SetPixels(32 * bx + kQuadrantX[j], 32 * by + kQuadrantY[j], 16, 16,
+                   [colour](int, int) { return colour; });
+  }
+}
+
+void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest) {
   for (int bx = 0; bx < 8; ++bx) {
-    for (int by = 0; by < 8; ++by) {
-      const std::uint8_t byte = attributes.getAttByte(static_cast<std::int16_t>(by * 8 + bx));
-      for (int j = 0; j < 4; ++j) {
-        // Quadrant j's two bits: the same pair as characters 7 - 2j and 8 - 2j of
-        // Dec2Bin(byte), without building the text for every block.
-        const Colour colour = kMapColours[(byte >> (2 * j)) & 3];
-        dest.SetPixels(32 * bx + kQuadrantX[j], 32 * by + kQuadrantY[j], 16, 16,
-                       [colour](int, int) { return colour; });
-      }
-    }
+    for (int by = 0; by < 8; ++by) RenderAttributeBlock(attributes, by * 8 + bx, dest);
   }
   dest.Refresh();
 }

@@ -35,3 +35,5 @@ void RenderTile(const clsPatTable& patterns, int tile, const std::array<Colour, 
                 int scale, int x, int y, Canvas& dest);
 // The 256 x 240 attribute map in the fixed map colours.
 void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest);
+// One 32 x 32 block (0..63) of the attribute map; no refresh.
+void RenderAttributeBlock(const clsAttTable& attributes, int block, Canvas& dest);

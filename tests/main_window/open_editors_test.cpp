@@ -120,23 +120,25 @@ TEST_F(OpenEditorsTest, PatternEditorRedrawsPatternTableScreenAndPreview) {
   QTest::mouseClick(Child<QPushButton>("cmdNextPal"), Qt::LeftButton);  // main shows set 1
   ResetRefreshCounts();
 
-  WhileOpen("frmPatEdit", [](EditorWindow* editor) {
+  WhileOpen("frmPatEdit", [this](EditorWindow* editor) {
     auto* next = editor->findChild<QPushButton*>("cmdnext");
     for (int i = 0; i < 3; ++i) QTest::mouseClick(next, Qt::LeftButton);  // editor on set 3
     auto* tile = editor->findChild<CanvasWidget*>("picTileEditor");
     QTest::mousePress(tile, Qt::RightButton, {}, {4, 4});  // tile 0, pixel (0, 0) = 1
     QTest::mouseRelease(tile, Qt::RightButton, {}, {4, 4});
+    EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 0}, {"picPatternTable", 0},
+                                                 {"picAttributeTable", 0}, {"picSelectedTile", 0}})) << "the hidden main window draws nothing";
   });
   QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
 
   ExpectOpenedAndRestored();
   EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 0), 1);
-  // The views follow each change as it is made: one pixel of tile 0 redraws
-  // the pattern table and the screen once; the preview shows tile 5, untouched.
+  // Hidden while the editor was open, the window draws every view once when
+  // it comes back.
   EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
                                                          {"picPatternTable", 1},
-                                                         {"picAttributeTable", 0},
-                                                         {"picSelectedTile", 0}}));
+                                                         {"picAttributeTable", 1},
+                                                         {"picSelectedTile", 1}}));
   // The pattern table is back in the main window's set 1; the screen in set 0.
   EXPECT_EQ(View("picPatternTable")->canvas().GetPixel(0, 0), EntryColour(4 + 1));
   EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(1));
@@ -149,19 +151,21 @@ TEST_F(OpenEditorsTest, AttributeEditorRedrawsMapAndScreenOnly) {
   SelectTileOnMain(0x21);
   ResetRefreshCounts();
 
-  WhileOpen("frmAttEdit", [](EditorWindow* editor) {
+  WhileOpen("frmAttEdit", [this](EditorWindow* editor) {
     QTest::mouseClick(editor->findChild<CanvasWidget*>("picmain"), Qt::LeftButton, {}, {5, 5});
     QTest::mouseClick(editor->findChild<QRadioButton*>("optpalette(2)"), Qt::LeftButton);
     QTest::mouseClick(editor->findChild<Swatch*>("lblmapeditor(0)"), Qt::LeftButton);
+    EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 0}, {"picPatternTable", 0},
+                                                 {"picAttributeTable", 0}, {"picSelectedTile", 0}})) << "the hidden main window draws nothing";
   });
   QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {100, 100});
 
   ExpectOpenedAndRestored();
   EXPECT_EQ(AttTable().getAttByte(0), 0x02);
   EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
-                                                         {"picPatternTable", 0},
+                                                         {"picPatternTable", 1},
                                                          {"picAttributeTable", 1},
-                                                         {"picSelectedTile", 0}}));
+                                                         {"picSelectedTile", 1}}));
   EXPECT_EQ(View("picAttributeTable")->canvas().GetPixel(0, 0), kMapColours[2]);
   EXPECT_EQ(View("picNameTable")->canvas().GetPixel(0, 0), EntryColour(8));
   EXPECT_EQ(TestDocument().selectedTile(), 0x21);
@@ -175,21 +179,23 @@ TEST_P(OpenPaletteEditorTest, DoubleClickOnAnySwatchOpensThePaletteEditor) {
   SelectTileOnMain(0);
   ResetRefreshCounts();
 
-  WhileOpen("frmPalEdit", [](EditorWindow* editor) {
+  WhileOpen("frmPalEdit", [this](EditorWindow* editor) {
     QTest::mouseClick(editor->findChild<Swatch*>("lblnespal(22)"), Qt::LeftButton);  // 0x16
     QTest::mouseClick(editor->findChild<Swatch*>("lblPal(1)"), Qt::LeftButton);
     QTest::mouseClick(editor->findChild<Swatch*>("lblPal(20)"), Qt::LeftButton);
+    EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 0}, {"picPatternTable", 0},
+                                                 {"picAttributeTable", 0}, {"picSelectedTile", 0}})) << "the hidden main window draws nothing";
   });
   QTest::mouseDClick(Child<Swatch>(QStringLiteral("lblPal(%1)").arg(GetParam())), Qt::LeftButton);
 
   ExpectOpenedAndRestored();
   EXPECT_EQ(Palette().getPalette(1), 0x16);
   EXPECT_EQ(Palette().getPalette(20), 0x16);
-  // Each entry set is one change, and the views redraw once for each.
-  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 2},
-                                                         {"picPatternTable", 2},
-                                                         {"picAttributeTable", 0},
-                                                         {"picSelectedTile", 2}}));
+  // Two entries set while hidden: one draw of every view on the way back.
+  EXPECT_EQ(RefreshCounts(), (std::map<std::string, int>{{"picNameTable", 1},
+                                                         {"picPatternTable", 1},
+                                                         {"picAttributeTable", 1},
+                                                         {"picSelectedTile", 1}}));
   const Colour red = RGBColour(255, 34, 0);
   EXPECT_EQ(Child<Swatch>("lblPal(1)")->BackColor(), red);
   EXPECT_EQ(Child<Swatch>("lblPal(20)")->BackColor(), red);
