@@ -2,13 +2,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QUndoStack>
 #include <QWidget>
 
 #include "document/screen_document.h"
 
 void AddUndoRedoItems(QWidget& window, ScreenDocument& doc, QMenu* menu) {
-  QUndoStack& history = doc.history();
+  History& history = doc.history();
   auto* undo = new QAction(&window);
   undo->setObjectName(QStringLiteral("menuEditUndo"));
   undo->setShortcuts(QKeySequence::Undo);
@@ -35,9 +34,8 @@ void AddUndoRedoItems(QWidget& window, ScreenDocument& doc, QMenu* menu) {
   };
   showUndo();
   showRedo();
-  QObject::connect(&history, &QUndoStack::indexChanged, undo, showUndo);
-  QObject::connect(&history, &QUndoStack::indexChanged, redo, showRedo);
-  QObject::connect(&history, &QUndoStack::cleanChanged, undo, showUndo);
+  QObject::connect(&history, &History::indexChanged, undo, showUndo);
+  QObject::connect(&history, &History::indexChanged, redo, showRedo);
   QObject::connect(undo, &QAction::triggered, &doc, [&doc] { doc.Undo(); });
   QObject::connect(redo, &QAction::triggered, &doc, [&doc] { doc.Redo(); });
 

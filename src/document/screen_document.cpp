@@ -1,6 +1,5 @@
 #include "document/screen_document.h"
 
-#include <QUndoCommand>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -189,7 +188,7 @@ bool ScreenDocument::DiskKey::operator<(const DiskKey& o) const {
 
 // One step of the history: the bytes it changed and, for a load, the
 // bindings before and after it.
-class TableStep : public QUndoCommand {
+class TableStep : public HistoryStep {
  public:
   using Region = ScreenDocument::Region;
   using BindingChange = ScreenDocument::BindingChange;
@@ -197,15 +196,14 @@ class TableStep : public QUndoCommand {
   // The commonest step: one byte of one table.
   TableStep(ScreenDocument& doc, const QString& name, const Region& r, std::size_t offset,
             std::uint8_t before, std::uint8_t after)
-      : doc_(&doc) {
-    setText(name);
+      : HistoryStep(name), doc_(&doc) {
     inline_[0] = static_cast<std::uint8_t>(r.kind);
     inline_[1] = static_cast<std::uint8_t>(r.screen);
     inline_[2] = static_cast<std::uint8_t>(offset & 0xFF);
     inline_[3] = static_cast<std::uint8_t>(offset >> 8);
     inline_[4] = before;
     inline_[5] = after;
-    state_ = kFirst | kInline;
+    state_ = kInline;
   }
 
   struct Map {
@@ -213,29 +211,35 @@ class TableStep : public QUndoCommand {
     std::vector<SceneScreen> screens;
   };
   TableStep(ScreenDocument& doc, const QString& name, Map before, Map after)
-      : doc_(&doc), heavy_(std::make_unique<Heavy>()) {
-    setText(name);
+      : HistoryStep(name), doc_(&doc), heavy_(std::make_unique<Heavy>()) {
     heavy_->map = std::make_unique<std::pair<Map, Map>>(std::move(before), std::move(after));
-    state_ = kFirst;
   }
 
   TableStep(ScreenDocument& doc, const QString& name, Diff diff, std::vector<BindingChange> bindings)
-      : doc_(&doc), heavy_(std::make_unique<Heavy>()) {
-    setText(name);
+      : HistoryStep(name), doc_(&doc), heavy_(std::make_unique<Heavy>()) {
     diff.shrink_to_fit();
     heavy_->diff = std::move(diff);
     heavy_->bindings = std::move(bindings);
-    state_ = kFirst;
   }
 
   void undo() override { Apply(false); }
-  void redo() override {
-    // The change is already in the tables when the step is pushed.
-    if (state_ & kFirst) {
-      state_ = static_cast<std::uint8_t>(state_ & ~kFirst);
-      return;
+  void redo() override { Apply(true); }
+
+  // What the step holds, with a heap block's usual overhead for each block.
+  std::size_t bytes() const override {
+    constexpr std::size_t kBlock = 16;
+    std::size_t total = sizeof(TableStep) + kBlock;
+    if (!heavy_) return total;
+    total += sizeof(Heavy) + kBlock + heavy_->diff.capacity() + kBlock;
+    for (const BindingChange& b : heavy_->bindings) {
+      total += sizeof(BindingChange) + b.before.path.capacity() + b.after.path.capacity() +
+               b.before.label.capacity() + b.after.label.capacity();
     }
-    Apply(true);
+    if (heavy_->map) {
+      total += sizeof(*heavy_->map) + kBlock +
+               (heavy_->map->first.screens.size() + heavy_->map->second.screens.size()) * sizeof(SceneScreen);
+    }
+    return total;
   }
 
   void Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
@@ -298,7 +302,6 @@ class TableStep : public QUndoCommand {
   // a copy of its name, and a one-byte change lives in the step itself,
   // which then takes 40 bytes beside what the history keeps for every step.
   static constexpr std::uint8_t kInline = 0x01;
-  static constexpr std::uint8_t kFirst = 0x80;
   struct Heavy {
     Diff diff;
     std::vector<BindingChange> bindings;
@@ -307,7 +310,37 @@ class TableStep : public QUndoCommand {
   ScreenDocument* doc_;
   std::unique_ptr<Heavy> heavy_;
   std::uint8_t inline_[6] = {};
-  std::uint8_t state_ = 0;  // inline or not, and whether the step is still to skip its first redo
+  std::uint8_t state_ = 0;  // inline or not
+};
+
+// A shift of a screen's name table is a rotation: its undo is the opposite
+// shift, so the step holds no bytes at all.
+class ShiftStep : public HistoryStep {
+ public:
+  using Direction = ScreenDocument::Direction;
+  ShiftStep(ScreenDocument& doc, const QString& name, int screen, Direction direction)
+      : HistoryStep(name), doc_(&doc), screen_(screen), direction_(direction) {}
+  void undo() override { doc_->ShiftNames(screen_, Opposite(direction_)); }
+  void redo() override { doc_->ShiftNames(screen_, direction_); }
+  std::size_t bytes() const override { return sizeof(ShiftStep) + 16; }
+
+ private:
+  static Direction Opposite(Direction d) {
+    switch (d) {
+      case Direction::Up:
+        return Direction::Down;
+      case Direction::Down:
+        return Direction::Up;
+      case Direction::Left:
+        return Direction::Right;
+      case Direction::Right:
+        break;
+    }
+    return Direction::Left;
+  }
+  ScreenDocument* doc_;
+  int screen_;
+  Direction direction_;
 };
 
 ScreenDocument::ScreenDocument(QObject* parent) : QObject(parent) {
@@ -360,6 +393,49 @@ void ScreenDocument::SetRegionBytes(const Region& r, const std::vector<std::uint
     case TableKind::Palette:
       scene_.palette.setBytes(fill(scene_.palette.bytes()));
       return;
+  }
+}
+
+std::uint8_t ScreenDocument::PeekRegion(const Region& r, std::size_t offset) const {
+  const auto i = static_cast<std::int16_t>(offset);
+  switch (r.kind) {
+    case TableKind::NameTable:
+      return scene_.screens[static_cast<std::size_t>(r.screen)].names.getByte(i);
+    case TableKind::AttributeTable:
+      return scene_.screens[static_cast<std::size_t>(r.screen)].attributes.getAttByte(i);
+    case TableKind::Palette:
+      return scene_.palette.getPalette(i);
+    case TableKind::PatternTable:
+      return scene_.patterns.pixels()[offset];
+    case TableKind::SpritePatternTable:
+      break;
+  }
+  return scene_.spritePatterns.pixels()[offset];
+}
+
+// Runs of the bytes a gesture changed one by one: their first values, then
+// what they hold now. Bytes set back to where they were are left out.
+void ScreenDocument::AppendBytes(std::vector<std::uint8_t>& diff, const Region& r,
+                                 const std::map<std::size_t, std::uint8_t>& old) const {
+  std::vector<std::pair<std::size_t, std::uint8_t>> changed;
+  for (const auto& [offset, value] : old) {
+    if (PeekRegion(r, offset) != value) changed.emplace_back(offset, value);
+  }
+  std::size_t i = 0;
+  while (i < changed.size()) {
+    std::size_t end = i + 1;
+    while (end < changed.size() && changed[end].first == changed[end - 1].first + 1) ++end;
+    const std::size_t offset = changed[i].first;
+    const std::size_t length = end - i;
+    diff.push_back(static_cast<std::uint8_t>(r.kind));
+    diff.push_back(static_cast<std::uint8_t>(r.screen));
+    diff.push_back(static_cast<std::uint8_t>(offset & 0xFF));
+    diff.push_back(static_cast<std::uint8_t>(offset >> 8));
+    diff.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    diff.push_back(static_cast<std::uint8_t>(length >> 8));
+    for (std::size_t k = i; k < end; ++k) diff.push_back(changed[k].second);
+    for (std::size_t k = i; k < end; ++k) diff.push_back(PeekRegion(r, changed[k].first));
+    i = end;
   }
 }
 
@@ -535,7 +611,14 @@ void ScreenDocument::setMasterColours(const MasterColours& colours) {
 // --- Edits.
 
 void ScreenDocument::TouchInGesture(const Region& r) {
-  if (gestureBefore_.find(r) == gestureBefore_.end()) gestureBefore_.emplace(r, RegionBytes(r));
+  if (gestureBefore_.find(r) != gestureBefore_.end()) return;
+  std::vector<std::uint8_t> before = RegionBytes(r);
+  // Bytes the gesture changed one by one before this are put back as they were.
+  if (const auto it = gestureBytes_.find(r); it != gestureBytes_.end()) {
+    for (const auto& [offset, old] : it->second) before[offset] = old;
+    gestureBytes_.erase(it);
+  }
+  gestureBefore_.emplace(r, std::move(before));
 }
 
 template <typename Change>
@@ -564,28 +647,11 @@ void ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& re
 
 void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::size_t offset,
                               std::uint8_t value, DocumentChange what) {
-  std::uint8_t old = 0;
-  switch (r.kind) {
-    case TableKind::NameTable:
-      old = scene_.screens[static_cast<std::size_t>(r.screen)].names.getByte(static_cast<std::int16_t>(offset));
-      break;
-    case TableKind::AttributeTable:
-      old = scene_.screens[static_cast<std::size_t>(r.screen)].attributes.getAttByte(
-          static_cast<std::int16_t>(offset));
-      break;
-    case TableKind::Palette:
-      old = scene_.palette.getPalette(static_cast<std::int16_t>(offset));
-      break;
-    case TableKind::PatternTable:
-      old = scene_.patterns.pixels()[offset];
-      break;
-    case TableKind::SpritePatternTable:
-      old = scene_.spritePatterns.pixels()[offset];
-      break;
-  }
+  const std::uint8_t old = PeekRegion(r, offset);
   if (old == value) return;
   if (gestureOpen_) {
-    TouchInGesture(r);
+    // A stroke keeps each changed byte's first value, not a copy of the table.
+    if (gestureBefore_.find(r) == gestureBefore_.end()) gestureBytes_[r].emplace(offset, old);
   } else {
     history_.push(new TableStep(*this, stepName, r, offset, old, value));
   }
@@ -650,29 +716,41 @@ void ScreenDocument::PlaceTileOn(int screen, int column, int row, std::uint8_t t
            static_cast<std::size_t>(row * kScreenColumns + column), tile, what);
 }
 
-void ScreenDocument::ShiftScreen(Direction direction) {
-  static const QString kStepName = tr("Shift Screen");
-  clsNameTable& names = scene_.screens[static_cast<std::size_t>(current_)].names;
+// Shifts the screen's names and tells the views; the history's part is the caller's.
+void ScreenDocument::ShiftNames(int screen, Direction direction) {
+  clsNameTable& names = scene_.screens[static_cast<std::size_t>(screen)].names;
+  switch (direction) {
+    case Direction::Up:
+      names.ShiftScreenUp();
+      break;
+    case Direction::Down:
+      names.ShiftScreenDown();
+      break;
+    case Direction::Left:
+      names.ShiftScreenLeft();
+      break;
+    case Direction::Right:
+      names.ShiftScreenRight();
+      break;
+  }
+  const Region r{TableKind::NameTable, screen};
+  UpdateModified({r});
   DocumentChange what;
   what.tables = TableBit(TableKind::NameTable);
-  what.screen = current_;
+  what.screen = screen;
   what.cells = CellRect::Whole();
-  Edit(kStepName, {{TableKind::NameTable, current_}}, [&] {
-    switch (direction) {
-      case Direction::Up:
-        names.ShiftScreenUp();
-        break;
-      case Direction::Down:
-        names.ShiftScreenDown();
-        break;
-      case Direction::Left:
-        names.ShiftScreenLeft();
-        break;
-      case Direction::Right:
-        names.ShiftScreenRight();
-        break;
-    }
-  }, what);
+  Emit(what);
+}
+
+void ScreenDocument::ShiftScreen(Direction direction) {
+  static const QString kStepName = tr("Shift Screen");
+  const Region r{TableKind::NameTable, current_};
+  const std::array<std::uint8_t, kNameTableBytes> before = names().bytes();
+  if (gestureOpen_) TouchInGesture(r);
+  ShiftNames(current_, direction);
+  // A screen that looks the same shifted (all one tile) changed nothing.
+  if (names().bytes() == before || gestureOpen_) return;
+  history_.push(new ShiftStep(*this, kStepName, current_, direction));
 }
 
 namespace {
@@ -726,6 +804,7 @@ void ScreenDocument::BeginGesture(const QString& stepName) {
   gestureOpen_ = true;
   gestureName_ = stepName;
   gestureBefore_.clear();
+  gestureBytes_.clear();
 }
 
 void ScreenDocument::SetPixel(int tile, int x, int y, int value) {
@@ -741,7 +820,9 @@ void ScreenDocument::EndGesture() {
   gestureOpen_ = false;
   Diff diff;
   for (const auto& [r, before] : gestureBefore_) AppendDiff(diff, r.kind, r.screen, before, RegionBytes(r));
+  for (const auto& [r, bytes] : gestureBytes_) AppendBytes(diff, r, bytes);
   gestureBefore_.clear();
+  gestureBytes_.clear();
   if (!diff.empty()) history_.push(new TableStep(*this, gestureName_, std::move(diff), {}));
 }
 
@@ -763,6 +844,7 @@ void ScreenDocument::StartHistoryHere() {
 void ScreenDocument::Clear() {
   gestureOpen_ = false;
   gestureBefore_.clear();
+  gestureBytes_.clear();
   history_.clear();
   scene_ = Scene{};
   look_ = ColourLook{&scene_.master, false};
@@ -995,7 +1077,7 @@ raw_file::Result ScreenDocument::SaveScreen() {
 
 void ScreenDocument::Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
   for (int i = 0; i < history_.count(); ++i) {
-    auto* step = dynamic_cast<TableStep*>(const_cast<QUndoCommand*>(history_.command(i)));
+    auto* step = dynamic_cast<TableStep*>(history_.step(i));
     if (step) step->Retarget(r, from, to);
   }
 }

@@ -11,13 +11,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QUndoStack>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "document/history.h"
 #include "scene/scene.h"
 #include "screen_data/raw_file.h"
 
@@ -151,7 +151,7 @@ class ScreenDocument : public QObject {
   bool isModified() const { return modifiedCount_ > 0; }
 
   // --- History.
-  QUndoStack& history() { return history_; }
+  History& history() { return history_; }
   void Undo();
   void Redo();
   // What has been done so far is where the history begins: nothing before it
@@ -171,6 +171,7 @@ class ScreenDocument : public QObject {
 
  private:
   friend class TableStep;
+  friend class ShiftStep;
 
   // A table of the scene: its kind and, for the per-screen kinds, its screen.
   struct Region {
@@ -198,10 +199,14 @@ class ScreenDocument : public QObject {
             DocumentChange what);
   // Remembers a region's bytes before a gesture first changes it.
   void TouchInGesture(const Region& r);
+  void ShiftNames(int screen, Direction direction);
   // A one-byte change, the commonest step: kept inside the step itself.
   void EditByte(const QString& stepName, const Region& r, std::size_t offset, std::uint8_t value,
                 DocumentChange what);
   void PokeRegion(const Region& r, std::size_t offset, std::uint8_t value);
+  std::uint8_t PeekRegion(const Region& r, std::size_t offset) const;
+  void AppendBytes(std::vector<std::uint8_t>& diff, const Region& r,
+                   const std::map<std::size_t, std::uint8_t>& old) const;
   // Puts a map of that size with those screens in place (a resize or its undo).
   void SetMap(int w, int h, const std::vector<SceneScreen>& screens);
 
@@ -253,9 +258,10 @@ class ScreenDocument : public QObject {
   bool gestureOpen_ = false;
   QString gestureName_;
   DocumentChange gestureChange_;
-  std::map<Region, std::vector<std::uint8_t>> gestureBefore_;
+  std::map<Region, std::vector<std::uint8_t>> gestureBefore_;    // whole tables, for edits of many bytes
+  std::map<Region, std::map<std::size_t, std::uint8_t>> gestureBytes_;  // each byte's old value, as it goes
 
-  QUndoStack history_;
+  History history_;
 };
 
 Q_DECLARE_METATYPE(DocumentChange)

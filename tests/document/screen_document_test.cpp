@@ -399,3 +399,89 @@ TEST(ScreenDocument, LookChangesSayLookAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stroke keeps the bytes it changed as it went, not a copy of the table:
+// each further pixel adds the same few bytes to its step.
+TEST(ScreenDocumentHistory, AStrokeHoldsOnlyTheBytesItChanged) {
+  const auto strokeBytes = [](int pixels) {
+    ScreenDocument doc;
+    doc.BeginGesture(QStringLiteral("Draw Pixels"));
+    for (int i = 0; i < pixels; ++i) doc.SetPixel(i, 3, 3, 2);  // one pixel in each of `pixels` tiles
+    doc.SetPixel(0, 5, 5, 1);
+    doc.SetPixel(0, 5, 5, 0);  // drawn and taken back: no change
+    doc.EndGesture();
+    EXPECT_EQ(doc.history().count(), 1);
+    return doc.history().step(0)->bytes();
+  };
+  const std::size_t two = strokeBytes(2);
+  const std::size_t three = strokeBytes(3);
+  const std::size_t sixtyFour = strokeBytes(64);
+  EXPECT_EQ(three - two, 8u) << "a run header, the old byte and the new one";
+  EXPECT_LT(sixtyFour, 1024u) << "nothing like the 16 KB of the table";
+
+  ScreenDocument doc;
+  doc.BeginGesture(QStringLiteral("Draw Pixels"));
+  doc.SetPixel(9, 0, 0, 3);
+  doc.SetPixel(9, 1, 0, 3);
+  doc.SetPixel(9, 0, 0, 1);  // the same pixel again: its first value is kept
+  doc.EndGesture();
+  doc.Undo();
+  EXPECT_EQ(doc.patterns().getPixelValue(9, 0, 0, 0), 0);
+  EXPECT_EQ(doc.patterns().getPixelValue(9, 0, 1, 0), 0);
+  doc.Redo();
+  EXPECT_EQ(doc.patterns().getPixelValue(9, 0, 0, 0), 1);
+  EXPECT_EQ(doc.patterns().getPixelValue(9, 0, 1, 0), 3);
+}
+
+// A shift is stored as its direction and undone by the opposite shift.
+TEST(ScreenDocumentHistory, AShiftStepHoldsItsDirectionOnly) {
+  ScreenDocument doc;
+  for (int i = 0; i < 5; ++i) doc.PlaceTile(i, i, static_cast<std::uint8_t>(i + 1));
+  doc.StartHistoryHere();
+  const auto before = doc.names().bytes();
+  doc.ShiftScreen(ScreenDocument::Direction::Up);
+  doc.ShiftScreen(ScreenDocument::Direction::Left);
+  const auto after = doc.names().bytes();
+  ASSERT_EQ(doc.history().count(), 2);
+  EXPECT_LT(doc.history().step(0)->bytes(), 100u) << "none of the table's 960 bytes";
+  EXPECT_EQ(doc.names().getByte(0), 2) << "(1, 1) went up and left to (0, 0)";
+  doc.Undo();
+  doc.Undo();
+  EXPECT_EQ(doc.names().bytes(), before);
+  doc.Redo();
+  doc.Redo();
+  EXPECT_EQ(doc.names().bytes(), after);
+
+  // A screen of one tile looks the same shifted: no step.
+  ScreenDocument blank;
+  blank.ShiftScreen(ScreenDocument::Direction::Down);
+  EXPECT_EQ(blank.history().count(), 0);
+}
+
+// Past the bound the oldest steps go. If the step the file was saved at goes
+// with them, the table stays unsaved: the saved state can't be reached again
+// by undoing, and nothing pretends it was.
+TEST(ScreenDocumentHistory, TheBoundDropsTheOldestStepsAndNeverFakesTheSavedState) {
+  TempDir dir;
+  const std::string path = dir.write("a.nat", std::vector<std::uint8_t>(960, 0));
+  ScreenDocument doc;
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, path, "a.nat"));
+  doc.PlaceTile(0, 0, 1);
+  const std::size_t oneStep = doc.history().step(1)->bytes();
+  doc.history().setByteLimit(10 * oneStep);
+  for (int i = 1; i < 30; ++i) doc.PlaceTile(i, 0, 1);
+  EXPECT_LE(doc.history().bytes(), 10 * oneStep);
+  EXPECT_EQ(doc.history().count(), 10);
+  EXPECT_EQ(doc.history().index(), 10);
+  while (doc.history().canUndo()) doc.Undo();
+  EXPECT_EQ(doc.names().getByte(19), 1) << "the oldest placements can't be undone any more";
+  EXPECT_EQ(doc.names().getByte(20), 0);
+  EXPECT_TRUE(doc.isModified(TableKind::NameTable)) << "the file still holds zeros";
+  EXPECT_EQ(doc.binding(TableKind::NameTable).path, path);
+  ASSERT_TRUE(doc.Save(TableKind::NameTable));
+  EXPECT_FALSE(doc.isModified());
+}
+
+}  // namespace
