@@ -215,6 +215,18 @@ void HexTextView::buildGlyphs() {
   picture_.fill(palette().color(QPalette::Base));
 }
 
+namespace {
+
+// One glyph's rows into the picture with a width known when compiling: a
+// shift copies 2850 glyphs, and copies of a fixed size are a few moves each
+// where a copy of any length is a call.
+template <int W>
+void CopyGlyph(const quint32* glyph, uchar* row, qsizetype stride, int h) {
+  for (int y = 0; y < h; ++y, row += stride, glyph += W) std::memcpy(row, glyph, W * sizeof(quint32));
+}
+
+}  // namespace
+
 // Copies each character's glyph into the picture, row by row: a shift
 // redraws all 2850 characters, so this stays a plain copy of pixels.
 void HexTextView::drawChars(int line, int from, int to) {
@@ -229,8 +241,18 @@ void HexTextView::drawChars(int line, int from, int to) {
     const bool selected = position >= selStart && position < selEnd;
     const quint32* glyph = glyphs_[selected ? 1 : 0][glyphAt(line, column)].data();
     uchar* row = top + sizeof(quint32) * ((kTextLeft - kFrame + kCharWidth * column) * scale_);
-    for (int y = 0; y < h; ++y, row += stride, glyph += w) {
-      std::copy_n(glyph, w, reinterpret_cast<quint32*>(row));
+    switch (scale_) {
+      case 1:
+        CopyGlyph<kCharWidth>(glyph, row, stride, h);
+        break;
+      case 2:
+        CopyGlyph<2 * kCharWidth>(glyph, row, stride, h);
+        break;
+      default:
+        for (int y = 0; y < h; ++y, row += stride, glyph += w) {
+          std::copy_n(glyph, w, reinterpret_cast<quint32*>(row));
+        }
+        break;
     }
   }
 }
@@ -261,6 +283,13 @@ void HexTextView::setBytes(const std::array<std::uint8_t, kCells>& bytes) {
 
 void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
                            const std::vector<int>& cells) {
+  // Hidden (behind an editor, or closed): the text follows at once, the
+  // picture is drawn when there is something to show it on.
+  if (!isVisible() && !picture_.isNull()) {
+    bytes_ = bytes;
+    pictureStale_ = true;
+    return;
+  }
   if (picture_.isNull()) {
     bytes_ = bytes;
     drawAll();
@@ -375,7 +404,10 @@ bool HexTextView::event(QEvent* event) {
 void HexTextView::paintEvent(QPaintEvent* event) {
   // Moved to a screen of another pixel ratio: the glyphs are drawn afresh.
   if (!picture_.isNull() && std::max(1, qCeil(devicePixelRatioF())) != scale_) picture_ = QImage();
-  if (picture_.isNull()) drawAll();
+  if (picture_.isNull() || pictureStale_) {
+    pictureStale_ = false;
+    drawAll();
+  }
   QPainter painter(this);
   const QRect inside = contentsRect();
   for (const QRect& r : event->region()) {

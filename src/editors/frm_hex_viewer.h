@@ -90,6 +90,7 @@ class HexTextView : public QFrame {
   std::array<std::array<std::vector<quint32>, kGlyphs>, 2> glyphs_;
   QImage picture_;  // the area inside the frame
   int scale_ = 1;
+  bool pictureStale_ = false;  // bytes_ changed while hidden: drawn at the next paint
   int bandTop_ = 0;  // where a line's 8 rows start, from the top of its text line
   int anchor_ = 0;
   int cursor_ = 0;
