@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/png_file.h"
+#include "formats/picture_file.h"
 #include "formats/export_formats.h"
 #include "formats/screen_files.h"
 #include "render/render.h"

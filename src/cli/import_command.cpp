@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/png_file.h"
+#include "formats/picture_file.h"
 #include "import/import_picture.h"
 #include "screen_data/palette.h"
 #include "screen_data/raw_file.h"
@@ -32,8 +32,7 @@ int RunImport(const std::string& picture, int maxTiles, bool exact, const std::s
   int w = 0;
   int h = 0;
   std::vector<std::uint32_t> argb;
-  std::string reason;
-  if (!ReadPicture(picture, &w, &h, &argb, &reason)) return Say(err, picture, reason);
+  if (raw_file::Result r = ReadPicture(picture, &w, &h, &argb); !r) return Say(err, picture, r.reason);
 
   const tq_import::ImportResult result =
       tq_import::ImportPicture(w, h, argb.data(), BuiltInMasterColours(), maxTiles);

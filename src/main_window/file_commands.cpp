@@ -12,8 +12,8 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "cli/png_file.h"
 #include "display/canvas_widget.h"
+#include "formats/picture_file.h"
 #include "formats/screen_files.h"
 #include "import/import_picture.h"
 #include "main_window/frm_main.h"
@@ -286,8 +286,7 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> argb;
-  std::string reason;
-  if (!ReadPicture(path, &width, &height, &argb, &reason)) return {false, reason};
+  if (raw_file::Result r = ReadPicture(path, &width, &height, &argb); !r) return r;
   const tq_import::ImportResult result =
       tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
   if (!result.ok) return {false, result.error};
@@ -313,7 +312,7 @@ void frmMain::ImportImage() {
   QApplication::restoreOverrideCursor();
   if (!r) {
     // A picture too large for a screen is refused in words of its own.
-    if (r.reason.rfind("The picture is", 0) == 0) {
+    if (r.kind == raw_file::ErrorKind::PictureTooLarge) {
       Tell(QString::fromStdString(r.reason), kStyleWarning);
     } else {
       TellError(r);
@@ -353,7 +352,7 @@ void frmMain::MasterPaletteLoad() {
   MasterColours colours{};
   const raw_file::Result r = ReadMasterPalette(LocalPath(dlgmain.FileName), colours);
   if (!r) {
-    if (r.reason.rfind("Not a master palette", 0) == 0) {
+    if (r.kind == raw_file::ErrorKind::NotMasterPalette) {
       Tell(QString::fromStdString(r.reason), kStyleWarning);
     } else {
       TellError(r);

@@ -152,7 +152,7 @@ TEST(Import, RefusedPicturesAreStatusOne) {
       {textPath, "tilequill: " + textPath + ": not a picture that can be read (png, bmp or gif)"},
       {emptyPath, "tilequill: " + emptyPath + ": not a picture that can be read (png, bmp or gif)"},
       // A PNG cut short is refused, not imported as far as it goes.
-      {cutPath, "tilequill: " + cutPath + ": not a picture that can be read (png, bmp or gif)"},
+      {cutPath, "tilequill: " + cutPath + ": not a whole picture (the file ends early)"},
       {dir.file("none.png"), "tilequill: " + dir.file("none.png") + ": no such file"},
       {dir.path().string(), "tilequill: " + dir.path().string() + ": is a folder"},
   };

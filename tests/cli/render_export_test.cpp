@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/cli_test_support.h"
-#include "cli/png_file.h"
+#include "formats/picture_file.h"
 #include "formats/screen_files.h"
 #include "render/render.h"
 #include "screen_data/raw_file.h"
