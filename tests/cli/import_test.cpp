@@ -11,6 +11,7 @@
 
 #include "cli/cli_test_support.h"
 #include "import/import_picture.h"
+#include "pictures/picture_fixtures.h"
 #include "screen_data/palette.h"
 #include "support/temp_dir.h"
 
@@ -174,6 +175,31 @@ TEST(Import, UnwritableStemIsStatusOne) {
   const CliRun run = RunCli({"import", path, "-o", stem});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tilequill: " + stem + ".chr: the folder " + dir.file("missing") + " does not exist\n");
+}
+
+// The real program, because libpng writes its errors to standard error
+// itself: the program's one line must be all that reaches the user.
+TEST(Import, DecoderMessagesNeverReachStandardError) {
+  TempDir dir;
+  const struct {
+    std::string name;
+    Bytes bytes;
+    std::string reason;
+  } cases[] = {
+      {"header.png", PngWithInvalidHeader(), "not a picture that can be read (png, bmp or gif)"},
+      {"data.png", PngWithBrokenData(), "not a picture that can be read (png, bmp or gif)"},
+      {"cut.png", Cut(BlackPng(16, 16), 13), "not a whole picture (the file ends early)"},
+      {"huge.png", BlackPng(8000, 8000),
+       "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write(c.name, c.bytes);
+    const CliRun run = RunBinary({"import", path, "-o", dir.file("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tilequill: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 }  // namespace
