@@ -15,7 +15,7 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, EditorArgumentsAreNoCommand) {
-  const Args cases[] = {{}, {"screen.nam"}, {"a.chr", "b.pal"}, {"renders"}, {"a.nat", "--bogus"}};
+  const Args cases[] = {{}, {"screen.nam"}, {"a.chr", "b.pal"}, {"dir/screen"}, {"a.nat", "--bogus"}};
   for (const Args& args : cases) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.status, -1) << (args.empty() ? "(none)" : args[0]);
