@@ -153,7 +153,7 @@ const std::vector<ExportFormat>& ExportFormats() {
        false},
       {ExportForm::C, "c", ".h", "C array", "const unsigned char ID[SIZE] = { ... }; 16 values a line", false},
       {ExportForm::Asm, "asm", ".s", "ca65 source",
-       "ca65 source: .export ID, .segment, the label ID: and .byte lines of 16 values", false},
+       "ca65 source: the label ID, exported, then .byte lines of 16 values", false},
       {ExportForm::Png, "png", ".png", "PNG picture", "a 24-bit RGB PNG of the view", true},
   };
   return kFormats;
