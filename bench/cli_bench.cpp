@@ -225,7 +225,7 @@ void BM_EncodeScreen(benchmark::State& state) {
     std::string text;
     if (format == "rle") bytes = *EncodeRle(bytes, nullptr);
     if (format == "c") text = CArray("screen", bytes);
-    if (format == "asm") text = AsmBytes("screen", bytes);
+    if (format == "asm") text = AsmBytes("screen", bytes, kDefaultAsmSegment);
     benchmark::DoNotOptimize(bytes.data());
     benchmark::DoNotOptimize(text.data());
   }

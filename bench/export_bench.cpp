@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "bench_support.h"
-#include "cli/png_file.h"
+#include "formats/picture_file.h"
 #include "render/render.h"
 
 namespace {

@@ -1,6 +1,10 @@
 #include "cli/command_line.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <iostream>
 #include <limits>
@@ -9,22 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "cli/png_file.h"
+#include "cli/cli_support.h"
+#include "cli/import_command.h"
 #include "formats/export_formats.h"
+#include "formats/file_kinds.h"
+#include "formats/picture_file.h"
 #include "formats/screen_files.h"
+#include "program.h"
 #include "render/render.h"
 #include "screen_data/raw_file.h"
-
-#include "cli/import_command.h"
-#include "program.h"
 
 namespace {
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
     "       tilequill render  [TABLES] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
-    "       tilequill import  PICTURE [--max-tiles N] [--exact] -o STEM\n"
-    "       tilequill export  [TABLES] [--table screen|names|attributes|patterns|palette] --format bin|rle|c|asm [--name ID] -o OUT\n"
+    "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
+    "       tilequill export  [TABLES] [--table screen|names|attributes|patterns|palette] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs.\n"
@@ -32,7 +37,7 @@ constexpr const char* kMainHelp =
     "Commands (none needs a display):\n"
     "  render     draw the screen, the pattern table or the attribute map as a PNG\n"
     "  import     turn a picture into a pattern table, a screen file and a palette\n"
-    "  export     write one table as raw bytes, RLE, a C array or ca65 .byte lines\n"
+    "  export     write one table as raw bytes, RLE, a C array or ca65 source\n"
     "\n"
     "Options:\n"
     "  --help     show this help; COMMAND --help shows a command's\n"
@@ -42,7 +47,8 @@ constexpr const char* kMainHelp =
     "2 a usage error; 3 an import with --exact that can't be exact.\n";
 
 constexpr const char* kTablesHelp =
-    "Tables (each loads as the editor loads it: a short file is zero-filled; a table not given is all zero):\n"
+    "Tables (each loads as the editor loads it: a short file is zero-filled; a table not given is all zero;\n"
+    "a file of an unusual size is used all the same, with a warning on standard error):\n"
     "  --nam FILE     screen file: the name table (960 bytes), then the attributes (64)\n"
     "  --nat FILE     name table (960 bytes); not with --nam\n"
     "  --att FILE     attribute table (64 bytes); not with --nam\n"
@@ -67,17 +73,21 @@ constexpr const char* kRenderHelp =
     "  --set N        palette set 0-7 of the patterns view (default 0)\n"
     "  --grey         colours as the PPU's greyscale shows them (default off)\n"
     "  --scale N      every pixel as an N x N block, N 1-8 (default 1)\n"
-    "  -o OUT.png     the PNG to write (required)\n"
+    "  -o OUT.png     the PNG to write, - for standard output (required)\n"
     "  --help         show this help\n";
 
 constexpr const char* kImportHelp =
-    "Usage: tilequill import PICTURE [--max-tiles N] [--exact] -o STEM\n"
+    "Usage: tilequill import PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
     "\n"
     "Imports a picture (png, bmp or gif, at most 256 x 240) as the editor does, writes\n"
     "STEM.chr (4,096 bytes), STEM.nam (1,024: name table and attributes) and STEM.pal\n"
     "(32: entries 0-15 from the picture, 16-31 zero), and prints the import's report.\n"
+    "The three files are written side by side first and put in place together, so a\n"
+    "failure leaves any old ones as they were.\n"
     "\n"
     "Options:\n"
+    "  --master FILE  the master palette whose colours the picture is matched to: 64 RGB\n"
+    "                 triples, a 192- or 1,536-byte file (default: the built-in one)\n"
     "  --max-tiles N  use at most N tiles, N 1-256 (default 256)\n"
     "  --exact        fail with status 3, writing nothing, unless the tables show the\n"
     "                 picture exactly (default off: the closest tables are written)\n"
@@ -85,7 +95,7 @@ constexpr const char* kImportHelp =
     "  --help         show this help\n";
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [TABLES] [--table screen|names|attributes|patterns|palette] --format bin|rle|c|asm [--name ID] -o OUT\n"
+    "Usage: tilequill export [TABLES] [--table screen|names|attributes|patterns|palette] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -95,37 +105,49 @@ constexpr const char* kExportHelp =
     "Options:\n"
     "  --table TABLE  screen: name table and attributes, 1,024 bytes (the default)\n"
     "                 names: 960 bytes; attributes: 64; patterns: 4,096; palette: 32\n"
-    "  --format FORM  bin: the raw bytes\n"
-    "                 rle: RLE-packed bytes (the tag first; the tag and 0 end them)\n"
-    "                 c: const unsigned char ID[SIZE] = { ... }; 16 values a line\n"
-    "                 asm: the label ID: then .byte lines of 16 values (ca65)\n"
-    "                 (required)\n"
+    "%FORMAT_HELP%"
     "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
-    "                 less its extension, made into a C identifier)\n"
-    "  -o OUT         the file to write (required)\n"
+    "                 less its extension, made into a C identifier; data for -o -)\n"
+    "  --segment NAME with --format asm: the ca65 segment of the bytes (default RODATA);\n"
+    "                 \"\" leaves the .segment line out, for a file that is .included\n"
+    "  -o OUT         the file to write, - for standard output (required)\n"
     "  --help         show this help\n";
 
-std::string WithTables(const char* help) {
-  std::string text = help;
-  const std::string mark = "%TABLES%";
-  if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), kTablesHelp);
+// The formats --format takes: the export formats for a table's bytes.
+std::vector<std::string> TableFormatWords() {
+  std::vector<std::string> words;
+  for (const ExportFormat& f : ExportFormats()) {
+    if (!f.picture) words.push_back(f.word);
+  }
+  return words;
+}
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
+  if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), with);
   return text;
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// "bin|rle|c|asm"
+std::string FormatChoices() {
+  std::string text;
+  for (const std::string& w : TableFormatWords()) text += (text.empty() ? "" : "|") + w;
+  return text;
 }
 
-// A file error as "tilequill: FILE: reason", FILE as the user wrote it. The
-// readers' reasons start with the base name, which the full name replaces.
-int FileError(std::ostream& err, const std::string& path, const std::string& reason) {
-  std::string words = reason;
-  const std::string prefix = BaseName(path) + ": ";
-  if (words.compare(0, prefix.size(), prefix) == 0) words.erase(0, prefix.size());
-  err << "tilequill: " << path << ": " << words << '\n';
-  return 1;
+// "  --format FORM  bin: the raw bytes\n                 rle: ..." then "(required)".
+std::string FormatHelp() {
+  std::string text;
+  for (const ExportFormat& f : ExportFormats()) {
+    if (f.picture) continue;
+    text += (text.empty() ? "  --format FORM  " : "                 ") + std::string(f.word) + ": " + f.help + "\n";
+  }
+  return text + "                 (required)\n";
+}
+
+std::string Help(const char* text) {
+  return Replaced(Replaced(Replaced(text, "%FORMATS%", FormatChoices()), "%FORMAT_HELP%", FormatHelp()),
+                  "%TABLES%", kTablesHelp);
 }
 
 struct UsageError {
@@ -150,6 +172,7 @@ struct Parsed {
 struct OptionKind {
   const char* name;
   bool takesValue;
+  bool mayBeEmpty = false;  // "" is a value of its own, not a missing one
 };
 
 // Reads argv[first..] against the command's options. "--name value" and
@@ -184,14 +207,10 @@ Parsed ParseOptions(int argc, char** argv, int first, const std::vector<OptionKi
       parsed.values[name] = "";
       continue;
     }
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    }
-    if (value.empty()) throw UsageError{"option '" + name + "' needs a value"};
-    parsed.values[name] = value;
+    std::optional<std::string> value = inlineValue;
+    if (!value && i + 1 < argc) value = argv[++i];
+    if (!value || (value->empty() && !kind->mayBeEmpty)) throw UsageError{"option '" + name + "' needs a value"};
+    parsed.values[name] = *value;
   }
   return parsed;
 }
@@ -258,6 +277,15 @@ struct Tables {
 struct TableRequest {
   std::optional<std::string> nam, nat, att, chr, pal, master;
   int bank = 0;
+
+  // Every file the command reads.
+  std::vector<std::string> files() const {
+    std::vector<std::string> paths;
+    for (const auto* file : {&nam, &nat, &att, &chr, &pal, &master}) {
+      if (*file) paths.push_back(**file);
+    }
+    return paths;
+  }
 };
 
 TableRequest CheckTables(const Parsed& p) {
@@ -275,10 +303,22 @@ TableRequest CheckTables(const Parsed& p) {
   return r;
 }
 
+// A table file of a size its kind doesn't have is used as the editor uses
+// it, but said so: a name table given where a CHR file was meant, say,
+// would otherwise go by unnoticed.
+void NoteOddSize(std::ostream& err, const std::string& path, TableFile kind) {
+  std::uint64_t size = 0;
+  if (!raw_file::FileSize(path, &size)) return;
+  if (const std::string note = OddSizeNote(kind, size); !note.empty()) {
+    err << "tilequill: " << path << ": " << note << '\n';
+  }
+}
+
 // Loads every file asked for; the first that fails ends the command with status 1.
 int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
   if (r.nam) {
     if (auto res = ReadScreenFile(*r.nam, t.names, t.attributes); !res) return FileError(err, *r.nam, res.reason);
+    NoteOddSize(err, *r.nam, TableFile::Screen);
   }
   if (r.nat) {
     std::array<std::uint8_t, kNameTableBytes> bytes{};
@@ -286,6 +326,7 @@ int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
       return FileError(err, *r.nat, res.reason);
     }
     t.names.setBytes(bytes);
+    NoteOddSize(err, *r.nat, TableFile::NameTable);
   }
   if (r.att) {
     std::array<std::uint8_t, kAttributeTableBytes> bytes{};
@@ -293,9 +334,11 @@ int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
       return FileError(err, *r.att, res.reason);
     }
     t.attributes.setBytes(bytes);
+    NoteOddSize(err, *r.att, TableFile::AttributeTable);
   }
   if (r.chr) {
     if (auto res = ReadChrBank(*r.chr, r.bank, t.patterns); !res) return FileError(err, *r.chr, res.reason);
+    NoteOddSize(err, *r.chr, TableFile::PatternTable);
   }
   if (r.pal) {
     std::array<std::uint8_t, kPaletteBytes> bytes{};
@@ -303,6 +346,7 @@ int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
       return FileError(err, *r.pal, res.reason);
     }
     t.palette.setBytes(bytes);
+    NoteOddSize(err, *r.pal, TableFile::Palette);
   }
   if (r.master) {
     if (auto res = ReadMasterPalette(*r.master, t.master); !res) return FileError(err, *r.master, res.reason);
@@ -318,7 +362,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--scale", true},
                                                   {"-o", true}}));
   if (p.help) {
-    out << WithTables(kRenderHelp);
+    out << Help(kRenderHelp);
     return 0;
   }
   NoPositional(p);
@@ -328,6 +372,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const int set = Number(p, "--set", 0, 7, 0);
   const int scale = Number(p, "--scale", 1, 8, 1);
   const std::string output = Required(p, "-o", "-o OUT.png");
+  if (int status = RefuseOverwritingInputs(err, {output}, request.files()); status != 0) return status;
 
   Tables t;
   if (int status = LoadTables(request, t, err); status != 0) return status;
@@ -338,11 +383,13 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
     case kPatterns: RenderPatternTable(t.patterns, SetColours(t.palette, set, look), canvas); break;
     default: RenderAttributeMap(t.attributes, canvas); break;
   }
-  if (auto res = SaveCanvasPng(canvas, output, scale); !res) return FileError(err, output, res.reason);
+  std::vector<std::uint8_t> png;
+  if (auto res = CanvasPng(canvas, scale, &png); !res) return FileError(err, output, res.reason);
+  if (auto res = WriteOutput(output, png.data(), png.size(), out); !res) return FileError(err, output, res.reason);
   return 0;
 }
 
-bool IsCIdentifier(const std::string& id) {
+bool IsIdentifier(const std::string& id) {
   if (id.empty() || (id[0] >= '0' && id[0] <= '9')) return false;
   for (unsigned char c : id) {
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
@@ -356,25 +403,37 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--format", true},
                                                   {"--rle", false},
                                                   {"--name", true},
+                                                  {"--segment", true, true},
                                                   {"-o", true}}));
   if (p.help) {
-    out << WithTables(kExportHelp);
+    out << Help(kExportHelp);
     return 0;
   }
   NoPositional(p);
   const TableRequest request = CheckTables(p);
   enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette };
   const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette"});
-  enum Format { kBin, kRle, kC, kAsm };
-  Required(p, "--format", "--format bin|rle|c|asm");
-  const int format = Choice(p, "--format", {"bin", "rle", "c", "asm"});
-  if (p.has("--rle") && format == kBin) throw UsageError{"--rle goes with --format c or asm"};
-  if (p.has("--name") && (format == kBin || format == kRle)) throw UsageError{"--name goes with --format c or asm"};
-  if (const auto name = p.get("--name"); name && !IsCIdentifier(*name)) {
+  Required(p, "--format", "--format " + FormatChoices());
+  const std::vector<std::string> words = TableFormatWords();
+  const ExportForm form = FindExportFormat(words[static_cast<std::size_t>(Choice(p, "--format", words))])->form;
+  const bool source = form == ExportForm::C || form == ExportForm::Asm;
+  if (p.has("--rle") && !source) throw UsageError{"--rle goes with --format c or asm"};
+  if (p.has("--name") && !source) throw UsageError{"--name goes with --format c or asm"};
+  if (const auto name = p.get("--name"); name && !IsIdentifier(*name)) {
     throw UsageError{"--name must be a C identifier (letters, digits and '_', not a digit first), not '" +
                      *name + "'"};
   }
+  if (const auto name = p.get("--name"); name && form == ExportForm::Asm && IsAsmReserved(*name)) {
+    throw UsageError{"--name can't be '" + *name + "': ca65 reads it as an instruction or a register"};
+  }
+  if (p.has("--segment") && form != ExportForm::Asm) throw UsageError{"--segment goes with --format asm"};
+  const std::string segment = p.get("--segment").value_or(kDefaultAsmSegment);
+  if (!segment.empty() && !IsIdentifier(segment)) {
+    throw UsageError{"--segment must be a segment name (letters, digits and '_', not a digit first), not '" +
+                     segment + "'"};
+  }
   const std::string output = Required(p, "-o", "-o OUT");
+  if (int status = RefuseOverwritingInputs(err, {output}, request.files()); status != 0) return status;
 
   Tables t;
   if (int status = LoadTables(request, t, err); status != 0) return status;
@@ -387,34 +446,86 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
     case kPatterns: append(t.patterns.chrBytes()); break;
     default: append(t.palette.bytes()); break;
   }
-  if (format == kRle || p.has("--rle")) {
+  if (form == ExportForm::Rle || p.has("--rle")) {
     std::string why;
     auto packed = EncodeRle(bytes, &why);
     if (!packed) return FileError(err, output, "can't write it RLE-packed: " + why);
     bytes = std::move(*packed);
   }
-  std::string text;
-  const std::string id = p.has("--name") ? *p.get("--name") : CIdentifier(output);
-  if (format == kC) text = CArray(id, bytes);
-  if (format == kAsm) text = AsmBytes(id, bytes);
-  const auto res = (format == kC || format == kAsm)
-                       ? raw_file::WriteWhole(output, reinterpret_cast<const std::uint8_t*>(text.data()), text.size())
-                       : raw_file::WriteWhole(output, bytes.data(), bytes.size());
-  if (!res) return FileError(err, output, res.reason);
+  if (source) {
+    // Standard output has no name to take one from.
+    const std::string named = output == kStandardOutput ? std::string() : output;
+    const std::string text = form == ExportForm::C
+                                 ? CArray(p.get("--name").value_or(CIdentifier(named)), bytes)
+                                 : AsmBytes(p.get("--name").value_or(AsmIdentifier(named)), bytes, segment);
+    bytes.assign(text.begin(), text.end());
+  }
+  if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) return FileError(err, output, res.reason);
   return 0;
 }
 
 int Import(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  const Parsed p = ParseOptions(argc, argv, 2, {{"--max-tiles", true}, {"--exact", false}, {"-o", true}});
+  const Parsed p = ParseOptions(argc, argv, 2,
+                                {{"--master", true}, {"--max-tiles", true}, {"--exact", false}, {"-o", true}});
   if (p.help) {
     out << kImportHelp;
     return 0;
   }
   if (p.positional.empty()) throw UsageError{"missing PICTURE"};
   if (p.positional.size() > 1) throw UsageError{"unexpected argument '" + p.positional[1] + "'"};
-  const int maxTiles = Number(p, "--max-tiles", 1, 256, 256);
-  const std::string stem = Required(p, "-o", "-o STEM");
-  return RunImport(p.positional.front(), maxTiles, p.has("--exact"), stem, out, err);
+  ImportRequest request;
+  request.picture = p.positional.front();
+  request.master = p.get("--master");
+  request.maxTiles = Number(p, "--max-tiles", 1, 256, 256);
+  request.exact = p.has("--exact");
+  request.stem = Required(p, "-o", "-o STEM");
+  if (request.stem == kStandardOutput) throw UsageError{"-o names three files (STEM.chr, STEM.nam, STEM.pal), not standard output"};
+  return RunImport(request, out, err);
+}
+
+// The words that start a command, and the options a mistyped word may have
+// meant, as the user would type them.
+const std::pair<const char*, const char*> kCommandWords[] = {
+    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"help", "--help"}, {"version", "--version"}};
+
+// Edits (insertions, deletions, substitutions, swaps of neighbours) from a to b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The command word nearest to word, when it is near enough to be what was
+// meant: at most two edits, and at most one for every three letters.
+std::optional<std::string> NearestCommand(const std::string& word) {
+  std::string lower = word;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::optional<std::string> best;
+  std::size_t bestDistance = 3;
+  for (const auto& [name, shown] : kCommandWords) {
+    const std::size_t distance = EditDistance(lower, name);
+    if (distance < bestDistance && distance * 3 <= std::string(name).size()) {
+      best = shown;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// A file for the editor has a name the system knows, or at least a dot or a
+// slash; a bare word that is no file is a command mistyped.
+bool LooksLikeCommand(const std::string& word) {
+  if (word.empty() || word[0] == '-' || word.find_first_of("./") != std::string::npos) return false;
+  struct stat st {};
+  return ::lstat(word.c_str(), &st) != 0;
 }
 
 }  // namespace
@@ -439,7 +550,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
   }
   if (first == "--help") {
-    out << kMainHelp;
+    out << Help(kMainHelp);
     return 0;
   }
   if (first == "--version") {
@@ -449,6 +560,12 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
   if (first.size() > 1 && first[0] == '-') {
     err << "tilequill: unknown option '" << first << "'\n"
         << "Try 'tilequill --help'.\n";
+    return 2;
+  }
+  if (LooksLikeCommand(first)) {
+    err << "tilequill: unknown command '" << first << "'";
+    if (const auto meant = NearestCommand(first)) err << " (did you mean '" << *meant << "'?)";
+    err << '\n';
     return 2;
   }
   return -1;

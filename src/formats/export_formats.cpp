@@ -1,6 +1,8 @@
 #include "formats/export_formats.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_t>& data,
                                                    std::string* error) {
@@ -87,8 +89,10 @@ std::string CArray(const std::string& id, const std::vector<std::uint8_t>& bytes
   return text;
 }
 
-std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes) {
-  std::string text = id + ":\n";
+std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes, const std::string& segment) {
+  std::string text = ".export " + id + "\n";
+  if (!segment.empty()) text += ".segment \"" + segment + "\"\n";
+  text += id + ":\n";
   text.reserve(text.size() + bytes.size() * 4 + bytes.size() / 16 * 8 + 8);
   Lines(text, bytes, "  .byte ", ",", false, [](std::string& s, std::uint8_t b) {
     s += '$';
@@ -122,4 +126,42 @@ std::string CIdentifier(const std::string& text) {
   for (const char* k : kKeywords) keyword = keyword || id == k;
   if (keyword || (id[0] >= '0' && id[0] <= '9')) id.insert(id.begin(), '_');
   return id;
+}
+
+bool IsAsmReserved(const std::string& id) {
+  static const char* const kWords[] = {
+      "adc", "and", "asl", "bcc", "bcs", "beq", "bit", "bmi", "bne", "bpl", "brk", "bvc", "bvs", "clc",
+      "cld", "cli", "clv", "cmp", "cpx", "cpy", "dec", "dex", "dey", "eor", "inc", "inx", "iny", "jmp",
+      "jsr", "lda", "ldx", "ldy", "lsr", "nop", "ora", "pha", "php", "pla", "plp", "rol", "ror", "rti",
+      "rts", "sbc", "sec", "sed", "sei", "sta", "stx", "sty", "tax", "tay", "tsx", "txa", "txs", "tya",
+      "a",   "x",   "y",   "z",   "f"};
+  std::string lower = id;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return lower == w; });
+}
+
+std::string AsmIdentifier(const std::string& text) {
+  std::string id = CIdentifier(text);
+  if (IsAsmReserved(id)) id.insert(id.begin(), '_');
+  return id;
+}
+
+const std::vector<ExportFormat>& ExportFormats() {
+  static const std::vector<ExportFormat> kFormats = {
+      {ExportForm::Bin, "bin", ".bin", "Raw bytes", "the raw bytes", false},
+      {ExportForm::Rle, "rle", ".rle", "RLE-packed bytes", "RLE-packed bytes (the tag first; the tag and 0 end them)",
+       false},
+      {ExportForm::C, "c", ".h", "C array", "const unsigned char ID[SIZE] = { ... }; 16 values a line", false},
+      {ExportForm::Asm, "asm", ".s", "ca65 source",
+       "ca65 source: the label ID, exported, then .byte lines of 16 values", false},
+      {ExportForm::Png, "png", ".png", "PNG picture", "a 24-bit RGB PNG of the view", true},
+  };
+  return kFormats;
+}
+
+const ExportFormat* FindExportFormat(const std::string& word) {
+  for (const ExportFormat& f : ExportFormats()) {
+    if (word == f.word) return &f;
+  }
+  return nullptr;
 }

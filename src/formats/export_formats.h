@@ -16,10 +16,43 @@
 std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_t>& data,
                                                    std::string* error);
 
+// The forms exported files take: a table's bytes as they are, RLE-packed, as
+// C or as ca65 source, and a rendered view as a PNG. One list, so the command
+// line's --format and an export dialog offer the same forms in the same words.
+enum class ExportForm { Bin, Rle, C, Asm, Png };
+
+struct ExportFormat {
+  ExportForm form;
+  const char* word;       // the command line's name for it: "bin"
+  const char* extension;  // the usual end of its file name: ".bin"
+  const char* caption;    // a file dialog's name for it: "Raw bytes"
+  const char* help;       // what it holds, for the command line's help
+  bool picture;           // a rendered view rather than a table's bytes
+};
+
+// In the order they are offered: bin, rle, c, asm, png.
+const std::vector<ExportFormat>& ExportFormats();
+// The format of that word, or nullptr.
+const ExportFormat* FindExportFormat(const std::string& word);
+
 // const unsigned char ID[SIZE] = { ... }; with 16 values a line in 0x hex.
 std::string CArray(const std::string& id, const std::vector<std::uint8_t>& bytes);
-// "ID:" then ".byte $xx,..." lines of 16 values, for ca65.
-std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes);
+
+// The segment ca65 source goes in unless told otherwise.
+inline constexpr char kDefaultAsmSegment[] = "RODATA";
+// ca65 source that assembles as an object of its own: ".export ID", then
+// `.segment "SEGMENT"`, "ID:" and ".byte $xx,..." lines of 16 values. With an
+// empty segment the .segment line is left out, for a file .included where the
+// segment is already chosen.
+std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes, const std::string& segment);
+
+// Words ca65 takes for something else wherever a label could stand: the 6502
+// mnemonics and the register and address-size letters A, X, Y, Z and F, in
+// any case.
+bool IsAsmReserved(const std::string& id);
+// CIdentifier, with a '_' in front of a word ca65 reserves: "and.s" gives
+// "_and".
+std::string AsmIdentifier(const std::string& text);
 
 // The base name of a path, less its last extension, made into a C identifier
 // (which also suits ca65): other characters become '_', a leading digit or a

@@ -11,8 +11,8 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-raw_file::Result Fail(const std::string& path, const std::string& words) {
-  return {false, path.empty() ? words : BaseName(path) + ": " + words};
+raw_file::Result Fail(const std::string& path, raw_file::ErrorKind kind, const std::string& words) {
+  return {kind, path.empty() ? words : BaseName(path) + ": " + words};
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ std::string ChrBankCaption(int bank) {
 }
 
 raw_file::Result ReadChrBank(const std::string& path, int bank, clsPatTable& patterns) {
-  if (bank < 0) return Fail(path, "no bank " + std::to_string(bank));
+  if (bank < 0) return Fail(path, raw_file::ErrorKind::NoSuchBank, "no bank " + std::to_string(bank));
   std::array<std::uint8_t, kChrBankBytes> bytes{};
   std::uint64_t fileSize = 0;
   const std::uint64_t offset = static_cast<std::uint64_t>(bank) * kChrBankBytes;
@@ -51,7 +51,7 @@ raw_file::Result ReadChrBank(const std::string& path, int bank, clsPatTable& pat
     return r;
   }
   if (const int count = ChrBankCount(fileSize); bank >= count) {
-    return Fail(path, "no bank " + std::to_string(bank) + " (the file has " +
+    return Fail(path, raw_file::ErrorKind::NoSuchBank, "no bank " + std::to_string(bank) + " (the file has " +
                           (count == 1 ? std::string("only bank 0")
                                       : "banks 0\u2013" + std::to_string(count - 1)) +
                           ")");
@@ -67,7 +67,7 @@ raw_file::Result ReadMasterPalette(const std::string& path, MasterColours& out) 
     return r;
   }
   if (fileSize != kMasterPaletteBytes && fileSize != kEmphasisMasterPaletteBytes) {
-    return {false, "Not a master palette: expected 192 or 1536 bytes"};
+    return {raw_file::ErrorKind::NotMasterPalette, "Not a master palette: expected 192 or 1536 bytes"};
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
     out[i] = RGBColour(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);

@@ -72,12 +72,16 @@ std::uint8_t CanonicalMasterIndex(int index, const std::array<Colour, 64>& maste
   return ColourSpace(master, false).Canonical(index);
 }
 
+std::string PictureTooLargeMessage(int width, int height) {
+  return "The picture is " + PixelSize(width, height) + " pixels; a screen holds at most " +
+         PixelSize(kScreenWidth, kScreenHeight) + ".";
+}
+
 ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
                            const std::array<Colour, 64>& master, int maxTiles) {
   ImportResult result;
   if (width > kScreenWidth || height > kScreenHeight) {
-    result.error = "The picture is " + PixelSize(width, height) + " pixels; a screen holds at most " +
-                   PixelSize(kScreenWidth, kScreenHeight) + ".";
+    result.error = PictureTooLargeMessage(width, height);
     return result;
   }
   if (width < 0 || height < 0 || (argb == nullptr && width > 0 && height > 0)) {

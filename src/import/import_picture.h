@@ -44,6 +44,11 @@ ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
 // sets, which a picture of the background says nothing about) from `palette`.
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette = {});
 
+// Why a picture larger than the screen is refused, e.g. "The picture is
+// 640 × 480 pixels; a screen holds at most 256 × 240." (with a multiplication
+// sign), for whoever learns the size first: the importer or a file reader.
+std::string PictureTooLargeMessage(int width, int height);
+
 // The one line the editor shows after an import, e.g.
 // "Imported exactly: 184 tiles, 3 palette sets." or
 // "Imported with changes: 256 tiles (41 merged into similar ones), 1,250 pixels differ from the picture."

@@ -12,8 +12,9 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "cli/png_file.h"
 #include "display/canvas_widget.h"
+#include "formats/file_kinds.h"
+#include "formats/picture_file.h"
 #include "formats/screen_files.h"
 #include "import/import_picture.h"
 #include "main_window/frm_main.h"
@@ -285,12 +286,12 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> argb;
-  std::string reason;
-  if (!ReadPicture(path, &width, &height, &argb, &reason)) return {false, reason};
+  if (raw_file::Result r = ReadPicture(path, &width, &height, &argb); !r) return r;
   const tq_import::ImportResult result =
       tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
   if (!result.ok) return {false, result.error};
-  doc.ReplaceTables(tq_import::ImportedTables(result, doc.palette().bytes()), kAllTables, ScreenDocument::tr("Import Image"));
+  doc.ReplaceTables(tq_import::ImportedTables(result, doc.palette().bytes()), kAllTables,
+                    ScreenDocument::tr("Import Image"));
   if (report) *report = QString::fromStdString(tq_import::ImportReport(result));
   return {};
 }
@@ -305,7 +306,7 @@ void frmMain::ImportImage() {
   QApplication::restoreOverrideCursor();
   if (!r) {
     // A picture too large for a screen is refused in words of its own.
-    if (r.reason.rfind("The picture is", 0) == 0) {
+    if (r.kind == raw_file::ErrorKind::PictureTooLarge) {
       Tell(QString::fromStdString(r.reason), kStyleWarning);
     } else {
       TellError(r);
@@ -345,7 +346,7 @@ void frmMain::MasterPaletteLoad() {
   MasterColours colours{};
   const raw_file::Result r = ReadMasterPalette(LocalPath(dlgmain.FileName), colours);
   if (!r) {
-    if (r.reason.rfind("Not a master palette", 0) == 0) {
+    if (r.kind == raw_file::ErrorKind::NotMasterPalette) {
       Tell(QString::fromStdString(r.reason), kStyleWarning);
     } else {
       TellError(r);
@@ -416,37 +417,34 @@ void frmMain::SaveAll() {
 
 raw_file::Result frmMain::OpenFile(const QString& path) {
   const QFileInfo info(path);
-  const QString suffix = info.suffix().toLower();
   const std::string local = LocalPath(path);
   const QString title = info.fileName();
-  if (suffix == QLatin1String("nam")) return doc.LoadScreen(local, title);
-  if (suffix == QLatin1String("nat")) return doc.Load(TableKind::NameTable, local, title);
-  if (suffix == QLatin1String("att")) return doc.Load(TableKind::AttributeTable, local, title);
-  if (suffix == QLatin1String("chr") || suffix == QLatin1String("bkg") ||
-      suffix == QLatin1String("spr")) {
-    std::uint64_t size = 0;
+  std::uint64_t size = 0;
+  if (LoaderNeedsSize(local)) {
     raw_file::Result r = raw_file::FileSize(local, &size);
     if (!r) return r;
-    // Without a question to ask, the first bank: the background tiles.
-    return doc.LoadChrBank(local, 0, BankLabel(title, 0, ChrBankCount(size)));
   }
-  if (suffix == QLatin1String("pal")) {
-    std::uint64_t size = 0;
-    raw_file::Result r = raw_file::FileSize(local, &size);
-    if (!r) return r;
-    if (size == 192 || size == 1536) {
+  switch (ChooseLoader(local, size)) {
+    case FileLoader::Screen: return doc.LoadScreen(local, title);
+    case FileLoader::NameTable: return doc.Load(TableKind::NameTable, local, title);
+    case FileLoader::AttributeTable: return doc.Load(TableKind::AttributeTable, local, title);
+    case FileLoader::PatternTable: {
+      raw_file::Result r = raw_file::FileSize(local, &size);
+      if (!r) return r;
+      // Without a question to ask, the first bank: the background tiles.
+      return doc.LoadChrBank(local, 0, BankLabel(title, 0, ChrBankCount(size)));
+    }
+    case FileLoader::MasterPalette: {
       MasterColours colours{};
-      r = ReadMasterPalette(local, colours);
+      raw_file::Result r = ReadMasterPalette(local, colours);
       if (r) doc.setMasterColours(colours);
       return r;
     }
-    return doc.Load(TableKind::Palette, local, title);
+    case FileLoader::Palette: return doc.Load(TableKind::Palette, local, title);
+    case FileLoader::Picture: return ImportInto(doc, local, nullptr);
+    case FileLoader::Unknown: break;
   }
-  if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") ||
-      suffix == QLatin1String("gif")) {
-    return ImportInto(doc, local, nullptr);
-  }
-  return {false, title.toStdString() + ": not a file Tilequill knows by its extension"};
+  return UnknownExtension(title.toStdString());
 }
 
 QStringList frmMain::OpenFiles(const QStringList& paths) {

@@ -113,32 +113,56 @@ std::string Phrase(int err) {
   return text;
 }
 
-Result Fail(const std::string& path, const std::string& words) {
-  if (path.empty()) return {false, words};
-  return {false, BaseName(path) + ": " + words};
+ErrorKind KindOf(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return ErrorKind::Missing;
+    case EISDIR: return ErrorKind::NotRegularFile;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorKind::Permission;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return ErrorKind::NoSpace;
+    case EFBIG:
+    case EOVERFLOW: return ErrorKind::TooBig;
+    default: return ErrorKind::Other;
+  }
 }
 
-Result NoName() { return {false, "no file name"}; }
+Result Fail(const std::string& path, ErrorKind kind, const std::string& words) {
+  if (path.empty()) return {kind, words};
+  return {kind, BaseName(path) + ": " + words};
+}
 
-std::string NotRegular(const struct stat& st) {
-  return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+Result FailErrno(const std::string& path, int err) { return Fail(path, KindOf(err), Phrase(err)); }
+
+Result NoName() { return {ErrorKind::Other, "no file name"}; }
+
+Result NotRegular(const std::string& path, const struct stat& st) {
+  return Fail(path, ErrorKind::NotRegularFile, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
 }
 
 // Why path could not be opened or looked at, saying which folder is missing
-// when it is the folder and not the file that isn't there.
-std::string Explain(const std::string& path, int err) {
-  if (err != ENOENT && err != ENOTDIR) return Phrase(err);
+// when it is the folder and not the file that isn't there; shown is the name
+// the message starts with.
+Result Explain(const std::string& shown, const std::string& path, int err) {
+  if (err != ENOENT && err != ENOTDIR) return FailErrno(shown, err);
   const std::string folder = FolderOf(path);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "the folder " + folder + " does not exist";
-    return Phrase(errno);
+    if (errno == ENOENT || errno == ENOTDIR) {
+      return Fail(shown, ErrorKind::Missing, "the folder " + folder + " does not exist");
+    }
+    return FailErrno(shown, errno);
   }
-  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (!S_ISDIR(st.st_mode)) return Fail(shown, ErrorKind::Missing, folder + " is not a folder");
   if (err == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    return "the symbolic link points to no file";
+    return Fail(shown, ErrorKind::Missing, "the symbolic link points to no file");
   }
-  return Phrase(err);
+  return FailErrno(shown, err);
 }
 
 // Reads what the file holds of [offset, offset + size) into out; the rest of
@@ -181,12 +205,12 @@ int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 // O_NONBLOCK covers a FIFO swapped in between, and the fstat after it
 // decides on what was really opened.
 Result OpenRegular(const std::string& shown, const std::string& path, Fd* fd, struct stat* st) {
-  if (::stat(path.c_str(), st) != 0) return Fail(shown, Explain(path, errno));
-  if (!S_ISREG(st->st_mode)) return Fail(shown, NotRegular(*st));
+  if (::stat(path.c_str(), st) != 0) return Explain(shown, path, errno);
+  if (!S_ISREG(st->st_mode)) return NotRegular(shown, *st);
   fd->Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd->ok()) return Fail(shown, Explain(path, errno));
-  if (::fstat(fd->get(), st) != 0) return Fail(shown, Phrase(errno));
-  if (!S_ISREG(st->st_mode)) return Fail(shown, NotRegular(*st));
+  if (!fd->ok()) return Explain(shown, path, errno);
+  if (::fstat(fd->get(), st) != 0) return FailErrno(shown, errno);
+  if (!S_ISREG(st->st_mode)) return NotRegular(shown, *st);
   return {};
 }
 
@@ -202,7 +226,7 @@ Result ReadLink(const std::string& shown, const std::string& path, std::string* 
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (n < 0) return Fail(shown, Explain(path, errno));
+    if (n < 0) return Explain(shown, path, errno);
     if (static_cast<std::size_t>(n) < buffer.size()) {
       out->assign(buffer.data(), static_cast<std::size_t>(n));
       return {};
@@ -217,25 +241,25 @@ Result FindTarget(const std::string& shown, Target* target) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
       const int err = errno;
-      if (err != ENOENT) return Fail(shown, Explain(path, err));
+      if (err != ENOENT) return Explain(shown, path, err);
       const std::string folder = FolderOf(path);
       struct stat folderSt {};
       if (::stat(folder.c_str(), &folderSt) != 0 || !S_ISDIR(folderSt.st_mode)) {
-        return Fail(shown, Explain(path, err));
+        return Explain(shown, path, err);
       }
       target->path = path;
       target->exists = false;
       return {};
     }
     if (S_ISLNK(st.st_mode)) {
-      if (hops == kMaxLinkHops) return Fail(shown, Phrase(ELOOP));
+      if (hops == kMaxLinkHops) return FailErrno(shown, ELOOP);
       std::string link;
       if (Result r = ReadLink(shown, path, &link); !r) return r;
-      if (link.empty()) return Fail(shown, "the symbolic link points to no file");
+      if (link.empty()) return Fail(shown, ErrorKind::Missing, "the symbolic link points to no file");
       path = link[0] == '/' ? link : InFolder(FolderOf(path), link);
       continue;
     }
-    if (!S_ISREG(st.st_mode)) return Fail(shown, NotRegular(st));
+    if (!S_ISREG(st.st_mode)) return NotRegular(shown, st);
     target->path = path;
     target->exists = true;
     target->st = st;
@@ -253,14 +277,13 @@ std::string RandomSuffix() {
 }
 
 // The new content's home until it is complete: a hidden file beside the
-// target, removed again unless Commit renamed it into place.
+// target, removed again unless it was moved into place.
 class TempFile {
  public:
-  ~TempFile() {
-    if (name_.empty()) return;
-    fd_.Reset(-1);
-    ::unlink(name_.c_str());
-  }
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { Remove(); }
 
   // A file that replaces an existing one is made private first and then given
   // the old file's owner and mode; a new file is created the way open(2)
@@ -292,14 +315,25 @@ class TempFile {
 
   int fd() const { return fd_.get(); }
 
-  // Makes the content durable, then puts it in place of target. 0 or an errno.
-  int Commit(const std::string& target) {
+  // Makes the content durable and closes the file. 0 or an errno.
+  int Finish() {
     if (::fsync(fd_.get()) != 0) return errno;
-    if (int err = fd_.Close(); err != 0) return err;
+    return fd_.Close();
+  }
+
+  // Puts the finished file in place of target. 0 or an errno.
+  int MoveTo(const std::string& target) {
     auto move = test_hooks::rename ? test_hooks::rename : ::rename;
     if (move(name_.c_str(), target.c_str()) != 0) return errno;
     name_.clear();
     return 0;
+  }
+
+  void Remove() {
+    if (name_.empty()) return;
+    fd_.Reset(-1);
+    ::unlink(name_.c_str());
+    name_.clear();
   }
 
  private:
@@ -314,17 +348,41 @@ void SyncFolder(const std::string& folder) {
   if (dir.ok()) (void)::fsync(dir.get());
 }
 
+}  // namespace
+
+struct PreparedWrite::State {
+  std::string shown;
+  Target target;
+  TempFile temp;
+};
+
+PreparedWrite::PreparedWrite() = default;
+PreparedWrite::~PreparedWrite() = default;
+PreparedWrite::PreparedWrite(PreparedWrite&&) noexcept = default;
+PreparedWrite& PreparedWrite::operator=(PreparedWrite&&) noexcept = default;
+
+Result PreparedWrite::Prepare(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+  return Build(path, false, {Piece{0, bytes, size}});
+}
+
+Result PreparedWrite::PreparePieces(const std::string& path, const std::vector<Piece>& pieces) {
+  return Build(path, true, pieces);
+}
+
 // The new file: the old file's bytes when keepOld, then the pieces in order.
-Result Save(const std::string& shown, bool keepOld, const std::vector<Piece>& pieces) {
+Result PreparedWrite::Build(const std::string& shown, bool keepOld, const std::vector<Piece>& pieces) {
+  state_.reset();
   if (shown.empty()) return NoName();
   std::uint64_t end = 0;
   for (const Piece& p : pieces) {
-    if (p.size > 0 && p.bytes == nullptr) return Fail(shown, Phrase(EINVAL));
-    if (p.offset > kMaxPosition || p.size > kMaxPosition - p.offset) return Fail(shown, Phrase(EFBIG));
+    if (p.size > 0 && p.bytes == nullptr) return FailErrno(shown, EINVAL);
+    if (p.offset > kMaxPosition || p.size > kMaxPosition - p.offset) return FailErrno(shown, EFBIG);
     end = std::max<std::uint64_t>(end, p.offset + p.size);
   }
 
-  Target target;
+  auto state = std::make_unique<State>();
+  state->shown = shown;
+  Target& target = state->target;
   if (Result r = FindTarget(shown, &target); !r) return r;
 
   Fd old;
@@ -335,8 +393,8 @@ Result Save(const std::string& shown, bool keepOld, const std::vector<Piece>& pi
   }
   const std::uint64_t newSize = std::max(oldSize, end);
 
-  TempFile temp;
-  if (int err = temp.Create(target); err != 0) return Fail(shown, Phrase(err));
+  TempFile& temp = state->temp;
+  if (int err = temp.Create(target); err != 0) return FailErrno(shown, err);
 
   std::vector<std::uint8_t> slice(static_cast<std::size_t>(std::min<std::uint64_t>(newSize, kSliceBytes)));
   for (std::uint64_t pos = 0; pos < newSize;) {
@@ -344,7 +402,7 @@ Result Save(const std::string& shown, bool keepOld, const std::vector<Piece>& pi
     std::fill(slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(n), 0);
     if (pos < oldSize) {
       const std::size_t fromOld = static_cast<std::size_t>(std::min<std::uint64_t>(n, oldSize - pos));
-      if (int err = ReadSpan(old.get(), pos, slice.data(), fromOld); err != 0) return Fail(shown, Phrase(err));
+      if (int err = ReadSpan(old.get(), pos, slice.data(), fromOld); err != 0) return FailErrno(shown, err);
     }
     for (const Piece& p : pieces) {
       const std::uint64_t from = std::max(pos, p.offset);
@@ -352,14 +410,31 @@ Result Save(const std::string& shown, bool keepOld, const std::vector<Piece>& pi
       if (from >= to) continue;
       std::memcpy(slice.data() + (from - pos), p.bytes + (from - p.offset), static_cast<std::size_t>(to - from));
     }
-    if (int err = WriteAll(temp.fd(), slice.data(), n); err != 0) return Fail(shown, Phrase(err));
+    if (int err = WriteAll(temp.fd(), slice.data(), n); err != 0) return FailErrno(shown, err);
     pos += n;
   }
   old.Reset(-1);
 
-  if (int err = temp.Commit(target.path); err != 0) return Fail(shown, Phrase(err));
-  SyncFolder(FolderOf(target.path));
+  if (int err = temp.Finish(); err != 0) return FailErrno(shown, err);
+  state_ = std::move(state);
   return {};
+}
+
+Result PreparedWrite::Commit() {
+  if (!state_) return {ErrorKind::Other, "nothing prepared to write"};
+  const std::unique_ptr<State> state = std::move(state_);
+  if (int err = state->temp.MoveTo(state->target.path); err != 0) return FailErrno(state->shown, err);
+  SyncFolder(FolderOf(state->target.path));
+  return {};
+}
+
+void PreparedWrite::Abandon() { state_.reset(); }
+
+namespace {
+
+Result Save(PreparedWrite& write, Result prepared) {
+  if (!prepared) return prepared;
+  return write.Commit();
 }
 
 }  // namespace
@@ -373,8 +448,8 @@ Result ReadAt(const std::string& path, std::uint64_t offset, std::uint8_t* out, 
 
   // Read into a scratch buffer first so a failure half-way leaves out as it was.
   std::vector<std::uint8_t> buffer(size, 0);
-  if (int err = ReadSpan(fd.get(), offset, buffer.data(), size); err != 0) return Fail(path, Phrase(err));
-  if (int err = fd.Close(); err != 0) return Fail(path, Phrase(err));
+  if (int err = ReadSpan(fd.get(), offset, buffer.data(), size); err != 0) return FailErrno(path, err);
+  if (int err = fd.Close(); err != 0) return FailErrno(path, err);
   if (size > 0) std::memcpy(out, buffer.data(), size);
   if (fileSize) *fileSize = static_cast<std::uint64_t>(st.st_size);
   return {};
@@ -383,22 +458,32 @@ Result ReadAt(const std::string& path, std::uint64_t offset, std::uint8_t* out, 
 Result FileSize(const std::string& path, std::uint64_t* size) {
   if (path.empty()) return NoName();
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Fail(path, Explain(path, errno));
-  if (!S_ISREG(st.st_mode)) return Fail(path, NotRegular(st));
+  if (::stat(path.c_str(), &st) != 0) return Explain(path, path, errno);
+  if (!S_ISREG(st.st_mode)) return NotRegular(path, st);
   if (size) *size = static_cast<std::uint64_t>(st.st_size);
   return {};
 }
 
 Result WritePieces(const std::string& path, const std::vector<Piece>& pieces) {
-  return Save(path, true, pieces);
+  PreparedWrite write;
+  return Save(write, write.PreparePieces(path, pieces));
 }
 
 Result WriteAt(const std::string& path, std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
-  return Save(path, true, {Piece{offset, bytes, size}});
+  PreparedWrite write;
+  return Save(write, write.PreparePieces(path, {Piece{offset, bytes, size}}));
 }
 
 Result WriteWhole(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-  return Save(path, false, {Piece{0, bytes, size}});
+  PreparedWrite write;
+  return Save(write, write.Prepare(path, bytes, size));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool ReadPrefix(const std::string& path, std::uint8_t* out, std::size_t size) {

@@ -11,16 +11,44 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace raw_file {
+
+// What went wrong, for callers that answer one failure differently from
+// another; the words for the user are in Result::reason.
+enum class ErrorKind {
+  None,              // nothing: the operation worked
+  Missing,           // no such file, a folder on the way that isn't there, a dangling link
+  NotRegularFile,    // a folder, FIFO, device or socket
+  Permission,        // permission denied, or a read-only device
+  NoSpace,           // the device or the quota is full
+  TooShort,          // shorter than its format needs
+  TooBig,            // larger than the file system or the format allows
+  NotPicture,        // no picture format recognises the bytes
+  TruncatedPicture,  // a picture whose file ends before its data does
+  PictureTooLarge,   // a picture larger than one screen
+  NotMasterPalette,  // a master palette file of the wrong size
+  NoSuchBank,        // a CHR bank past the end of the file
+  UnknownExtension,  // a name whose extension says nothing of what the file holds
+  Other,
+};
 
 struct Result {
   bool ok = true;
   // Empty when ok; otherwise "<base name>: <plain words>", e.g.
   // "game.chr: not a regular file" or "x.nat: no space left on the device".
   std::string reason;
+  ErrorKind kind = ErrorKind::None;
+
+  Result() = default;
+  Result(ErrorKind what, std::string why) : ok(what == ErrorKind::None), reason(std::move(why)), kind(what) {}
+  // A failure that names no kind is ErrorKind::Other.
+  Result(bool worked, std::string why)
+      : ok(worked), reason(std::move(why)), kind(worked ? ErrorKind::None : ErrorKind::Other) {}
   explicit operator bool() const { return ok; }
 };
 
@@ -50,6 +78,45 @@ Result WriteAt(const std::string& path, std::uint64_t offset, const std::uint8_t
 // Writes exactly these bytes as the whole new content of path (for exported
 // files: PNG, C source...). An existing file keeps its permission bits.
 Result WriteWhole(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+
+// A save split in two, so that several files change only when every one of
+// them could be written: Prepare writes the whole new file beside its target
+// (beside the file a symbolic link names) and syncs it, leaving the target
+// as it was; Commit renames it into place. A PreparedWrite destroyed or
+// abandoned before Commit removes its temporary file.
+//
+//   PreparedWrite a, b;
+//   if (Result r = a.Prepare(...); !r) return r;  // nothing changed yet
+//   if (Result r = b.Prepare(...); !r) return r;  // a's file is removed
+//   a.Commit(); b.Commit();
+class PreparedWrite {
+ public:
+  PreparedWrite();
+  ~PreparedWrite();
+  PreparedWrite(PreparedWrite&&) noexcept;
+  PreparedWrite& operator=(PreparedWrite&&) noexcept;
+  PreparedWrite(const PreparedWrite&) = delete;
+  PreparedWrite& operator=(const PreparedWrite&) = delete;
+
+  // The new file as WriteWhole writes it. Preparing again drops what was prepared.
+  Result Prepare(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+  // The new file as WritePieces writes it, from the target's bytes as they are now.
+  Result PreparePieces(const std::string& path, const std::vector<Piece>& pieces);
+  // Puts the prepared file in place of its target; fails when nothing is prepared.
+  Result Commit();
+  // Removes the prepared file; the target stays as it was.
+  void Abandon();
+  bool prepared() const { return state_ != nullptr; }
+
+ private:
+  struct State;
+  Result Build(const std::string& shown, bool keepOld, const std::vector<Piece>& pieces);
+  std::unique_ptr<State> state_;
+};
+
+// Whether a and b are one existing file (the same device and inode), however
+// the two paths are spelt and through any symbolic links.
+bool SameFile(const std::string& a, const std::string& b);
 
 // The table classes' view: the first size bytes of the file.
 // ReadPrefix is ReadAt(path, 0, ...); WritePrefix is WriteAt(path, 0, ...).

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"FileError", {"render", "--chr", "@none.chr", "-o", "@o.png"}, 1, "", "tilequill: @none.chr: no such file\n"},
         BinaryCase{"UsageError", {"render", "--scale", "9", "-o", "@o.png"}, 2, "",
                    "tilequill render: --scale must be a whole number from 1 to 8, not '9'\nTry 'tilequill render --help'.\n"},
-        BinaryCase{"UnknownFirstOption", {"--bogus"}, 2, "", "tilequill: unknown option '--bogus'\nTry 'tilequill --help'.\n"}),
+        BinaryCase{"UnknownFirstOption", {"--bogus"}, 2, "", "tilequill: unknown option '--bogus'\nTry 'tilequill --help'.\n"},
+        BinaryCase{"UnknownCommand", {"rendr", "-o", "@o.png"}, 2, "",
+                   "tilequill: unknown command 'rendr' (did you mean 'render'?)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

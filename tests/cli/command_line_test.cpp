@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, EditorArgumentsAreNoCommand) {
-  const Args cases[] = {{}, {"screen.nam"}, {"a.chr", "b.pal"}, {"renders"}, {"a.nat", "--bogus"}};
+  const Args cases[] = {{}, {"screen.nam"}, {"a.chr", "b.pal"}, {"dir/screen"}, {"a.nat", "--bogus"}};
   for (const Args& args : cases) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.status, -1) << (args.empty() ? "(none)" : args[0]);
@@ -161,7 +162,64 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ExportBadName", {"export", "--format", "c", "--name", "9lives", "-o", "@o.h"},
                   "tilequill export: --name must be a C identifier (letters, digits and '_', not a digit first), not '9lives'"},
         UsageCase{"ExportRenderOption", {"export", "--format", "c", "--grey", "-o", "@o.h"},
-                  "tilequill export: unknown option '--grey'"}),
+                  "tilequill export: unknown option '--grey'"},
+        UsageCase{"ExportSegmentWithC", {"export", "--format", "c", "--segment", "DATA", "-o", "@o.h"},
+                  "tilequill export: --segment goes with --format asm"},
+        UsageCase{"ExportEmptySegmentWithBin", {"export", "--format", "bin", "--segment=", "-o", "@o.bin"},
+                  "tilequill export: --segment goes with --format asm"},
+        UsageCase{"ExportSegmentNoValue", {"export", "--format", "asm", "-o", "@o.s", "--segment"},
+                  "tilequill export: option '--segment' needs a value"},
+        UsageCase{"ExportBadSegment", {"export", "--format", "asm", "--segment", "MY DATA", "-o", "@o.s"},
+                  "tilequill export: --segment must be a segment name (letters, digits and '_', not a digit first), not 'MY DATA'"},
+        UsageCase{"ExportReservedLabel", {"export", "--format", "asm", "--name", "lda", "-o", "@o.s"},
+                  "tilequill export: --name can't be 'lda': ca65 reads it as an instruction or a register"},
+        UsageCase{"ImportMasterNoValue", {"import", "a.png", "-o", "@s", "--master"},
+                  "tilequill import: option '--master' needs a value"},
+        UsageCase{"ImportToStandardOutput", {"import", "a.png", "-o", "-"},
+                  "tilequill import: -o names three files (STEM.chr, STEM.nam, STEM.pal), not standard output"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bare word that is no file can only be a command mistyped: it is refused
+// before any window could open (with no display, Qt would abort).
+TEST(CommandLine, UnknownCommandIsAUsageErrorWithTheNearestCommand) {
+  const struct {
+    Args args;
+    std::string err;
+  } cases[] = {
+      {{"rendr", "-o", "x.png"}, "tilequill: unknown command 'rendr' (did you mean 'render'?)\n"},
+      {{"exprot", "--format", "c"}, "tilequill: unknown command 'exprot' (did you mean 'export'?)\n"},
+      {{"improt"}, "tilequill: unknown command 'improt' (did you mean 'import'?)\n"},
+      {{"Render"}, "tilequill: unknown command 'Render' (did you mean 'render'?)\n"},
+      {{"renders"}, "tilequill: unknown command 'renders' (did you mean 'render'?)\n"},
+      {{"help"}, "tilequill: unknown command 'help' (did you mean '--help'?)\n"},
+      {{"versoin"}, "tilequill: unknown command 'versoin' (did you mean '--version'?)\n"},
+      {{"convert", "a.png"}, "tilequill: unknown command 'convert'\n"},
+      {{"rn"}, "tilequill: unknown command 'rn'\n"},
+      {{"x"}, "tilequill: unknown command 'x'\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Files without a dot are still the editor's to open, and so are paths.
+TEST(CommandLine, ExistingFilesWithoutADotAreForTheEditor) {
+  TempDir dir;
+  dir.write("Makefile", {'x'});
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const Args cases[] = {{"Makefile"}, {"render2", "x.nat"}, {"./rendr"}, {"sub/rendr"}};
+  std::vector<CliRun> runs;
+  for (const Args& args : cases) runs.push_back(RunCli(args));
+  std::filesystem::current_path(before);
+  EXPECT_EQ(runs[0].status, -1);
+  EXPECT_EQ(runs[1].status, 2) << "render2 is no file here";
+  EXPECT_EQ(runs[2].status, -1);
+  EXPECT_EQ(runs[3].status, -1);
+  for (const CliRun& run : {runs[0], runs[2], runs[3]}) EXPECT_EQ(run.err, "");
+}
 
 }  // namespace

@@ -6,16 +6,25 @@
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/cli_test_support.h"
 #include "import/import_picture.h"
+#include "pictures/picture_fixtures.h"
 #include "screen_data/palette.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 QRgb Master(int index) {
@@ -46,13 +55,14 @@ QImage FiveColours() {
   return image;
 }
 
-tq_import::ImportResult CoreImport(const QImage& picture, int maxTiles) {
+tq_import::ImportResult CoreImport(const QImage& picture, int maxTiles,
+                                   const MasterColours& master = BuiltInMasterColours()) {
   const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
   std::vector<std::uint32_t> pixels;
   for (int y = 0; y < argb.height(); ++y) {
     for (int x = 0; x < argb.width(); ++x) pixels.push_back(argb.pixel(x, y));
   }
-  return tq_import::ImportPicture(argb.width(), argb.height(), pixels.data(), BuiltInMasterColours(), maxTiles);
+  return tq_import::ImportPicture(argb.width(), argb.height(), pixels.data(), master, maxTiles);
 }
 
 struct ImportCase {
@@ -152,7 +162,7 @@ TEST(Import, RefusedPicturesAreStatusOne) {
       {textPath, "tilequill: " + textPath + ": not a picture that can be read (png, bmp or gif)"},
       {emptyPath, "tilequill: " + emptyPath + ": not a picture that can be read (png, bmp or gif)"},
       // A PNG cut short is refused, not imported as far as it goes.
-      {cutPath, "tilequill: " + cutPath + ": not a picture that can be read (png, bmp or gif)"},
+      {cutPath, "tilequill: " + cutPath + ": not a whole picture (the file ends early)"},
       {dir.file("none.png"), "tilequill: " + dir.file("none.png") + ": no such file"},
       {dir.path().string(), "tilequill: " + dir.path().string() + ": is a folder"},
   };
@@ -174,6 +184,187 @@ TEST(Import, UnwritableStemIsStatusOne) {
   const CliRun run = RunCli({"import", path, "-o", stem});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tilequill: " + stem + ".chr: the folder " + dir.file("missing") + " does not exist\n");
+}
+
+// The real program, because libpng writes its errors to standard error
+// itself: the program's one line must be all that reaches the user.
+TEST(Import, DecoderMessagesNeverReachStandardError) {
+  TempDir dir;
+  const struct {
+    std::string name;
+    Bytes bytes;
+    std::string reason;
+  } cases[] = {
+      {"header.png", PngWithInvalidHeader(), "not a picture that can be read (png, bmp or gif)"},
+      {"data.png", PngWithBrokenData(), "not a picture that can be read (png, bmp or gif)"},
+      {"cut.png", Cut(BlackPng(16, 16), 13), "not a whole picture (the file ends early)"},
+      {"huge.png", BlackPng(8000, 8000),
+       "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.write(c.name, c.bytes);
+    const CliRun run = RunBinary({"import", path, "-o", dir.file("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tilequill: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// The three files a run wrote, against what the core gives.
+void ExpectTablesOf(const TempDir& dir, const std::string& stem, const tq_import::ImportResult& expected) {
+  EXPECT_EQ(ReadFileBytes(dir.file(stem + ".chr")), Bytes(expected.chr.begin(), expected.chr.end()));
+  Bytes screen(expected.names.begin(), expected.names.end());
+  screen.insert(screen.end(), expected.attributes.begin(), expected.attributes.end());
+  EXPECT_EQ(ReadFileBytes(dir.file(stem + ".nam")), screen);
+  Bytes palette(expected.background.begin(), expected.background.end());
+  palette.resize(32, 0);
+  EXPECT_EQ(ReadFileBytes(dir.file(stem + ".pal")), palette);
+}
+
+// An emulator's colours, unlike the built-in ones: every entry moved along.
+MasterColours ShiftedMaster() {
+  MasterColours m{};
+  const MasterColours& builtIn = BuiltInMasterColours();
+  for (int i = 0; i < 64; ++i) m[i] = builtIn[(i + 17) % 64];
+  return m;
+}
+
+Bytes MasterFile(const MasterColours& m, std::size_t size) {
+  Bytes b;
+  for (std::size_t i = 0; i < size / 3; ++i) {
+    const Colour c = m[i % 64];
+    b.insert(b.end(), {static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                       static_cast<std::uint8_t>(BlueOf(c))});
+  }
+  return b;
+}
+
+// The picture in colours of the given master palette, so only that palette
+// shows it exactly.
+TEST(Import, MasterPaletteIsWhatColoursAreMatchedTo) {
+  TempDir dir;
+  const MasterColours master = ShiftedMaster();
+  QImage picture(16, 8, QImage::Format_RGB32);
+  const int indices[4] = {0x0F, 0x21, 0x16, 0x2A};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const Colour c = master[indices[(x / 4 + y) % 4]];
+      picture.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+    }
+  }
+  const std::string path = dir.file("p.png");
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+  const tq_import::ImportResult withMaster = CoreImport(picture, 256, master);
+  const tq_import::ImportResult builtIn = CoreImport(picture, 256);
+  ASSERT_TRUE(withMaster.exact);
+  ASSERT_NE(withMaster.background, builtIn.background) << "the fixture must tell the palettes apart";
+
+  for (const std::size_t size : {std::size_t{192}, std::size_t{1536}}) {
+    SCOPED_TRACE(size);
+    const std::string masterPath = dir.write("emu.pal", MasterFile(master, size));
+    const CliRun run = RunCli({"import", path, "--master", masterPath, "--exact", "-o", dir.file("out")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, tq_import::ImportReport(withMaster) + "\n");
+    ExpectTablesOf(dir, "out", withMaster);
+  }
+  ASSERT_EQ(RunCli({"import", path, "-o", dir.file("plain")}).status, 0);
+  ExpectTablesOf(dir, "plain", builtIn);
+}
+
+TEST(Import, BadMasterPaletteWritesNothing) {
+  TempDir dir;
+  const std::string path = dir.file("p.png");
+  ASSERT_TRUE(TwoTiles().save(QString::fromStdString(path)));
+  const std::string shortMaster = dir.write("short.pal", Bytes(191, 1));
+  const auto before = FolderNames(dir.path().string());
+  const struct {
+    std::string master;
+    std::string reason;
+  } cases[] = {
+      {shortMaster, "Not a master palette: expected 192 or 1536 bytes"},
+      {dir.file("none.pal"), "no such file"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli({"import", path, "--master", c.master, "-o", dir.file("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tilequill: " + c.master + ": " + c.reason + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(FolderNames(dir.path().string()), before);
+}
+
+// A tmpfs of our own with room for one of the three files: the first fits,
+// the second doesn't, and nothing new is left while the old files stay whole.
+class ImportFullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "can't mount a tmpfs here: " << std::strerror(errno);
+    }
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
+  }
+  // Fills the device, then gives back one page.
+  void FillLeavingOnePage() {
+    const std::string filler = (mountPoint / "filler").string();
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const Bytes block(4096, 0x11);
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+    ASSERT_EQ(::ftruncate(fd, size - 4096), 0);
+    ::close(fd);
+  }
+
+  TempDir dir;
+  fs::path mountPoint = dir.path() / "small";
+  bool mounted = false;
+};
+
+TEST_F(ImportFullDisk, NoFileChangesAndNoReport) {
+  const std::string picture = dir.file("p.png");
+  ASSERT_TRUE(TwoTiles().save(QString::fromStdString(picture)));
+  const std::string stem = (mountPoint / "title").string();
+  for (const bool oldFiles : {false, true}) {
+    SCOPED_TRACE(oldFiles ? "over old files" : "new files");
+    for (const auto& entry : fs::directory_iterator(mountPoint)) fs::remove(entry.path());
+    const Bytes oldChr(4096, 0xC1);
+    const Bytes oldNam(1024, 0xA2);
+    const Bytes oldPal(32, 0x03);
+    if (oldFiles) {
+      dir.write("small/title.chr", oldChr);
+      dir.write("small/title.nam", oldNam);
+      dir.write("small/title.pal", oldPal);
+    }
+    FillLeavingOnePage();
+    const auto before = FolderNames(mountPoint.string());
+
+    const CliRun run = RunCli({"import", picture, "-o", stem});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tilequill: " + stem + ".nam: no space left on the device\n");
+    EXPECT_EQ(run.out, "") << "the report comes only once the files are written";
+    EXPECT_EQ(FolderNames(mountPoint.string()), before);
+    if (oldFiles) {
+      EXPECT_EQ(ReadFileBytes(stem + ".chr"), oldChr);
+      EXPECT_EQ(ReadFileBytes(stem + ".nam"), oldNam);
+      EXPECT_EQ(ReadFileBytes(stem + ".pal"), oldPal);
+    }
+  }
+}
+
+// With the disk's room back, the same run writes all three and reports.
+TEST_F(ImportFullDisk, WithRoomAllThreeAreWritten) {
+  const std::string picture = dir.file("p.png");
+  ASSERT_TRUE(TwoTiles().save(QString::fromStdString(picture)));
+  const std::string stem = (mountPoint / "title").string();
+  const CliRun run = RunCli({"import", picture, "-o", stem});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, tq_import::ImportReport(CoreImport(TwoTiles(), 256)) + "\n");
+  EXPECT_EQ(FolderNames(mountPoint.string()), (std::vector<std::string>{"title.chr", "title.nam", "title.pal"}));
 }
 
 }  // namespace

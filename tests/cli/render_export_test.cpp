@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "cli/cli_test_support.h"
-#include "cli/png_file.h"
+#include "formats/picture_file.h"
 #include "formats/screen_files.h"
 #include "render/render.h"
 #include "screen_data/raw_file.h"
@@ -146,7 +147,12 @@ TEST_P(RenderTest, PngIsTheRenderFunctionsPicture) {
   const CliRun run = RunCli(args);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
+  // The fixture's CHR file ends in a partial bank on purpose, which is said.
+  const bool chr = std::find(c.options.begin(), c.options.end(), "@chr") != c.options.end();
+  EXPECT_EQ(run.err, chr ? "tilequill: " + f.chrFile +
+                               ": 8292 bytes, not a whole number of 4096-byte banks; bank 2 is missing 3996 "
+                               "bytes, taken as zero\n"
+                         : "");
 
   const clsNameTable names = c.tables ? f.Names() : clsNameTable();
   const clsAttTable attributes = c.tables ? f.Attributes() : clsAttTable();
@@ -339,13 +345,16 @@ std::optional<Bytes> CompileAndPrint(const TempDir& dir, const std::string& head
   return bytes;
 }
 
-// The label and bytes of ca65 text of the form AsmBytes writes; nullopt for
-// anything else.
+// The label and bytes of ca65 text of the form AsmBytes writes, in the
+// RODATA segment; nullopt for anything else.
 std::optional<std::pair<std::string, Bytes>> ParseAsm(const std::string& text) {
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line.empty() || line.back() != ':') return std::nullopt;
-  std::pair<std::string, Bytes> parsed{line.substr(0, line.size() - 1), {}};
+  if (!std::getline(in, line) || line.rfind(".export ", 0) != 0) return std::nullopt;
+  const std::string exported = line.substr(8);
+  if (!std::getline(in, line) || line != ".segment \"RODATA\"") return std::nullopt;
+  if (!std::getline(in, line) || line != exported + ":") return std::nullopt;
+  std::pair<std::string, Bytes> parsed{exported, {}};
   while (std::getline(in, line)) {
     const std::string lead = "  .byte ";
     if (line.rfind(lead, 0) != 0) return std::nullopt;

@@ -170,13 +170,45 @@ TEST(CArray, SixteenHexValuesALine) {
             "};\n");
 }
 
-TEST(AsmBytes, LabelThenByteLines) {
+TEST(AsmBytes, ExportSegmentLabelThenByteLines) {
   Bytes bytes;
   for (int i = 0; i < 17; ++i) bytes.push_back(static_cast<std::uint8_t>(0xF0 + i));
-  EXPECT_EQ(AsmBytes("title", bytes),
-            "title:\n"
-            "  .byte $f0,$f1,$f2,$f3,$f4,$f5,$f6,$f7,$f8,$f9,$fa,$fb,$fc,$fd,$fe,$ff\n"
-            "  .byte $00\n");
+  const std::string lines =
+      "title:\n"
+      "  .byte $f0,$f1,$f2,$f3,$f4,$f5,$f6,$f7,$f8,$f9,$fa,$fb,$fc,$fd,$fe,$ff\n"
+      "  .byte $00\n";
+  EXPECT_EQ(AsmBytes("title", bytes, kDefaultAsmSegment), ".export title\n.segment \"RODATA\"\n" + lines);
+  EXPECT_EQ(AsmBytes("title", bytes, "TILES"), ".export title\n.segment \"TILES\"\n" + lines);
+  // For a file .included where the segment is chosen already.
+  EXPECT_EQ(AsmBytes("title", bytes, ""), ".export title\n" + lines);
+}
+
+TEST(AsmIdentifier, WordsCa65ReservesGetAnUnderscore) {
+  const struct {
+    const char* text;
+    const char* id;
+  } cases[] = {
+      {"and.s", "_and"}, {"LDA.inc", "_LDA"}, {"x.s", "_x"},     {"A", "_A"},       {"z.asm", "_z"},
+      {"f.s", "_f"},     {"title.s", "title"}, {"ldax.s", "ldax"}, {"sp.s", "sp"},   {"int.s", "_int"},
+      {"3.s", "_3"},     {"", "data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AsmIdentifier(c.text), c.id) << c.text;
+  EXPECT_TRUE(IsAsmReserved("Rts"));
+  EXPECT_FALSE(IsAsmReserved("rts_"));
+}
+
+TEST(ExportFormats, OneListInTheOrderOffered) {
+  std::string words;
+  for (const ExportFormat& f : ExportFormats()) {
+    words += std::string(f.word) + (f.picture ? "(picture) " : " ");
+    EXPECT_EQ(FindExportFormat(f.word), &f);
+    EXPECT_EQ(f.extension[0], '.');
+    EXPECT_STRNE(f.caption, "");
+    EXPECT_STRNE(f.help, "");
+  }
+  EXPECT_EQ(words, "bin rle c asm png(picture) ");
+  EXPECT_EQ(FindExportFormat("hex"), nullptr);
+  EXPECT_EQ(FindExportFormat("C"), nullptr);
 }
 
 TEST(CIdentifier, FromFileNames) {

@@ -159,3 +159,21 @@ TEST(MasterPalette, UnreadableFileNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Callers tell these failures from a file that can't be read by their kind.
+TEST(ScreenFileKinds, BanksAndMasterPalettesSayWhichFailureItIs) {
+  TempDir dir;
+  const std::string chr = dir.write("game.chr", Fixture(8192));
+  const std::string pal = dir.write("nes.pal", Fixture(100));
+  clsPatTable patterns;
+  MasterColours colours{};
+  EXPECT_EQ(ReadChrBank(chr, 2, patterns).kind, raw_file::ErrorKind::NoSuchBank);
+  EXPECT_EQ(ReadChrBank(chr, -1, patterns).kind, raw_file::ErrorKind::NoSuchBank);
+  EXPECT_EQ(ReadChrBank(dir.file("none.chr"), 0, patterns).kind, raw_file::ErrorKind::Missing);
+  EXPECT_EQ(ReadMasterPalette(pal, colours).kind, raw_file::ErrorKind::NotMasterPalette);
+  EXPECT_EQ(ReadMasterPalette(dir.path().string(), colours).kind, raw_file::ErrorKind::NotRegularFile);
+}
+
+}  // namespace
