@@ -681,7 +681,7 @@ void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screen
   Emit(change);
 }
 
-void ScreenDocument::ResizeMap(int w, int h) {
+void ScreenDocument::ResizeMap(int w, int h, const QString& stepName) {
   w = std::clamp(w, 1, kMaxMapSide);
   h = std::clamp(h, 1, kMaxMapSide);
   if (w == scene_.width && h == scene_.height) return;
@@ -694,8 +694,7 @@ void ScreenDocument::ResizeMap(int w, int h) {
   resized.Resize(w, h);
   TableStep::Map after{w, h, resized.screens};
   SetMap(w, h, resized.screens);
-  static const QString kStepName = tr("Resize Map");
-  history_.push(new TableStep(*this, kStepName, std::move(before), std::move(after)));
+  history_.push(new TableStep(*this, stepName, std::move(before), std::move(after)));
 }
 
 void ScreenDocument::PlaceTile(int column, int row, std::uint8_t tile) {
@@ -847,6 +846,7 @@ void ScreenDocument::Clear() {
   gestureBytes_.clear();
   history_.clear();
   scene_ = Scene{};
+  projectPath_.clear();
   look_ = ColourLook{&scene_.master, false};
   current_ = 0;
   selectedTile_ = 0;

@@ -49,6 +49,7 @@ struct DocumentChange {
   bool currentScreen = false;  // another screen is now the one the windows show
   bool selectedTile = false;
   bool paletteSet = false;
+  bool project = false;  // the project file the scene belongs to, or its unsaved state
 
   bool touches(TableKind kind) const { return (tables & TableBit(kind)) != 0; }
   // True when the change shows on that screen: its own tables, or shared ones.
@@ -96,7 +97,10 @@ class ScreenDocument : public QObject {
   // Makes the map w x h screens (1-16 each), as one step: screens keep their
   // place, new ones are empty, screens outside the new size go (and come back
   // with an undo).
-  void ResizeMap(int w, int h);
+  void ResizeMap(int w, int h, const QString& stepName = tr("Resize Map"));
+
+  // The project file the scene was opened from or saved to; empty when none.
+  const std::string& projectPath() const { return projectPath_; }
 
   // --- Edits of the current screen: each is one step of the history, and
   // none when it changes no byte.
@@ -245,6 +249,7 @@ class ScreenDocument : public QObject {
 
   Scene scene_;
   int current_ = 0;
+  std::string projectPath_;
   ColourLook look_{&scene_.master, false};
   int selectedTile_ = 0;
   int paletteSet_ = 0;

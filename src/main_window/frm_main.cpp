@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -360,6 +362,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   const int screen = doc.currentScreen();
   if (change.bindings && !holdBindings) ShowBindings();
   if (change.selectedTile) ShowSelectedTile();
+  if (change.currentScreen || change.mapSize || change.project) UpdateTitle();
   if (editorOpen) {
     stale = true;
     return;
@@ -446,9 +449,20 @@ void frmMain::ShowBindings() {
   screenSaveItem->setEnabled(!doc.screenFile().empty());
 }
 
-// The title is exactly the program's name until something is unsaved.
-void frmMain::ShowModified(bool modified) {
-  setWindowTitle(QLatin1String(kProgramTitle) + (modified ? QStringLiteral("[*]") : QString()));
+// The title is exactly the program's name until something is unsaved, a
+// project is open or the map has more than one screen:
+// "Tilequill v 0.50.0 - level1.tilequill - Screen 3 of 8[*]".
+void frmMain::ShowModified(bool) { UpdateTitle(); }
+
+void frmMain::UpdateTitle() {
+  QString title = QLatin1String(kProgramTitle);
+  const std::string& project = doc.projectPath();
+  if (!project.empty()) title += QStringLiteral(" - ") + QFileInfo(QFile::decodeName(project.c_str())).fileName();
+  const int screens = doc.scene().screenCount();
+  if (screens > 1) title += QStringLiteral(" - Screen %1 of %2").arg(doc.currentScreen() + 1).arg(screens);
+  const bool modified = doc.isModified();
+  if (modified) title += QStringLiteral("[*]");
+  setWindowTitle(title);
   setWindowModified(modified);
 }
 

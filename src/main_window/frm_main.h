@@ -81,6 +81,7 @@ class frmMain : public QMainWindow {
   void OnDocumentChanged(const DocumentChange& change);
   void ShowBindings();
   void ShowModified(bool modified);
+  void UpdateTitle();
   // True when the program may end: nothing unsaved, or the user chose so.
   bool MayClose();
   bool editorOpen = false;
