@@ -7,12 +7,14 @@ ScriptedDialogs::~ScriptedDialogs() { SetDialogs(nullptr); }
 void ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title,
                              const QString& informative) {
   messages.push_back({text, style, title, informative});
-  if (onMessage) onMessage(messages.back());
+  if (onMessage) onMessage(RecordedMessage(messages.back()));
 }
 
 int ScriptedDialogs::Question(const QString& text, const QString& informative,
                               const QStringList& buttons, const QString& title) {
   questions.push_back({text, informative, buttons, title});
+  // A copy: the hook may ask further questions, which move the recorded ones.
+  if (onQuestion) onQuestion(RecordedQuestion(questions.back()));
   if (questionAnswers.empty()) return -1;
   const int answer = questionAnswers.front();
   questionAnswers.pop_front();

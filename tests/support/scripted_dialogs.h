@@ -73,6 +73,8 @@ class ScriptedDialogs : public DialogService {
   std::vector<RecordedOpen> opens;
   // Runs while a message box would be up, before MsgBox returns.
   std::function<void(const RecordedMessage&)> onMessage;
+  // Runs while a question would be up, before Question takes its answer.
+  std::function<void(const RecordedQuestion&)> onQuestion;
 };
 
 void PrintTo(const RecordedMessage& message, std::ostream* os);
