@@ -30,8 +30,19 @@ int ScriptedDialogs::ChooseItem(const QString& prompt, const QStringList& items,
   return answer;
 }
 
-QString ScriptedDialogs::ShowSave(const QString& filter, const QString& folder, const QString& name) {
-  saves.push_back({filter, folder + QLatin1Char('/') + name});
+int ScriptedDialogs::ChooseNumber(const QString& prompt, int minimum, int maximum,
+                                  const std::function<QString(int)>& describe,
+                                  const QString& title) {
+  numbers.push_back({prompt, minimum, maximum, describe, title});
+  if (numberAnswers.empty()) return -1;
+  const int answer = numberAnswers.front();
+  numberAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::ShowSave(const QString& filter, const QString& folder, const QString& name,
+                                  const QString& prompt) {
+  saves.push_back({filter, folder + QLatin1Char('/') + name, prompt});
   if (saveAnswers.empty()) return QString();
   QString answer = saveAnswers.front();
   saveAnswers.pop_front();
