@@ -60,6 +60,15 @@ void TellError(const raw_file::Result& r) {
   Tell(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
 }
 
+// Up to this many banks are offered as a list; a longer file asks for the number.
+constexpr int kListedBanks = 32;
+
+// "bytes 4096–8191": where a bank lies in its file.
+QString BankBytes(int bank) {
+  const std::uint64_t first = static_cast<std::uint64_t>(bank) * kChrBankBytes;
+  return QStringLiteral("bytes %1\u2013%2").arg(first).arg(first + kChrBankBytes - 1);
+}
+
 // "game.chr : 1" for a bank of a file of several banks, the name alone otherwise.
 QString BankLabel(const QString& title, int bank, int banks) {
   return banks > 1 ? QStringLiteral("%1 : %2").arg(title).arg(bank) : title;
@@ -160,15 +169,20 @@ void frmMain::FileLoad(FileKind kind) {
     r = raw_file::FileSize(path, &size);
     const int banks = r ? ChrBankCount(size) : 1;
     int bank = 0;
-    if (r && banks > 1) {
+    if (r && banks > kListedBanks) {
+      // A file of thousands or millions of banks: a list of them all would
+      // take longer to build than the load, and nobody scrolls it.
+      bank = Dialogs().ChooseNumber(QStringLiteral("Bank to load:"), 0, banks - 1, BankBytes,
+                                    QLatin1String(kProgramTitle));
+    } else if (r && banks > 1) {
       QStringList items;
       for (int b = 0; b < banks; ++b) items << QString::fromStdString(ChrBankCaption(b));
       bank = Dialogs().ChooseItem(QStringLiteral("Bank to load:"), items,
                                   QLatin1String(kProgramTitle));
-      if (bank < 0) {
-        Tell("No file loaded!", kStyleNoIcon);
-        return;
-      }
+    }
+    if (r && banks > 1 && bank < 0) {
+      Tell("No file loaded!", kStyleNoIcon);
+      return;
     }
     if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks));
   } else {
