@@ -156,7 +156,8 @@ expect_screen_view() { # what
     "$WORK/screen.expected.txt"
 }
 expect_pattern_view() { # what
-  expected_pattern_table 0 >"$WORK/pattern.expected.txt"
+  # Tile 0 is selected at every look, and framed.
+  expected_pattern_table 0 | frame_tile 0 >"$WORK/pattern.expected.txt"
   expect_picture "the pattern table view ($1)" $((CLIENT_X + 304)) $((CLIENT_Y + 24)) 128 128 \
     "$WORK/pattern.expected.txt"
 }
