@@ -229,7 +229,9 @@ TEST_F(ImportImageTest, ReplacesTheScreensTablesAsOneStep) {
   EXPECT_EQ(dialogs.messages[0].title, kTitle);
   // How few tiles and sets the importer finds is its own business; the
   // pixels below say whether it is exact.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Imported exactly: \\d+ tiles?, \\d+ palette sets?\\.$"))
+  // The tables keep their files, and the last line says so.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Imported exactly: \\d+ tiles?, \\d+ palette sets?\\.\n"
+                                                "Save All writes a\\.nat, a\\.chr, a\\.att and a\\.pal\\.$"))
                   .match(dialogs.messages[0].text)
                   .hasMatch())
       << dialogs.messages[0].text.toStdString();

@@ -98,6 +98,30 @@ TEST(QtDialogsTest, ChooseNumberIsASpinBoxWithTheTextOfItsValueBesideIt) {
   }
 }
 
+// A save dialog's prompt is its title and the label of the name field; the
+// name typed comes back as a whole path in the folder proposed.
+TEST(QtDialogsTest, ShowSaveShowsItsPromptAndGivesThePathOfTheNameTyped) {
+  TempDir dir;
+  const QString folder = QString::fromStdString(dir.path().string());
+  const QString prompt = QStringLiteral("Save the tables that have no file as:");
+  bool seen = false;
+  WhenModalIsUp([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    EXPECT_EQ(dialog->windowTitle(), prompt);
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileName), prompt);
+    EXPECT_EQ(dialog->directory().absolutePath(), folder);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    dialog->selectFile(QStringLiteral("potato"));
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  QtDialogService qt;
+  EXPECT_EQ(qt.ShowSave(QStringLiteral("Screen (*.nam)|*.nam"), folder, QString(), prompt),
+            folder + QStringLiteral("/potato"));
+  EXPECT_TRUE(seen);
+}
+
 // --- Filters ----------------------------------------------------------------
 
 // "a.nat | a.att a.bkg ...": the files under each filter, readable in a failure.
@@ -167,6 +191,13 @@ TEST_F(FileFiltersTest, EveryFilterShowsTheFilesOfItsKinds) {
     ASSERT_EQ(dialogs.saves.size(), 1u);
     EXPECT_EQ(Listing(shown(dialogs.saves[0].filter, true)), Listing(c.expected));
   }
+  // Save All asking for the name of new files for a changed table.
+  dialogs.saves.clear();
+  TestDocument().PlaceTile(0, 0, 0x01);
+  action("menuFileSaveAll")->trigger();
+  ASSERT_EQ(dialogs.saves.size(), 1u);
+  EXPECT_EQ(Listing(shown(dialogs.saves[0].filter, true)),
+            Listing({{"a.chr", "a.nam", "a.pal"}, kAllFiles}));
 }
 
 }  // namespace
