@@ -194,6 +194,7 @@ void frmMain::FileLoad(FileKind kind) {
     TellError(r);
     return;
   }
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -263,6 +264,7 @@ void frmMain::ScreenLoad() {
     TellError(r);
     return;
   }
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -368,6 +370,7 @@ void frmMain::ImportImage() {
     }
     return;
   }
+  NoteOpened(dlgmain.FileName);
   Tell(report + QLatin1Char('\n') + SaveAllFilesLine(doc), kStyleNoIcon);
 }
 
@@ -410,6 +413,7 @@ void frmMain::MasterPaletteLoad() {
   }
   doc.setMasterColours(colours);
   QSettings().setValue(QLatin1String(kMasterPaletteKey), QFileInfo(dlgmain.FileName).absoluteFilePath());
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -607,7 +611,10 @@ QStringList frmMain::OpenFiles(const QStringList& paths) {
   QStringList failures;
   for (const QString& path : paths) {
     const raw_file::Result r = OpenFile(path);
-    if (r) continue;
+    if (r) {
+      NoteOpened(path);
+      continue;
+    }
     QString reason = QString::fromStdString(r.reason);
     const QString name = QFileInfo(path).fileName();
     if (!reason.startsWith(name)) reason = name + QStringLiteral(": ") + reason;

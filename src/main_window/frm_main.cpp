@@ -233,6 +233,7 @@ void frmMain::BuildMenus() {
   menuFile->setObjectName(QStringLiteral("menuFile"));
   menuFile->menuAction()->setObjectName(QStringLiteral("menuFile"));
   BuildFileMenu(menuFile);
+  BuildRecentMenu(menuFile);
   BuildExtraFileMenus(menuFile);
   QAction* menuFileExit = menuFile->addAction(QStringLiteral("Exit"));
   menuFileExit->setObjectName(QStringLiteral("menuFileExit"));
