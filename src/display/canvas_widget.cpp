@@ -60,6 +60,24 @@ void CanvasWidget::setLineColor(int index, Colour colour) {
   update();
 }
 
+void CanvasWidget::setFrame(const QRect& rect) {
+  if (rect == frame_) return;
+  // Both the old frame's pixels and the new one's need painting.
+  update(frame_);
+  frame_ = rect;
+  update(frame_);
+}
+
+namespace {
+
+// Black over light pixels, white over dark ones.
+QColor Contrasting(Colour under) {
+  const int luma = 299 * RedOf(under) + 587 * GreenOf(under) + 114 * BlueOf(under);
+  return luma >= 128 * 1000 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+}  // namespace
+
 void CanvasWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect area = event->rect();
@@ -68,6 +86,17 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     if (!line.Visible) continue;
     painter.setPen(QPen(ToQColor(line.BorderColor), 1));
     painter.drawLine(line.X1, line.Y1, line.X2, line.Y2);
+  }
+  const QRect f = frame_.intersected(QRect(0, 0, canvas_.width(), canvas_.height()));
+  if (f.isEmpty()) return;
+  auto mark = [&](int x, int y) { painter.fillRect(x, y, 1, 1, Contrasting(canvas_.GetPixel(x, y))); };
+  for (int x = f.left(); x <= f.right(); ++x) {
+    mark(x, f.top());
+    if (f.bottom() != f.top()) mark(x, f.bottom());
+  }
+  for (int y = f.top() + 1; y < f.bottom(); ++y) {
+    mark(f.left(), y);
+    if (f.right() != f.left()) mark(f.right(), y);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Shows a Canvas one to one and forwards mouse events with their fractional
-// positions. Line shapes lie over the image: they are painted after it and
-// never become part of it, so pixel reads and StretchBlt never see them.
+// positions. Line shapes and a frame lie over the image: they are painted
+// after it and never become part of it, so pixel reads, StretchBlt and
+// exports never see them.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -42,6 +44,13 @@ class CanvasWidget : public QWidget {
   void setLineVisible(int index, bool visible);
   void setLineColor(int index, Colour colour);
 
+  // A 1-pixel frame along the inside of rect (canvas pixels), over the image
+  // and the lines; an empty rect shows none. Each of its pixels is black or
+  // white, whichever stands out from the canvas pixel under it, so the frame
+  // shows on any tile.
+  void setFrame(const QRect& rect);
+  QRect frame() const { return frame_; }
+
  signals:
   void MouseDown(int button, int shift, double x, double y);
   void MouseMove(int buttons, int shift, double x, double y);
@@ -61,6 +70,7 @@ class CanvasWidget : public QWidget {
   Canvas canvas_;
   QImage image_;  // the canvas's pixels as last refreshed
   std::vector<LineShape> lines_;
+  QRect frame_;
 };
 
 // Button and modifier numbers of a Qt mouse event, as the handlers take them.

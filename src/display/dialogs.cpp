@@ -2,7 +2,13 @@
 
 #include <QFileIconProvider>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <vector>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,20 +33,28 @@ QMessageBox::Icon IconFor(int style) {
   }
 }
 
-// "Desc(*.nat)|*.nat|All(*.*)|*.*" as Qt's "Desc(*.nat);;All(*.*)".
+// "Desc(*.nat)|*.nat|All(*.*)|*.*" as Qt's "Desc(*.nat);;All(*.*)". A list of
+// patterns, "*.png;*.bmp", becomes Qt's "*.png *.bmp": Qt takes the patterns
+// inside the parentheses apart at blanks only, and "*.png;*.bmp" whole would
+// be one pattern that no file matches.
 QString QtFilter(const QString& filter) {
   const QStringList parts = filter.split('|');
   QStringList entries;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& description = parts[i];
+    QString description = parts[i];
     const QString pattern = parts[i + 1];
-    if (description.endsWith("(" + pattern + ")")) {
-      entries << description;
+    QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString& p : patterns) p = p.trimmed();
+    const QString qtPatterns = patterns.join(QLatin1Char(' '));
+    const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
+    if (description.endsWith(shown)) {
+      description.chop(shown.size());
+      entries << description + QLatin1Char('(') + qtPatterns + QLatin1Char(')');
     } else {
-      entries << description + " (" + pattern + ")";
+      entries << description + QStringLiteral(" (") + qtPatterns + QLatin1Char(')');
     }
   }
-  return entries.join(";;");
+  return entries.join(QStringLiteral(";;"));
 }
 
 // Qt's default icon provider looks into files to choose their icons, on the
@@ -114,15 +128,67 @@ int QtDialogService::ChooseItem(const QString& prompt, const QStringList& items,
   return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
 }
 
+int QtDialogService::ChooseNumber(const QString& prompt, int minimum, int maximum,
+                                  const std::function<QString(int)>& describe,
+                                  const QString& title) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("dlgChooseNumber"));
+  dialog.setWindowTitle(title);
+  auto* label = new QLabel(prompt, &dialog);
+  auto* spin = new QSpinBox(&dialog);
+  spin->setObjectName(QStringLiteral("spinNumber"));
+  spin->setRange(minimum, maximum);
+  spin->setValue(minimum);
+  label->setBuddy(spin);
+  auto* described = new QLabel(&dialog);
+  described->setObjectName(QStringLiteral("lblNumber"));
+  // Wide enough for the largest number's text, so the box doesn't jump about.
+  described->setMinimumWidth(described->fontMetrics().horizontalAdvance(describe(maximum)));
+  described->setText(describe(minimum));
+  QObject::connect(spin, &QSpinBox::valueChanged, described,
+                   [described, describe](int value) { described->setText(describe(value)); });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(spin);
+  row->addWidget(described, 1);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(label);
+  layout->addLayout(row);
+  layout->addWidget(buttons);
+  spin->setFocus();
+  spin->selectAll();
+  if (dialog.exec() != QDialog::Accepted) return -1;
+  // A number typed but not yet taken by the box still counts.
+  spin->interpretText();
+  return spin->value();
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const QString& filter, const QString& folder, bool save) {
+  // Qt's own dialog looks and behaves the same on every desktop.
+  auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), QString(), folder,
+                                              QtFilter(filter));
+  dialog->setOptions(QFileDialog::DontUseNativeDialog);
+  if (save) {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+  } else {
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  dialog->setIconProvider(NameOnlyIcons());
+  return dialog;
+}
+
 QString QtDialogService::ShowSave(const QString& filter, const QString& folder,
-                                  const QString& name) {
-  QFileDialog dialog(QApplication::activeWindow(), QString(), folder, QtFilter(filter));
-  dialog.setOptions(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setIconProvider(NameOnlyIcons());
-  dialog.selectFile(name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+                                  const QString& name, const QString& prompt) {
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(filter, folder, true);
+  if (!prompt.isEmpty()) {
+    dialog->setWindowTitle(prompt);
+    dialog->setLabelText(QFileDialog::FileName, prompt);
+  }
+  dialog->selectFile(name);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
 }
 
 QString QtDialogService::InputBox(const QString& prompt, const QString& title) {
@@ -133,13 +199,9 @@ QString QtDialogService::InputBox(const QString& prompt, const QString& title) {
 }
 
 QString QtDialogService::ShowOpen(const QString& filter, const QString& initDir) {
-  // Qt's own dialog looks and behaves the same on every desktop.
-  QFileDialog dialog(QApplication::activeWindow(), QString(), initDir, QtFilter(filter));
-  dialog.setOptions(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setIconProvider(NameOnlyIcons());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(filter, initDir, false);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
 }
 
 void FileOpenDialog::ShowOpen() {

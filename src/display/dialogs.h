@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // Message box styles: one OK button, with an icon or none.
@@ -25,8 +28,15 @@ class DialogService {
                        const QStringList& buttons, const QString& title) = 0;
   // A standard item box; returns the index of the item chosen, -1 on cancel.
   virtual int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) = 0;
+  // A spin box from minimum (0 or more) to maximum, starting at minimum, with
+  // describe(value) beside it, following it. Returns the number chosen, -1 on
+  // cancel. For choices too many to list.
+  virtual int ChooseNumber(const QString& prompt, int minimum, int maximum,
+                           const std::function<QString(int)>& describe, const QString& title) = 0;
   // A save dialog proposing name in folder; the chosen path, empty on cancel.
-  virtual QString ShowSave(const QString& filter, const QString& folder, const QString& name) = 0;
+  // prompt, when given, is the dialog's title and the label of its name field.
+  virtual QString ShowSave(const QString& filter, const QString& folder, const QString& name,
+                           const QString& prompt = QString()) = 0;
   // The typed text, empty when cancelled.
   virtual QString InputBox(const QString& prompt, const QString& title) = 0;
   // filter: description and pattern pairs, every part separated by "|".
@@ -47,10 +57,17 @@ class QtDialogService : public DialogService {
   int Question(const QString& text, const QString& informative, const QStringList& buttons,
                const QString& title) override;
   int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) override;
-  QString ShowSave(const QString& filter, const QString& folder, const QString& name) override;
+  int ChooseNumber(const QString& prompt, int minimum, int maximum,
+                   const std::function<QString(int)>& describe, const QString& title) override;
+  QString ShowSave(const QString& filter, const QString& folder, const QString& name,
+                   const QString& prompt = QString()) override;
   QString InputBox(const QString& prompt, const QString& title) override;
   QString ShowOpen(const QString& filter, const QString& initDir) override;
 };
+
+// The file dialog ShowOpen (save false) and ShowSave show, not yet shown:
+// Qt's own, with filter (as DialogService takes it) in Qt's form, in folder.
+std::unique_ptr<QFileDialog> MakeFileDialog(const QString& filter, const QString& folder, bool save);
 
 // The main window's file-open dialog, with the fields its callers set and read.
 class FileOpenDialog {

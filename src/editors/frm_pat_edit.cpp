@@ -185,7 +185,7 @@ void frmPatEdit::SetupEditor() {
   StretchBlt(picTileEditor->canvas(), 0, 0, kTileSize, kTileSize, picPatternTable->canvas(), 0, 0,
              16, 16);
   picTileEditor->canvas().Refresh();
-  lblPicLabels->setText(QStringLiteral("#00"));
+  ShowSelectedTileNumber();
   selColor[1] = 0;
   selColor[2] = 1;
   ShowSelectedColours();
@@ -260,7 +260,11 @@ void frmPatEdit::ShowSelectedColours() {
   }
 }
 
-void frmPatEdit::ShowSelectedTileNumber() { lblPicLabels->setText(TileCaption(selTile)); }
+// The number under the tile view, and a frame around the tile on the table.
+void frmPatEdit::ShowSelectedTileNumber() {
+  lblPicLabels->setText(TileCaption(selTile));
+  picPatternTable->setFrame(QRect(16 * (selTile & 15), 16 * ((selTile & 240) / 16), 16, 16));
+}
 
 void frmPatEdit::picpalcolor_MouseDown(int index, int button) {
   // Only the left and the right button have a drawing colour.

@@ -61,7 +61,7 @@ class frmPatEdit : public EditorWindow {
   void UpdatePaletteColors();
   Colour PixelColour(int value) const;
   void ShowSelectedColours();
-  void ShowSelectedTileNumber();
+  void ShowSelectedTileNumber();  // and frames the tile on the table
 
   ScreenDocument& doc;
   std::int16_t palOffset = 0;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <algorithm>
+#include <functional>
 
 #include "display/canvas_widget.h"
 #include "formats/file_kinds.h"
@@ -58,6 +60,15 @@ void Tell(const char* text, int style) { Tell(QString::fromUtf8(text), style); }
 
 void TellError(const raw_file::Result& r) {
   Tell(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
+}
+
+// Up to this many banks are offered as a list; a longer file asks for the number.
+constexpr int kListedBanks = 32;
+
+// "bytes 4096–8191": where a bank lies in its file.
+QString BankBytes(int bank) {
+  const std::uint64_t first = static_cast<std::uint64_t>(bank) * kChrBankBytes;
+  return QStringLiteral("bytes %1\u2013%2").arg(first).arg(first + kChrBankBytes - 1);
 }
 
 // "game.chr : 1" for a bank of a file of several banks, the name alone otherwise.
@@ -160,15 +171,20 @@ void frmMain::FileLoad(FileKind kind) {
     r = raw_file::FileSize(path, &size);
     const int banks = r ? ChrBankCount(size) : 1;
     int bank = 0;
-    if (r && banks > 1) {
+    if (r && banks > kListedBanks) {
+      // A file of thousands or millions of banks: a list of them all would
+      // take longer to build than the load, and nobody scrolls it.
+      bank = Dialogs().ChooseNumber(QStringLiteral("Bank to load:"), 0, banks - 1, BankBytes,
+                                    QLatin1String(kProgramTitle));
+    } else if (r && banks > 1) {
       QStringList items;
       for (int b = 0; b < banks; ++b) items << QString::fromStdString(ChrBankCaption(b));
       bank = Dialogs().ChooseItem(QStringLiteral("Bank to load:"), items,
                                   QLatin1String(kProgramTitle));
-      if (bank < 0) {
-        Tell("No file loaded!", kStyleNoIcon);
-        return;
-      }
+    }
+    if (r && banks > 1 && bank < 0) {
+      Tell("No file loaded!", kStyleNoIcon);
+      return;
     }
     if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks));
   } else {
@@ -178,6 +194,7 @@ void frmMain::FileLoad(FileKind kind) {
     TellError(r);
     return;
   }
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -247,6 +264,7 @@ void frmMain::ScreenLoad() {
     TellError(r);
     return;
   }
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -298,6 +316,38 @@ raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QStrin
 
 }  // namespace
 
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString AndList(const QStringList& items) {
+  if (items.size() < 2) return items.join(QString());
+  return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+         items.last();
+}
+
+// Where Save All will write the tables: each file they are bound to, once.
+QString SaveAllFilesLine(const ScreenDocument& doc) {
+  std::vector<std::string> paths;
+  QStringList names;
+  bool someWithout = false;
+  for (int k = 0; k < kTableKinds; ++k) {
+    const std::string& path = doc.binding(static_cast<TableKind>(k)).path;
+    if (path.empty()) {
+      someWithout = true;
+      continue;
+    }
+    if (std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+    paths.push_back(path);
+    names << QFileInfo(QFile::decodeName(path.c_str())).fileName();
+  }
+  if (names.isEmpty()) return QStringLiteral("These tables have no files yet.");
+  const QString writes = QStringLiteral("Save All writes ") + AndList(names);
+  return writes + (someWithout ? QStringLiteral("; the other tables have no files yet.")
+                               : QStringLiteral("."));
+}
+
+}  // namespace
+
 void frmMain::ImportImage() {
   if (!ChooseFileToOpen(QLatin1String(kImageFilter))) return;
   QString report;
@@ -313,7 +363,8 @@ void frmMain::ImportImage() {
     }
     return;
   }
-  Tell(report, kStyleNoIcon);
+  NoteOpened(dlgmain.FileName);
+  Tell(report + QLatin1Char('\n') + SaveAllFilesLine(doc), kStyleNoIcon);
 }
 
 void frmMain::ExportPng(bool screen) {
@@ -355,6 +406,7 @@ void frmMain::MasterPaletteLoad() {
   }
   doc.setMasterColours(colours);
   QSettings().setValue(QLatin1String(kMasterPaletteKey), QFileInfo(dlgmain.FileName).absoluteFilePath());
+  NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
@@ -371,34 +423,129 @@ void RestoreMasterPalette(ScreenDocument& doc) {
   if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterColours(colours);
 }
 
+namespace {
+
+// The files Save All makes for changed tables that have none, all named
+// after one stem: the name and attribute tables together as a screen file,
+// as the command line's import writes them.
+struct NewFiles {
+  QString stem;  // the whole path without an extension; empty: none
+  bool screen = false;
+  bool patterns = false;
+  bool palette = false;
+  QString path(const char* extension) const { return stem + QLatin1Char('.') + QLatin1String(extension); }
+  QStringList paths() const {
+    QStringList all;
+    if (screen) all << path("nam");
+    if (patterns) all << path("chr");
+    if (palette) all << path("pal");
+    return all;
+  }
+};
+
+constexpr char kNewFilesFilter[] =
+    "Screen, CHR and palette files (*.nam;*.chr;*.pal)|*.nam;*.chr;*.pal|All files (*.*)|*.*";
+
+// Asks once for the stem of the new files; the stem stays empty when the
+// user cancels or would not replace files that are there.
+NewFiles AskForNewFiles(unsigned withoutFile, const QString& folder) {
+  NewFiles files;
+  files.screen = withoutFile & (TableBit(TableKind::NameTable) | TableBit(TableKind::AttributeTable));
+  files.patterns = withoutFile & TableBit(TableKind::PatternTable);
+  files.palette = withoutFile & TableBit(TableKind::Palette);
+  const QString chosen = Dialogs().ShowSave(QLatin1String(kNewFilesFilter), folder, QString(),
+                                            QStringLiteral("Save the tables that have no file as:"));
+  const QFileInfo info(chosen.trimmed());
+  QString name = info.fileName().trimmed();
+  if (chosen.trimmed().isEmpty() || name.isEmpty()) return files;
+  // Each file takes its own extension: one typed is dropped.
+  if (const int dot = name.lastIndexOf(QLatin1Char('.')); dot > 0) name.truncate(dot);
+  files.stem = info.absolutePath() + QLatin1Char('/') + name;
+  QStringList existing;
+  for (const QString& path : files.paths()) {
+    // Only a regular file can be replaced; anything else is refused by the
+    // save itself, with its reason.
+    if (QFileInfo(path).isFile()) existing << QFileInfo(path).fileName();
+  }
+  if (!existing.isEmpty()) {
+    const QString text = existing.size() == 1
+                             ? QStringLiteral("%1 already exists. Replace it?").arg(existing[0])
+                             : QStringLiteral("%1 already exist. Replace them?").arg(AndList(existing));
+    const int choice = Dialogs().Question(text, QString(),
+                                          {QStringLiteral("Replace"), QStringLiteral("Cancel")},
+                                          QLatin1String(kProgramTitle));
+    if (choice != 0) files.stem.clear();
+  }
+  return files;
+}
+
+}  // namespace
+
 // Each changed table with a file is saved where it lives (a table of a screen
-// file or of a CHR bank at its own offset); then one message says what was
-// saved, what was not and why, and which changed tables still need a name.
+// file or of a CHR bank at its own offset). Changed tables without a file get
+// new ones, after one question for their name. Then one message says what
+// was saved, what was not and why, and which changed tables still need a name.
 void frmMain::SaveAll() {
+  unsigned withoutFile = 0;
+  for (int k = 0; k < kTableKinds; ++k) {
+    const auto kind = static_cast<TableKind>(k);
+    if (doc.isModified(kind) && doc.binding(kind).path.empty()) withoutFile |= TableBit(kind);
+  }
+  const NewFiles newFiles = withoutFile ? AskForNewFiles(withoutFile, workingFolder) : NewFiles{};
+
   QStringList saved;
   QStringList failed;
   QStringList reasons;
-  QStringList withoutFile;
-  for (int k = 0; k < kTableKinds; ++k) {
-    const auto kind = static_cast<TableKind>(k);
-    if (!doc.isModified(kind)) continue;
-    const FileBinding& b = doc.binding(kind);
-    if (b.path.empty()) {
-      withoutFile << TableName(kind);
-      continue;
-    }
-    const QString file = b.label.empty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName()
-                                         : QString::fromStdString(b.label);
-    const QString what = QStringLiteral("%1 (%2)").arg(TableName(kind), file);
-    const raw_file::Result r = doc.Save(kind);
+  QStringList stillWithout;
+  auto note = [&](const raw_file::Result& r, const QString& what) {
     if (r) {
       saved << what;
     } else {
       failed << what;
       reasons << QString::fromStdString(r.reason);
     }
+  };
+  // The labels name the new files once the message has said they were saved.
+  const bool binding = !newFiles.stem.isEmpty();
+  holdBindings = binding;
+  for (int k = 0; k < kTableKinds; ++k) {
+    const auto kind = static_cast<TableKind>(k);
+    if (!doc.isModified(kind)) continue;
+    const FileBinding& b = doc.binding(kind);
+    if (b.path.empty()) {
+      if (newFiles.stem.isEmpty()) stillWithout << TableName(kind);
+      continue;
+    }
+    const QString file = b.label.empty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName()
+                                         : QString::fromStdString(b.label);
+    note(doc.Save(kind), QStringLiteral("%1 (%2)").arg(TableName(kind), file));
   }
-  if (saved.isEmpty() && failed.isEmpty() && withoutFile.isEmpty()) {
+  if (binding) {
+    using Save = std::function<raw_file::Result(const std::string& path, const QString& label)>;
+    auto saveNew = [&](const char* extension, const Save& save, std::initializer_list<TableKind> tables) {
+      const QString path = newFiles.path(extension);
+      const QString file = QFileInfo(path).fileName();
+      const raw_file::Result r = save(LocalPath(path), file);
+      for (TableKind kind : tables) note(r, QStringLiteral("%1 (%2)").arg(TableName(kind), file));
+    };
+    if (newFiles.screen) {
+      saveNew("nam", [&](const std::string& p, const QString& l) { return doc.SaveScreenAs(p, l); },
+              {TableKind::NameTable, TableKind::AttributeTable});
+    }
+    if (newFiles.patterns) {
+      saveNew("chr",
+              [&](const std::string& p, const QString& l) {
+                return doc.SaveAs(TableKind::PatternTable, p, l);
+              },
+              {TableKind::PatternTable});
+    }
+    if (newFiles.palette) {
+      saveNew("pal",
+              [&](const std::string& p, const QString& l) { return doc.SaveAs(TableKind::Palette, p, l); },
+              {TableKind::Palette});
+    }
+  }
+  if (saved.isEmpty() && failed.isEmpty() && stillWithout.isEmpty()) {
     Tell("Nothing to save.", kStyleNoIcon);
     return;
   }
@@ -406,13 +553,17 @@ void frmMain::SaveAll() {
   QStringList lines;
   if (!saved.isEmpty()) lines << QStringLiteral("Saved: ") + saved.join(comma);
   if (!failed.isEmpty()) lines << QStringLiteral("Not saved: ") + failed.join(comma);
-  if (!withoutFile.isEmpty()) {
-    lines << QStringLiteral("No file yet (use Save As): ") + withoutFile.join(comma);
+  if (!stillWithout.isEmpty()) {
+    lines << QStringLiteral("No file yet (use Save As): ") + stillWithout.join(comma);
   }
   // Anything left unsaved is worth the warning icon.
-  const bool allSaved = failed.isEmpty() && withoutFile.isEmpty();
+  const bool allSaved = failed.isEmpty() && stillWithout.isEmpty();
   Tell(lines.join(QLatin1Char('\n')), allSaved ? kStyleNoIcon : kStyleWarning,
        reasons.join(QLatin1Char('\n')));
+  if (binding) {
+    holdBindings = false;
+    ShowBindings();
+  }
 }
 
 raw_file::Result frmMain::OpenFile(const QString& path) {
@@ -451,7 +602,10 @@ QStringList frmMain::OpenFiles(const QStringList& paths) {
   QStringList failures;
   for (const QString& path : paths) {
     const raw_file::Result r = OpenFile(path);
-    if (r) continue;
+    if (r) {
+      NoteOpened(path);
+      continue;
+    }
     QString reason = QString::fromStdString(r.reason);
     const QString name = QFileInfo(path).fileName();
     if (!reason.startsWith(name)) reason = name + QStringLiteral(": ") + reason;

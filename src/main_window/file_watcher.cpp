@@ -109,17 +109,30 @@ void FileWatcher::OnEvent() { settle_.start(); }
 
 void FileWatcher::CheckNow() {
   settle_.stop();
-  if (asking_) return;
-  std::vector<std::string> changed;
-  for (auto& [path, last] : seen_) {
-    const Signature now = SignatureOf(path);
-    if (now == last) continue;
-    last = now;
-    // Gone: keep the bytes and the unsaved state; a Save writes it again.
-    if (now.exists) changed.push_back(path);
-  }
-  for (const std::string& path : changed) HandleChange(path);
+  std::vector<std::string> paths;
+  for (const auto& entry : seen_) paths.push_back(entry.first);
+  for (const std::string& path : paths) Follow(path);
   Rewatch();
+}
+
+void FileWatcher::Follow(const std::string& path) {
+  // A box of this file is up further down the stack: that caller looks again
+  // once it closes, so a burst of changes meanwhile is one more look, not a
+  // box on top of a box.
+  if (boxOpen_.count(path)) return;
+  for (;;) {
+    // Gone from the bindings while a box was up: nothing to follow any more.
+    const auto it = seen_.find(path);
+    if (it == seen_.end()) return;
+    const Signature now = SignatureOf(path);
+    if (now == it->second) return;
+    it->second = now;
+    // Gone: keep the bytes and the unsaved state; a Save writes it again.
+    if (!now.exists) return;
+    boxOpen_.insert(path);
+    HandleChange(path);
+    boxOpen_.erase(path);
+  }
 }
 
 void FileWatcher::HandleChange(const std::string& path) {
@@ -131,12 +144,13 @@ void FileWatcher::HandleChange(const std::string& path) {
   }
   if (modified) {
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    asking_ = true;
     const int answer = Dialogs().Question(
         QStringLiteral("%1 changed on disk. Reload it and lose your changes?").arg(name), QString(),
         {QStringLiteral("Reload"), QStringLiteral("Keep mine")}, QLatin1String(kTitle));
-    asking_ = false;
     if (answer != 0) return;
+    // The reload reads the file as it is now, changes made while the
+    // question was up included: they need no second look.
+    if (const auto it = seen_.find(path); it != seen_.end()) it->second = SignatureOf(path);
   }
   const raw_file::Result r = doc_.ReloadFromDisk(tables);
   if (!r) {

@@ -2,12 +2,15 @@
 // Follows the files the document's tables are bound to. When another program
 // changes one, a table without unsaved changes reloads it at once (one undo
 // step); a table with unsaved changes asks first. The document's own saves
-// are not changes, and a file that disappears is left alone.
+// are not changes, and a file that disappears is left alone. A file has at
+// most one box up at a time (a question or a failed reload); changes of it
+// while its box is up are looked at once the box has closed.
 
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <string>
 
 class ScreenDocument;
@@ -44,11 +47,13 @@ class FileWatcher : public QObject {
   void OnBindingsChanged(const DocumentChange& change);
   void OnWrote(const QString& path);
   void OnEvent();
+  // Takes every change of path since it was last seen, one after the other.
+  void Follow(const std::string& path);
   void HandleChange(const std::string& path);
 
   ScreenDocument& doc_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
   std::map<std::string, Signature> seen_;  // every bound file, as last seen
-  bool asking_ = false;
+  std::set<std::string> boxOpen_;          // files whose question or error box is up
 };

@@ -234,6 +234,7 @@ void frmMain::BuildMenus() {
   menuFile->setObjectName(QStringLiteral("menuFile"));
   menuFile->menuAction()->setObjectName(QStringLiteral("menuFile"));
   BuildFileMenu(menuFile);
+  BuildRecentMenu(menuFile);
   BuildExtraFileMenus(menuFile);
   QAction* menuFileExit = menuFile->addAction(QStringLiteral("Exit"));
   menuFileExit->setObjectName(QStringLiteral("menuFileExit"));
@@ -346,10 +347,12 @@ void frmMain::DrawPatternTable() {
 // Drawn from the pattern table itself at eight times its size: the same
 // pixels as an enlarged copy of the tile on the pattern view.
 void frmMain::DrawSelectedTile() {
+  const int tile = doc.selectedTile() & 255;
   Canvas& preview = picSelectedTile->canvas();
-  RenderTile(doc.patterns(), doc.selectedTile(), {palColor0, palColor1, palColor2, palColor3},
-             8, 0, 0, preview);
+  RenderTile(doc.patterns(), tile, {palColor0, palColor1, palColor2, palColor3}, 8, 0, 0, preview);
   Refresh(preview);
+  // Framed on the pattern view too; the frame is over the view, not in its pixels.
+  picPatternTable->setFrame(QRect(8 * (tile % 16), 8 * (tile / 16), 8, 8));
 }
 
 // Each view redraws what the change touched, and refreshes no more than

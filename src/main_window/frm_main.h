@@ -65,6 +65,11 @@ class frmMain : public QMainWindow {
   void BuildFileMenu(QMenu* menuFile);  // the four submenus, from the table of kinds
   void BuildScreenMenu(QMenu* menuFile);
   void BuildExtraFileMenus(QMenu* menuFile);  // import, export, master palette
+  // File > Open Recent (defined with the list it shows).
+  void BuildRecentMenu(QMenu* menuFile);
+  void ShowRecentFiles();
+  void NoteOpened(const QString& path);  // a file loaded by a menu, a drop or the command line
+  void OpenRecent(const QString& path);
   void Form_Load();
   void DrawPalette();
   void DrawSelectedTile();
@@ -169,6 +174,7 @@ class frmMain : public QMainWindow {
   QCheckBox* chkGreyscale = nullptr;
   std::array<QAction*, 4> saveItems{};  // "Save" of each FileKind
   QAction* screenSaveItem = nullptr;
+  QMenu* recentMenu = nullptr;
   ScreenDocument& doc;
   FileWatcher* watcher = nullptr;  // follows the bound files on disk
   FileOpenDialog dlgmain;

@@ -156,7 +156,8 @@ expect_screen_view() { # what
     "$WORK/screen.expected.txt"
 }
 expect_pattern_view() { # what
-  expected_pattern_table 0 >"$WORK/pattern.expected.txt"
+  # Tile 0 is selected at every look, and framed.
+  expected_pattern_table 0 | frame_tile 0 >"$WORK/pattern.expected.txt"
   expect_picture "the pattern table view ($1)" $((CLIENT_X + 304)) $((CLIENT_Y + 24)) 128 128 \
     "$WORK/pattern.expected.txt"
 }
@@ -455,7 +456,7 @@ load_file 4 "nes.pal"
 expect_screen_view "after the palette load"
 
 step "exporting the screen as PNG with File > Export PNG > Screen..."
-choose_file_menu 7
+choose_file_menu 8
 find_dialog '.'
 export_dialog=$WINDOW
 focus_window "$export_dialog"
@@ -475,7 +476,7 @@ step "importing the exported picture with File > Import Image..."
 # Everything the picture shows comes back: the screen shows the picture pixel for pixel.
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
 wait_until "the File menu to open" popups_at_least 1
-press_keys Down Down Down Down Down Down Return
+press_keys Down Down Down Down Down Down Down Return
 wait_until "the menus to close" no_popups
 find_dialog '.'
 import_dialog=$WINDOW

@@ -119,6 +119,31 @@ expected_pattern_table() {
   done
 }
 
+# The pattern table rows on stdin as the view shows them with tile $1
+# selected: a 1-pixel frame along the inside of the tile, each pixel of it
+# black over a light pixel and white over a dark one.
+frame_tile() {
+  awk -v tile="$1" '
+    function hex(s) { return index("0123456789abcdef", tolower(substr(s, 1, 1))) * 16 - 16 + \
+                             index("0123456789abcdef", tolower(substr(s, 2, 1))) - 1 }
+    function contrast(p) {
+      return 299 * hex(substr(p, 1, 2)) + 587 * hex(substr(p, 3, 2)) + 114 * hex(substr(p, 5, 2)) \
+             >= 128000 ? "000000" : "ffffff"
+    }
+    function mark(line, x) { return substr(line, 1, 6 * x) contrast(substr(line, 6 * x + 1, 6)) \
+                                    substr(line, 6 * x + 7) }
+    BEGIN { x0 = 8 * (tile % 16); y0 = 8 * int(tile / 16) }
+    {
+      y = NR - 1
+      if (y == y0 || y == y0 + 7) {
+        for (x = x0; x < x0 + 8; x++) $0 = mark($0, x)
+      } else if (y > y0 && y < y0 + 7) {
+        $0 = mark(mark($0, x0), x0 + 7)
+      }
+      print
+    }'
+}
+
 # Tile $1 enlarged eight times (64 x 64), in the palette set starting at $2.
 expected_preview() {
   forget_tiles

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <gtest/gtest.h>
@@ -135,9 +136,9 @@ TEST_F(HexViewerTest, IsAFixedToolWindowWithTheGivenControls) {
   EXPECT_EQ(txtHex()->lineWidth(), 1);
   EXPECT_NE(txtHex()->focusPolicy(), Qt::NoFocus);
   EXPECT_FALSE(txtHex()->acceptDrops());
-  const QFontInfo font(txtHex()->font());
-  EXPECT_TRUE(font.fixedPitch());
-  EXPECT_TRUE(font.bold());
+  // Bold; whether the font calls itself fixed-pitch is its own business (a
+  // monospaced font may not say so): the grid below is what counts.
+  EXPECT_TRUE(QFontInfo(txtHex()->font()).bold());
 
   const auto* offsets = viewer.findChild<QLabel*>(QStringLiteral("Label1"));
   const auto* columns = viewer.findChild<QLabel*>(QStringLiteral("Label2"));
@@ -153,6 +154,64 @@ TEST_F(HexViewerTest, IsAFixedToolWindowWithTheGivenControls) {
   QStringList columnNumbers;
   for (int c = 0; c < 32; ++c) columnNumbers << QString::number(c, 16).toUpper().rightJustified(2, '0');
   EXPECT_EQ(columns->text(), columnNumbers.join(QLatin1Char(' ')));
+}
+
+// Whatever the font, the text stands on a fixed grid of 6 x 8-pixel cells:
+// each character's pixels are the same in every cell it is shown in, the 16
+// digits all have ink and all differ, and nothing is drawn between the cells
+// or outside the grid.
+TEST_F(HexViewerTest, EveryDigitSitsInItsCellOfTheFixedGrid) {
+  // Every digit in every column of the numbers, on every line.
+  for (int i = 0; i < 960; ++i) Poke(i, static_cast<std::uint8_t>(i * 7 + 3 * (i / 32)));
+  viewer.show();
+  viewer.SetupViewer();
+  const QImage shot = txtHex()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QColor base = txtHex()->palette().color(QPalette::Base);
+  const QStringList lines = txtHex()->plainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 30);
+
+  std::map<QChar, QImage> glyphs;  // each character as first seen
+  QRegion grid;
+  for (int line = 0; line < 30; ++line) {
+    ASSERT_EQ(lines[line].size(), 95);
+    const QPoint origin = txtHex()->cellRect(32 * line).topLeft();
+    for (int column = 0; column < 95; ++column) {
+      const QRect cell(origin.x() + 6 * column, origin.y(), 6, 8);
+      grid += cell;
+      const QImage pixels = shot.copy(cell);
+      const QChar ch = lines[line][column];
+      const auto [seen, first] = glyphs.emplace(ch, pixels);
+      if (!first && seen->second != pixels) {
+        ADD_FAILURE() << "'" << QString(ch).toStdString() << "' at line " << line << ", column "
+                      << column << " is drawn unlike the first one";
+      }
+    }
+  }
+  ASSERT_EQ(glyphs.size(), 17u) << "16 digits and the space";
+  auto inked = [&](const QImage& glyph) {
+    for (int y = 0; y < glyph.height(); ++y) {
+      for (int x = 0; x < glyph.width(); ++x) {
+        if (glyph.pixelColor(x, y) != base) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(inked(glyphs.at(QLatin1Char(' '))));
+  std::set<QByteArray> distinct;
+  for (const auto& [ch, glyph] : glyphs) {
+    if (ch == QLatin1Char(' ')) continue;
+    EXPECT_TRUE(inked(glyph)) << QString(ch).toStdString();
+    distinct.insert(QByteArray(reinterpret_cast<const char*>(glyph.constBits()), glyph.sizeInBytes()));
+  }
+  EXPECT_EQ(distinct.size(), 16u) << "every digit can be told from the others";
+  // Inside the frame, away from the grid: the box's own colour only.
+  const QRect inside = txtHex()->contentsRect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (grid.contains(QPoint(x, y))) continue;
+      ASSERT_EQ(shot.pixelColor(x, y), base) << "ink off the grid at " << x << ", " << y;
+    }
+  }
 }
 
 // On screen: all 30 lines of 95 characters fit the box, each line stands

@@ -14,6 +14,7 @@
 #include "display/swatch.h"
 #include "editors/editor_test_support.h"
 #include "editors/frm_pat_edit.h"
+#include "support/view_pixels.h"
 
 namespace {
 
@@ -297,6 +298,26 @@ TEST_F(PatEditTest, ClickOnATileSelectsItWithoutCopyingOrRepainting) {
   QTest::mousePress(tileCanvas, Qt::RightButton, {}, {60, 60});
   QTest::mouseRelease(tileCanvas, Qt::RightButton, {}, {60, 60});
   EXPECT_EQ(PatTable().getPixelValue(4, 9, 7, 7), 1);
+}
+
+// The selected tile has a frame over the table view that follows a click and
+// a drag's target; the table canvas itself stays the table.
+TEST_F(PatEditTest, TheSelectedTileIsFramedOverTheTableView) {
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) PaintPattern(c, r);
+  Open();
+  EXPECT_EQ(ShownOverCanvas(table), Outline(QRect(0, 0, 16, 16)));
+
+  SelectTile(7, 3);
+  const PixelSet frame = Outline(QRect(112, 48, 16, 16));
+  EXPECT_EQ(ShownOverCanvas(table), frame);
+  EXPECT_TRUE(BlackOrWhite(table, frame));
+  EXPECT_TRUE(TableCanvasShowsTable(0));
+
+  QTest::mousePress(table, Qt::LeftButton, {}, TileCentre(1, 1));
+  QTest::mouseRelease(table, Qt::LeftButton, {}, TileCentre(15, 15));
+  EXPECT_EQ(ShownOverCanvas(table), Outline(QRect(240, 240, 16, 16)));
+  EXPECT_TRUE(TableCanvasShowsTable(0));
 }
 
 TEST_F(PatEditTest, ReleaseOffTheCanvasCopiesAndSelectsNothing) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "main_window_fixture.h"
+#include "render/render.h"
+#include "support/view_pixels.h"
 
 namespace {
 
@@ -119,6 +121,33 @@ TEST_F(ExportPngTest, SubmenuAndCancel) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
+// The selected tile is framed on the pattern view: a 1-pixel outline of
+// black and white pixels painted over the view, following the selection.
+// The canvas, and the PNG exported from it, are the table alone.
+TEST_F(ExportPngTest, TheSelectedTileIsFramedOverThePatternViewOnly) {
+  CanvasWidget* patterns = view("picPatternTable");
+  EXPECT_EQ(ShownOverCanvas(patterns), Outline(QRect(0, 0, 8, 8))) << "tile 0 at start";
+
+  press("picPatternTable", 8 * 5 + 3, 8 * 3 + 4);  // tile $35
+  const PixelSet frame = Outline(QRect(40, 24, 8, 8));
+  EXPECT_EQ(ShownOverCanvas(patterns), frame);
+  EXPECT_TRUE(BlackOrWhite(patterns, frame));
+  Canvas table(128, 128);
+  RenderPatternTable(TestDocument().patterns(),
+                     SetColours(TestDocument().palette(), 0, TestDocument().look()), table);
+  EXPECT_EQ(patterns->canvas().pixels(), table.pixels());
+  const QString path = folderPath() + QStringLiteral("/patterns.png");
+  exportTo("menuFileExportPatternTable", path);
+  EXPECT_TRUE(SamePixels(QImage(path), table));
+
+  // Another palette set redraws the table under the frame; greyscale starts
+  // the selection afresh at tile 0, and the frame goes with it.
+  click("cmdNextPal");
+  EXPECT_EQ(ShownOverCanvas(patterns), frame);
+  find<QCheckBox>("chkGreyscale")->setChecked(true);
+  EXPECT_EQ(ShownOverCanvas(patterns), Outline(QRect(0, 0, 8, 8)));
+}
+
 // A failed export says why and leaves no file, whole or partial.
 TEST_F(ExportPngTest, AFailedExportLeavesNoFile) {
   exportTo("menuFileExportScreen", folderPath() + QStringLiteral("/missing/shot.png"));
@@ -213,7 +242,9 @@ TEST_F(ImportImageTest, ReplacesTheScreensTablesAsOneStep) {
   EXPECT_EQ(dialogs.messages[0].title, kTitle);
   // How few tiles and sets the importer finds is its own business; the
   // pixels below say whether it is exact.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Imported exactly: \\d+ tiles?, \\d+ palette sets?\\.$"))
+  // The tables keep their files, and the last line says so.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Imported exactly: \\d+ tiles?, \\d+ palette sets?\\.\n"
+                                                "Save All writes a\\.nat, a\\.chr, a\\.att and a\\.pal\\.$"))
                   .match(dialogs.messages[0].text)
                   .hasMatch())
       << dialogs.messages[0].text.toStdString();

@@ -1,13 +1,16 @@
 // Following bound files on disk: another program's change reloads a clean
-// table at once, asks about a changed one, comes once per burst, and the
-// document's own saves and deleted files change nothing.
+// table at once, asks about a changed one, comes once per burst, keeps one
+// box per file, and the document's own saves and deleted files change
+// nothing. The checks are made by hand (CheckNow); one test follows a change
+// through the file system's events and the settling timer.
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+
+#include <sys/stat.h>
 
 #include "main_window/file_watcher.h"
 #include "document/screen_document.h"
@@ -17,8 +20,10 @@
 namespace {
 
 // Writes the file in place, as an editor that truncates and rewrites does.
-void Rewrite(const std::string& path, std::uint8_t first) {
-  std::vector<std::uint8_t> bytes(960, 0);
+// Writes in quick succession differ in size too: a file system's clock may
+// give them the same time.
+void Rewrite(const std::string& path, std::uint8_t first, std::size_t size = 960) {
+  std::vector<std::uint8_t> bytes(size, 0);
   bytes[0] = first;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -30,6 +35,13 @@ void Replace(const std::string& path, std::uint8_t first) {
   std::filesystem::rename(path + ".new", path);
 }
 
+// A FIFO renamed over the file: a name that can't be read as a table.
+void ReplaceByFifo(const std::string& path) {
+  const std::string fifo = path + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::rename(fifo, path);
+}
+
 class FileWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,8 +49,8 @@ class FileWatcherTest : public ::testing::Test {
     ASSERT_TRUE(doc.Load(TableKind::NameTable, path, QStringLiteral("screen.nat")));
     steps = doc.history().count();
   }
-  // Long enough for the events and the settling time, with room to spare.
-  static void Settle() { QTest::qWait(FileWatcher::kSettleMs * 3); }
+  // What the settling timer does once a burst of events is over.
+  void Settle() { watcher.CheckNow(); }
   int newSteps() { return doc.history().count() - steps; }
 
   TempDir dir;
@@ -71,13 +83,23 @@ TEST_F(FileWatcherTest, AFileReplacedByARenameIsStillFollowed) {
   EXPECT_EQ(newSteps(), 2);
 }
 
-TEST_F(FileWatcherTest, TwoWritesWithin50MsAreOneReload) {
+TEST_F(FileWatcherTest, TwoWritesBetweenTwoLooksAreOneReload) {
   Rewrite(path, 0x01);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   Rewrite(path, 0x02);
+  Settle();
   Settle();
   EXPECT_EQ(doc.names().getByte(0), 0x02);
   EXPECT_EQ(newSteps(), 1);
+}
+
+// The file system's events start the settling timer, and the timer looks:
+// nobody calls CheckNow here. A burst of writes is one reload.
+TEST_F(FileWatcherTest, EventsReachTheDocumentThroughTheSettlingTimer) {
+  Rewrite(path, 0x01);
+  Rewrite(path, 0x02);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return doc.names().getByte(0) == 0x02; }, 10000));
+  EXPECT_EQ(newSteps(), 1);
+  EXPECT_EQ(doc.history().undoText(), "Reload from Disk");
 }
 
 TEST_F(FileWatcherTest, OwnSavesAreNoChange) {
@@ -139,6 +161,104 @@ TEST_F(FileWatcherTest, BothTablesOfAScreenFileReloadTogether) {
   Settle();
   EXPECT_EQ(doc.names().getByte(0), 7);
   EXPECT_EQ(doc.attributes().getAttByte(0), 0xE4);
+  EXPECT_EQ(doc.history().count(), before + 1);
+}
+
+// --- One box per file ------------------------------------------------------
+
+// A file replaced by a FIFO again and again while its error box is up gets
+// no box on top of that box: each box, once closed, is followed by one look
+// at the file, which takes every change made while it was up.
+TEST_F(FileWatcherTest, ChangesWhileAnErrorBoxIsUpAreTakenOnceItCloses) {
+  int depth = 0;
+  int deepest = 0;
+  int boxes = 0;
+  dialogs.onMessage = [&](const RecordedMessage&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    ++boxes;
+    if (boxes <= 3) {
+      // Four replacements per box, each looked at as the timer would while
+      // the box's own event loop runs.
+      for (int i = 0; i < 4; ++i) {
+        ReplaceByFifo(path);
+        watcher.CheckNow();
+      }
+    } else if (boxes == 4) {
+      Replace(path, 0x42);  // a good file again
+      watcher.CheckNow();
+    }
+    --depth;
+  };
+  ReplaceByFifo(path);
+  Settle();
+
+  EXPECT_EQ(deepest, 1);
+  ASSERT_EQ(boxes, 4) << "the first box and one after each box that saw changes";
+  for (const RecordedMessage& m : dialogs.messages) {
+    EXPECT_EQ(m.text, "An Error Occurred!");
+    EXPECT_EQ(m.style, 48);
+    EXPECT_EQ(m.informative, "screen.nat: not a regular file");
+  }
+  EXPECT_EQ(doc.names().getByte(0), 0x42) << "the good file, once the last box closed";
+  EXPECT_EQ(newSteps(), 1);
+  Settle();
+  EXPECT_EQ(boxes, 4);
+}
+
+// The same for the question about unsaved changes: a change while it is up
+// asks again once it is answered "Keep mine"; "Reload" reads the file as it
+// is by then and asks nothing more.
+TEST_F(FileWatcherTest, ChangesWhileTheQuestionIsUpAreAskedAboutOnceItCloses) {
+  doc.PlaceTile(0, 0, 0x55);
+  int depth = 0;
+  int deepest = 0;
+  dialogs.onQuestion = [&](const RecordedQuestion&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (dialogs.questions.size() == 1) {
+      Rewrite(path, 0x77, 958);
+      watcher.CheckNow();
+    } else if (dialogs.questions.size() == 2) {
+      Rewrite(path, 0x78, 957);
+      watcher.CheckNow();
+    }
+    --depth;
+  };
+  dialogs.questionAnswers = {1, 0};  // Keep mine, then Reload
+  Rewrite(path, 0x66, 959);
+  Settle();
+
+  EXPECT_EQ(deepest, 1);
+  ASSERT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_EQ(doc.names().getByte(0), 0x78);
+  EXPECT_FALSE(doc.isModified());
+  EXPECT_EQ(newSteps(), 2) << "the placed tile and one reload";
+  Settle();
+  EXPECT_EQ(dialogs.questions.size(), 2u);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Another file's change while one file's box is up is its own: it is taken
+// at once, in a box of its own.
+TEST_F(FileWatcherTest, AnotherFilesChangeWhileABoxIsUpIsTakenAtOnce) {
+  const std::string other = dir.write("tiles.chr", std::vector<std::uint8_t>(4096, 0));
+  ASSERT_TRUE(doc.Load(TableKind::PatternTable, other, QStringLiteral("tiles.chr")));
+  const int before = doc.history().count();
+  std::vector<std::string> reasons;
+  dialogs.onMessage = [&](const RecordedMessage& m) {
+    reasons.push_back(m.informative.toStdString());
+    if (reasons.size() == 1) {
+      std::vector<std::uint8_t> chr(4000, 0);
+      chr[0] = 0xFF;
+      dir.write("tiles.chr", chr);
+      watcher.CheckNow();
+      EXPECT_EQ(doc.patterns().chrBytes()[0], 0xFF) << "reloaded while the other box is up";
+    }
+  };
+  ReplaceByFifo(path);
+  Settle();
+  EXPECT_EQ(reasons, std::vector<std::string>{"screen.nat: not a regular file"});
   EXPECT_EQ(doc.history().count(), before + 1);
 }
 

@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "editors/frm_pal_edit.h"
 #include "main_window_fixture.h"
 
@@ -312,6 +315,84 @@ const BankCase kBankCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Banks, ChrBankTest, ::testing::ValuesIn(kBankCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- CHR files of very many banks ------------------------------------------
+
+struct ManyBanksCase {
+  const char* name;
+  std::uint64_t size;  // a sparse file: no disk is used for its holes
+  int answer;          // the bank chosen; -1 cancels
+  int lastBank;        // the spin box's maximum; 0: the list is shown instead
+};
+void PrintTo(const ManyBanksCase& c, std::ostream* os) { *os << c.name; }
+
+class ManyBanksTest : public MainWindowTest, public ::testing::WithParamInterface<ManyBanksCase> {};
+
+// A file of more than 32 banks asks for the bank's number in a spin box over
+// every bank, the bank's bytes beside it, and loads that bank alone; up to
+// 32 banks are still a list.
+TEST_P(ManyBanksTest, AsksForTheBankNumberAndLoadsThatBank) {
+  const ManyBanksCase& c = GetParam();
+  const std::string path = folder.file("huge.chr");
+  std::vector<std::uint8_t> bank(4096);
+  for (std::size_t i = 0; i < bank.size(); ++i) bank[i] = static_cast<std::uint8_t>(i * 13 + 7);
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.size)), 0);
+    if (c.answer >= 0) {
+      const auto at = static_cast<off_t>(4096) * c.answer;
+      ASSERT_EQ(::pwrite(fd, bank.data(), bank.size(), at), static_cast<ssize_t>(bank.size()));
+    }
+    ::close(fd);
+  }
+  dialogs.openAnswers.push_back(QString::fromStdString(path));
+  dialogs.numberAnswers.push_back(c.answer);
+  dialogs.itemAnswers.push_back(c.answer);
+  action("menuFilePatternTableLoad")->trigger();
+
+  if (c.lastBank == 0) {
+    EXPECT_TRUE(dialogs.numbers.empty());
+    ASSERT_EQ(dialogs.choices.size(), 1u);
+    EXPECT_EQ(dialogs.choices[0].items.size(), 32);
+  } else {
+    EXPECT_TRUE(dialogs.choices.empty()) << "no list of the banks";
+    ASSERT_EQ(dialogs.numbers.size(), 1u);
+    const RecordedNumber& asked = dialogs.numbers[0];
+    EXPECT_EQ(asked.prompt, "Bank to load:");
+    EXPECT_EQ(asked.title, kTitle);
+    EXPECT_EQ(asked.minimum, 0);
+    EXPECT_EQ(asked.maximum, c.lastBank);
+    EXPECT_EQ(asked.describe(0), QString::fromUtf8("bytes 0\u20134095"));
+    EXPECT_EQ(asked.describe(1), QString::fromUtf8("bytes 4096\u20138191"));
+    const std::uint64_t last = 4096ull * static_cast<std::uint64_t>(c.lastBank);
+    EXPECT_EQ(asked.describe(c.lastBank),
+              QStringLiteral("bytes %1\u2013%2").arg(last).arg(last + 4095));
+    EXPECT_EQ(last + 4096, c.size) << "the last bank ends where the file does";
+  }
+  if (c.answer < 0) {
+    EXPECT_EQ(dialogs.messages, std::vector<RecordedMessage>{Message("No file loaded!", 0)});
+    EXPECT_EQ(label(1)->text(), "Pattern Table");
+    EXPECT_EQ(TestDocument().history().count(), 0);
+    return;
+  }
+  EXPECT_EQ(dialogs.messages, std::vector<RecordedMessage>{Message("File loaded successfully!", 0)});
+  EXPECT_EQ(ChrInMemory(), bank);
+  EXPECT_EQ(label(1)->text(), QStringLiteral("huge.chr : %1").arg(c.answer));
+  EXPECT_EQ(TestDocument().binding(TableKind::PatternTable).offset, 4096ull * c.answer);
+}
+
+constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
+const ManyBanksCase kManyBanksCases[] = {
+    {"ThirtyTwoBanksAreStillAList", 32 * 4096, 31, 0},
+    {"ThirtyThreeBanksAskForTheNumber", 33 * 4096, 32, 32},
+    {"TwoGigabytes", 2 * kGiB, 300000, 524287},
+    {"SixteenGigabytesLastBank", 16 * kGiB, 4194303, 4194303},
+    {"SixteenGigabytesCancelled", 16 * kGiB, -1, 4194303},
+};
+
+INSTANTIATE_TEST_SUITE_P(Banks, ManyBanksTest, ::testing::ValuesIn(kManyBanksCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- Master palettes ------------------------------------------------------

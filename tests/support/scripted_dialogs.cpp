@@ -7,12 +7,14 @@ ScriptedDialogs::~ScriptedDialogs() { SetDialogs(nullptr); }
 void ScriptedDialogs::MsgBox(const QString& text, int style, const QString& title,
                              const QString& informative) {
   messages.push_back({text, style, title, informative});
-  if (onMessage) onMessage(messages.back());
+  if (onMessage) onMessage(RecordedMessage(messages.back()));
 }
 
 int ScriptedDialogs::Question(const QString& text, const QString& informative,
                               const QStringList& buttons, const QString& title) {
   questions.push_back({text, informative, buttons, title});
+  // A copy: the hook may ask further questions, which move the recorded ones.
+  if (onQuestion) onQuestion(RecordedQuestion(questions.back()));
   if (questionAnswers.empty()) return -1;
   const int answer = questionAnswers.front();
   questionAnswers.pop_front();
@@ -28,8 +30,19 @@ int ScriptedDialogs::ChooseItem(const QString& prompt, const QStringList& items,
   return answer;
 }
 
-QString ScriptedDialogs::ShowSave(const QString& filter, const QString& folder, const QString& name) {
-  saves.push_back({filter, folder + QLatin1Char('/') + name});
+int ScriptedDialogs::ChooseNumber(const QString& prompt, int minimum, int maximum,
+                                  const std::function<QString(int)>& describe,
+                                  const QString& title) {
+  numbers.push_back({prompt, minimum, maximum, describe, title});
+  if (numberAnswers.empty()) return -1;
+  const int answer = numberAnswers.front();
+  numberAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::ShowSave(const QString& filter, const QString& folder, const QString& name,
+                                  const QString& prompt) {
+  saves.push_back({filter, folder + QLatin1Char('/') + name, prompt});
   if (saveAnswers.empty()) return QString();
   QString answer = saveAnswers.front();
   saveAnswers.pop_front();

@@ -42,6 +42,15 @@ struct RecordedChoice {
 struct RecordedOpen {
   QString filter;
   QString initDir;
+  QString prompt = QString();  // of a save dialog
+};
+
+struct RecordedNumber {
+  QString prompt;
+  int minimum;
+  int maximum;
+  std::function<QString(int)> describe;
+  QString title;
 };
 
 class ScriptedDialogs : public DialogService {
@@ -56,7 +65,11 @@ class ScriptedDialogs : public DialogService {
   int Question(const QString& text, const QString& informative, const QStringList& buttons,
                const QString& title) override;
   int ChooseItem(const QString& prompt, const QStringList& items, const QString& title) override;
-  QString ShowSave(const QString& filter, const QString& folder, const QString& name) override;
+  // Answer with the number; an empty queue answers -1 (cancelled).
+  int ChooseNumber(const QString& prompt, int minimum, int maximum,
+                   const std::function<QString(int)>& describe, const QString& title) override;
+  QString ShowSave(const QString& filter, const QString& folder, const QString& name,
+                   const QString& prompt = QString()) override;
   QString InputBox(const QString& prompt, const QString& title) override;
   QString ShowOpen(const QString& filter, const QString& initDir) override;
 
@@ -64,15 +77,19 @@ class ScriptedDialogs : public DialogService {
   std::deque<QString> openAnswers;
   std::deque<int> questionAnswers;
   std::deque<int> itemAnswers;
+  std::deque<int> numberAnswers;
   std::deque<QString> saveAnswers;
   std::vector<RecordedMessage> messages;
   std::vector<RecordedQuestion> questions;
   std::vector<RecordedChoice> choices;
-  std::vector<RecordedOpen> saves;  // filter and the folder proposed
+  std::vector<RecordedNumber> numbers;
+  std::vector<RecordedOpen> saves;  // filter, the folder and name proposed, prompt
   std::vector<RecordedPrompt> prompts;
   std::vector<RecordedOpen> opens;
   // Runs while a message box would be up, before MsgBox returns.
   std::function<void(const RecordedMessage&)> onMessage;
+  // Runs while a question would be up, before Question takes its answer.
+  std::function<void(const RecordedQuestion&)> onQuestion;
 };
 
 void PrintTo(const RecordedMessage& message, std::ostream* os);
