@@ -6,6 +6,7 @@
 #include "render/pointer_cell.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
+#include "editors/frm_map.h"
 #include "main_window/frm_main.h"
 
 void frmMain::picNameTable_MouseDown(int, int, double x, double y) {
@@ -55,4 +56,22 @@ void frmMain::cmdViewHex_Click() {
 frmHexViewer& frmMain::HexViewer() {
   if (!hexViewer) hexViewer = new frmHexViewer(doc, this);
   return *hexViewer;
+}
+
+// The screens of the map in a ring, row by row.
+void frmMain::StepScreen(int step) {
+  const int count = doc.scene().screenCount();
+  doc.setCurrentScreen(((doc.currentScreen() + step) % count + count) % count);
+}
+
+void frmMain::menuViewMap_Click() {
+  frmMap& map = MapWindow();
+  map.show();
+  map.raise();
+  map.activateWindow();
+}
+
+frmMap& frmMain::MapWindow() {
+  if (!mapWindow) mapWindow = new frmMap(doc, this);
+  return *mapWindow;
 }

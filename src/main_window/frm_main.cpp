@@ -246,6 +246,22 @@ void frmMain::BuildMenus() {
   menuEdit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
   AddUndoRedoItems(*this, doc, menuEdit);
 
+  QMenu* menuView = bar->addMenu(QStringLiteral("View"));
+  menuView->setObjectName(QStringLiteral("menuView"));
+  menuView->menuAction()->setObjectName(QStringLiteral("menuView"));
+  QAction* menuViewMap = menuView->addAction(QStringLiteral("Map"));
+  menuViewMap->setObjectName(QStringLiteral("menuViewMap"));
+  menuViewMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  connect(menuViewMap, &QAction::triggered, this, &frmMain::menuViewMap_Click);
+  QAction* next = menuView->addAction(QStringLiteral("Next Screen"));
+  next->setObjectName(QStringLiteral("menuViewNextScreen"));
+  next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+  connect(next, &QAction::triggered, this, [this] { StepScreen(1); });
+  QAction* previous = menuView->addAction(QStringLiteral("Previous Screen"));
+  previous->setObjectName(QStringLiteral("menuViewPreviousScreen"));
+  previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+  connect(previous, &QAction::triggered, this, [this] { StepScreen(-1); });
+
   QMenu* menuHelp = bar->addMenu(QStringLiteral("Help"));
   menuHelp->setObjectName(QStringLiteral("menuHelp"));
   menuHelp->menuAction()->setObjectName(QStringLiteral("menuHelp"));

@@ -26,6 +26,7 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class frmHexViewer;
+class frmMap;
 class FileWatcher;
 
 
@@ -141,6 +142,9 @@ class frmMain : public QMainWindow {
   void StepPaletteSet(int step);
   void cmdViewHex_Click();
   frmHexViewer& HexViewer();  // created on first use
+  void menuViewMap_Click();
+  void StepScreen(int step);
+  frmMap& MapWindow();  // created on first use
 
   // Opening the editor windows (defined with the editors' opening code).
   void ConnectEditorOpeners();
@@ -179,6 +183,7 @@ class frmMain : public QMainWindow {
   FileWatcher* watcher = nullptr;  // follows the bound files on disk
   FileOpenDialog dlgmain;
   frmHexViewer* hexViewer = nullptr;
+  frmMap* mapWindow = nullptr;
 
   QString workingFolder;  // where the program was started: open dialog and Save As
   std::vector<int> natGridLines;  // picNameTable line indexes: lineVertNAT, then lineHorizNAT

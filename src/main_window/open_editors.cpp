@@ -3,11 +3,14 @@
 // have changed once it is closed.
 #include <QEventLoop>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
 #include "editors/frm_hex_viewer.h"
+#include "editors/frm_map.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/frm_att_edit.h"
@@ -28,13 +31,19 @@ void CentreOnScreen(QWidget& window, const QScreen* screen) {
 // until the user has closed it and brings them back. The wait blocks in an
 // event loop that the editor's close ends; the editor's own handlers run
 // inside it. The views follow the document, so nothing needs redrawing.
-void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor,
+void RunEditor(QMainWindow& main, std::initializer_list<QWidget*> sideWindows, EditorWindow* editor,
                const std::function<void()>& beforeShow) {
   const QScreen* screen = main.screen();
   main.setEnabled(false);
   main.hide();
-  const bool viewerShown = hexViewer && hexViewer->isVisible();
-  if (viewerShown) hexViewer->hide();
+  // The hex viewer and the map go and come back with the main window.
+  std::vector<QWidget*> shown;
+  for (QWidget* side : sideWindows) {
+    if (side && side->isVisible()) {
+      shown.push_back(side);
+      side->hide();
+    }
+  }
 
   CentreOnScreen(*editor, screen);
   QEventLoop wait;
@@ -52,7 +61,7 @@ void RunEditor(QMainWindow& main, QWidget* hexViewer, EditorWindow* editor,
   beforeShow();
   main.show();
   main.setEnabled(true);
-  if (viewerShown) hexViewer->show();
+  for (QWidget* side : shown) side->show();
 }
 
 }  // namespace
@@ -76,16 +85,16 @@ void frmMain::ConnectEditorOpeners() {
 // hidden main window.
 void frmMain::cmdEditPatTable_Click() {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmPatEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow}, new frmPatEdit(doc), [this] { RedrawIfStale(); });
 }
 
 void frmMain::picAttributeTable_DblClick() {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmAttEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow}, new frmAttEdit(doc), [this] { RedrawIfStale(); });
 }
 
 // Any swatch of either row opens the palette editor.
 void frmMain::lblPal_DblClick(int) {
   editorOpen = true;
-  RunEditor(*this, hexViewer, new frmPalEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow}, new frmPalEdit(doc), [this] { RedrawIfStale(); });
 }

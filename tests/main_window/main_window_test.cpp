@@ -192,7 +192,12 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
                                     "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
-  EXPECT_EQ(bar, QStringList({"File", "Edit", "Help"}));
+  EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Help"}));
+  QStringList viewItems;
+  for (const QAction* a : find<QMenu>("menuView")->actions()) {
+    viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
+  }
+  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp"}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());

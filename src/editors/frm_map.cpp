@@ -1,0 +1,301 @@
+#include "editors/frm_map.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+#include "display/undo_actions.h"
+#include "render/render.h"
+
+namespace {
+
+const QRgb kLineColour = qRgb(64, 64, 64);
+
+ScreenTables TablesOf(const Scene& scene, int screen) {
+  const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
+  return {s.names, s.attributes, scene.patterns, scene.palette};
+}
+
+}  // namespace
+
+// --- MapView
+
+MapView::MapView(ScreenDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+  setObjectName(QStringLiteral("picMap"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&doc_, &ScreenDocument::Changed, this, &MapView::OnDocumentChanged);
+  RebuildAll();
+}
+
+void MapView::setZoomStep(int step) {
+  step = std::clamp(step, 0, static_cast<int>(std::size(kZooms)) - 1);
+  if (step == zoom_) return;
+  zoom_ = step;
+  setFixedSize(static_cast<int>(std::ceil(image_.width() * zoom())),
+               static_cast<int>(std::ceil(image_.height() * zoom())));
+  update();
+}
+
+MapPoint MapView::PointAt(QPointF pos) const {
+  MapPoint p;
+  const int mx = static_cast<int>(std::floor(pos.x() / zoom()));
+  const int my = static_cast<int>(std::floor(pos.y() / zoom()));
+  if (mx < 1 || my < 1) return p;
+  const int sx = (mx - 1) / kStrideX;
+  const int sy = (my - 1) / kStrideY;
+  const int lx = (mx - 1) % kStrideX;
+  const int ly = (my - 1) % kStrideY;
+  const Scene& scene = doc_.scene();
+  if (lx >= kScreenWidth || ly >= kScreenHeight || sx >= scene.width || sy >= scene.height) return p;
+  p.onScreen = true;
+  p.screen = sy * scene.width + sx;
+  p.column = lx / 8;
+  p.row = ly / 8;
+  return p;
+}
+
+QRect MapView::MapToWidget(const QRect& r) const {
+  const double z = zoom();
+  const int left = static_cast<int>(std::floor(r.x() * z));
+  const int top = static_cast<int>(std::floor(r.y() * z));
+  const int right = static_cast<int>(std::ceil((r.x() + r.width()) * z));
+  const int bottom = static_cast<int>(std::ceil((r.y() + r.height()) * z));
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QRect MapView::ScreenRect(int screen) const {
+  const int w = doc_.scene().width;
+  return MapToWidget(QRect(1 + (screen % w) * kStrideX, 1 + (screen / w) * kStrideY, kScreenWidth, kScreenHeight));
+}
+
+void MapView::UpdateMapRect(const QRect& mapRect) { update(MapToWidget(mapRect)); }
+
+void MapView::RebuildAll() {
+  const Scene& scene = doc_.scene();
+  const int w = scene.width * kStrideX + 1;
+  const int h = scene.height * kStrideY + 1;
+  if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+  image_.fill(kLineColour);
+  for (int s = 0; s < scene.screenCount(); ++s) DrawScreen(s);
+  setFixedSize(static_cast<int>(std::ceil(w * zoom())), static_cast<int>(std::ceil(h * zoom())));
+  update();
+}
+
+// Renders the screen into the scratch canvas, as the screen view does, and
+// copies its pixels to the screen's place in the map.
+void MapView::DrawScreen(int screen) {
+  RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_);
+  const int w = doc_.scene().width;
+  const int x0 = 1 + (screen % w) * kStrideX;
+  const int y0 = 1 + (screen / w) * kStrideY;
+  const std::vector<Colour>& pixels = scratch_.pixels();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y0 + y)) + x0;
+    const Colour* src = pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = qRgb(RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
+  }
+}
+
+void MapView::CopyCell(int screen, int column, int row) {
+  RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_);
+  const int w = doc_.scene().width;
+  const int x0 = 1 + (screen % w) * kStrideX + 8 * column;
+  const int y0 = 1 + (screen / w) * kStrideY + 8 * row;
+  for (int y = 0; y < 8; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y0 + y)) + x0;
+    for (int x = 0; x < 8; ++x) {
+      const Colour c = scratch_.GetPixel(8 * column + x, 8 * row + y);
+      line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+    }
+  }
+  UpdateMapRect(QRect(x0, y0, 8, 8));
+}
+
+// The cells of the rectangle and those showing one of the tiles.
+void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile) {
+  const auto& bytes = doc_.scene().screens[static_cast<std::size_t>(screen)].names.bytes();
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const int tile = bytes[static_cast<std::size_t>(row * kScreenColumns + column)];
+      if (cells.contains(column, row) || (tile >= firstTile && tile <= lastTile)) CopyCell(screen, column, row);
+    }
+  }
+}
+
+void MapView::OnDocumentChanged(const DocumentChange& change) {
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
+  const Scene& scene = doc_.scene();
+  if (change.look || change.mapSize || change.touches(TableKind::Palette)) {
+    RebuildAll();
+    return;
+  }
+  if (change.currentScreen) update();  // the frame moved
+  const bool patterns = change.touches(TableKind::PatternTable);
+  const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < 16;
+  if (patterns && !fewTiles) {
+    for (int s = 0; s < scene.screenCount(); ++s) DrawScreen(s);
+    update();
+    return;
+  }
+  const bool screenTables = (change.touches(TableKind::NameTable) || change.touches(TableKind::AttributeTable)) &&
+                            scene.hasScreen(change.screen) && !change.currentScreen;
+  if (screenTables && (change.cells.whole() || change.cells.empty())) {
+    DrawScreen(change.screen);
+    update(ScreenRect(change.screen));
+  } else if (screenTables) {
+    DrawCells(change.screen, change.cells, 0, -1);
+  }
+  if (fewTiles) {
+    for (int s = 0; s < scene.screenCount(); ++s) DrawCells(s, CellRect{}, change.firstTile, change.lastTile);
+  }
+}
+
+void MapView::showEvent(QShowEvent* event) {
+  if (stale_) {
+    stale_ = false;
+    RebuildAll();
+  }
+  QWidget::showEvent(event);
+}
+
+void MapView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const double z = zoom();
+  const QRect area = event->rect();
+  // Only the map pixels under the area are scaled.
+  const int sx = static_cast<int>(std::floor(area.x() / z));
+  const int sy = static_cast<int>(std::floor(area.y() / z));
+  const int ex = std::min(image_.width(), static_cast<int>(std::ceil((area.x() + area.width()) / z)) + 1);
+  const int ey = std::min(image_.height(), static_cast<int>(std::ceil((area.y() + area.height()) / z)) + 1);
+  if (ex > sx && ey > sy) {
+    const QRect source(sx, sy, ex - sx, ey - sy);
+    painter.drawImage(QRectF(sx * z, sy * z, source.width() * z, source.height() * z), image_, source);
+  }
+  // The current screen's frame lies on the lines around it.
+  const int screen = doc_.currentScreen();
+  const int w = doc_.scene().width;
+  const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void MapView::PaintAt(QPointF pos) {
+  const MapPoint p = PointAt(pos);
+  if (p.onScreen) doc_.PlaceTileOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()));
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  const MapPoint p = PointAt(event->position());
+  if (!p.onScreen) return;
+  if (event->button() == Qt::LeftButton) {
+    doc_.setCurrentScreen(p.screen);
+    static const QString kStepName = tr("Paint Tiles");
+    doc_.BeginGesture(kStepName);
+    painting_ = true;
+    lastPaint_ = event->position();
+    PaintAt(lastPaint_);
+  } else if (event->button() == Qt::RightButton) {
+    const auto& names = doc_.scene().screens[static_cast<std::size_t>(p.screen)].names;
+    doc_.setSelectedTile(names.getByte(static_cast<std::int16_t>(p.row * kScreenColumns + p.column)));
+    doc_.setCurrentScreen(p.screen);
+  }
+}
+
+// Every cell the pointer passed over, however fast it moved: the way from
+// the last point is walked in steps shorter than a cell.
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  if (!painting_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPointF to = event->position();
+  const QPointF way = to - lastPaint_;
+  const double step = 4 * zoom();
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(way.x(), way.y()) / step)));
+  for (int i = 1; i <= steps; ++i) PaintAt(lastPaint_ + way * (static_cast<double>(i) / steps));
+  lastPaint_ = to;
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !painting_) return;
+  painting_ = false;
+  doc_.EndGesture();
+}
+
+// --- frmMap
+
+frmMap::frmMap(ScreenDocument& doc, QWidget* parent) : QMainWindow(parent, Qt::Window), doc_(doc) {
+  setObjectName(QStringLiteral("frmMap"));
+  setWindowTitle(QStringLiteral("Map"));
+  auto* bar = addToolBar(QStringLiteral("Map"));
+  bar->setObjectName(QStringLiteral("tlbMap"));
+  bar->setMovable(false);
+  auto add = [this, bar](const char* name, const QString& caption, int dw, int dh) {
+    QAction* action = bar->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, [this, caption, dw, dh] {
+      doc_.ResizeMap(doc_.scene().width + dw, doc_.scene().height + dh, caption);
+    });
+    return action;
+  };
+  addColumn_ = add("cmdAddColumn", QStringLiteral("Add Column"), 1, 0);
+  addRow_ = add("cmdAddRow", QStringLiteral("Add Row"), 0, 1);
+  removeColumn_ = add("cmdRemoveColumn", QStringLiteral("Remove Column"), -1, 0);
+  removeRow_ = add("cmdRemoveRow", QStringLiteral("Remove Row"), 0, -1);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("scrMap"));
+  view_ = new MapView(doc_, scroll_);
+  scroll_->setWidget(view_);
+  setCentralWidget(scroll_);
+  resize(560, 540);
+
+  auto shortcut = [this](const QList<QKeySequence>& keys, const std::function<void()>& run) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+  };
+  shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
+  shortcut({QKeySequence::ZoomOut}, [this] { Zoom(-1); });
+  shortcut({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomReset(); });
+  AddUndoRedoItems(*this, doc_);
+
+  connect(&doc_, &ScreenDocument::Changed, this, [this](const DocumentChange& c) {
+    if (c.mapSize) UpdateButtons();
+  });
+  UpdateButtons();
+}
+
+void frmMap::UpdateButtons() {
+  const Scene& scene = doc_.scene();
+  addColumn_->setEnabled(scene.width < kMaxMapSide);
+  addRow_->setEnabled(scene.height < kMaxMapSide);
+  removeColumn_->setEnabled(scene.width > 1);
+  removeRow_->setEnabled(scene.height > 1);
+}
+
+void frmMap::Zoom(int step) { ZoomTo(view_->zoomStep() + step); }
+
+void frmMap::ZoomReset() { ZoomTo(MapView::kDefaultZoom); }
+
+void frmMap::ZoomTo(int zoomStep) {
+  QWidget* viewport = scroll_->viewport();
+  QPoint at = viewport->mapFromGlobal(QCursor::pos());
+  if (!viewport->rect().contains(at)) at = viewport->rect().center();
+  QScrollBar* h = scroll_->horizontalScrollBar();
+  QScrollBar* v = scroll_->verticalScrollBar();
+  const double old = view_->zoom();
+  const QPointF mapPoint((h->value() + at.x()) / old, (v->value() + at.y()) / old);
+  view_->setZoomStep(zoomStep);
+  const double now = view_->zoom();
+  h->setValue(static_cast<int>(std::lround(mapPoint.x() * now - at.x())));
+  v->setValue(static_cast<int>(std::lround(mapPoint.y() * now - at.y())));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The map window: every screen of the map at its place, drawn as the screen
+// view draws a screen, with a line between screens and a frame around the
+// current one. A left press places the selected tile (a drag paints, one
+// step), a right press picks the tile under the pointer; both make that
+// screen the current one. It zooms from half size to four times.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPointF>
+#include <QWidget>
+
+#include "document/screen_document.h"
+#include "render/canvas.h"
+
+class QAction;
+class QScrollArea;
+
+// Where a point of the map falls: a cell of a screen, or a line between screens.
+struct MapPoint {
+  bool onScreen = false;
+  int screen = 0;
+  int column = 0;
+  int row = 0;
+};
+
+class MapView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The zoom steps, half size to four times.
+  static constexpr double kZooms[] = {0.5, 1, 2, 3, 4};
+  static constexpr int kDefaultZoom = 1;
+
+  MapView(ScreenDocument& doc, QWidget* parent);
+
+  int zoomStep() const { return zoom_; }
+  double zoom() const { return kZooms[zoom_]; }
+  void setZoomStep(int step);
+  // The map's own pixels: screens 256 x 240 with a one-pixel line around each.
+  const QImage& picture() const { return image_; }
+  // Where a point of the widget falls.
+  MapPoint PointAt(QPointF pos) const;
+  // The widget rectangle that shows screen s (its pixels, not its lines).
+  QRect ScreenRect(int screen) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  static constexpr int kScreenWidth = 256;
+  static constexpr int kScreenHeight = 240;
+  static constexpr int kStrideX = kScreenWidth + 1;   // a screen and the line after it
+  static constexpr int kStrideY = kScreenHeight + 1;
+
+  void OnDocumentChanged(const DocumentChange& change);
+  void RebuildAll();
+  void DrawScreen(int screen);
+  void DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile);
+  void CopyCell(int screen, int column, int row);
+  void UpdateMapRect(const QRect& mapRect);
+  QRect MapToWidget(const QRect& mapRect) const;
+  void PaintAt(QPointF pos);
+
+  ScreenDocument& doc_;
+  QImage image_;
+  Canvas scratch_{kScreenWidth, kScreenHeight};
+  int zoom_ = kDefaultZoom;
+  bool stale_ = false;     // changed while hidden: drawn afresh when shown
+  bool painting_ = false;  // a left drag is under way
+  QPointF lastPaint_;
+};
+
+class frmMap : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  frmMap(ScreenDocument& doc, QWidget* parent);
+
+  MapView* view() const { return view_; }
+  // Zooms by one step in or out (or back to 1x), keeping the map point under
+  // the pointer (or the middle of the view) where it is.
+  void Zoom(int step);
+  void ZoomReset();
+
+ private:
+  void ZoomTo(int zoomStep);
+  void UpdateButtons();
+
+  ScreenDocument& doc_;
+  MapView* view_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QAction* addColumn_ = nullptr;
+  QAction* addRow_ = nullptr;
+  QAction* removeColumn_ = nullptr;
+  QAction* removeRow_ = nullptr;
+};
