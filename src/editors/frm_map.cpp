@@ -185,8 +185,11 @@ void MapView::paintEvent(QPaintEvent* event) {
   const int screen = doc_.currentScreen();
   const int w = doc_.scene().width;
   const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
-  painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+  // Two pixels wide, the line and the screen's outer pixels, in a colour no
+  // NES palette has next to the grey lines.
+  painter.setPen(QPen(QColor(255, 214, 0), 1));
   painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.drawRect(frame.adjusted(1, 1, -2, -2));
 }
 
 void MapView::PaintAt(QPointF pos) {

@@ -420,3 +420,28 @@ TEST_F(MainWindowTest, GreyscaleRedrawsTheNewestWindow) {
   SetTestGreyscale(0);
   EXPECT_EQ(refreshes(), (Refreshes{1, 1, 1, 1}));
 }
+
+namespace {
+
+// Next and Previous Screen go through the map row by row in a ring; the
+// title says which screen shows once the map has more than one.
+TEST_F(MainWindowTest, ScreensStepInARingAndTheTitleCountsThem) {
+  EXPECT_EQ(window->windowTitle(), kTitle);
+  TestDocument().ResizeMap(3, 2);
+  EXPECT_EQ(window->windowTitle(), kTitle + " - Screen 1 of 6");
+  action("menuViewPreviousScreen")->trigger();
+  EXPECT_EQ(TestDocument().currentScreen(), 5);
+  EXPECT_EQ(window->windowTitle(), kTitle + " - Screen 6 of 6");
+  action("menuViewNextScreen")->trigger();
+  action("menuViewNextScreen")->trigger();
+  EXPECT_EQ(TestDocument().currentScreen(), 1);
+  TestDocument().PlaceTile(0, 0, 9);
+  EXPECT_EQ(window->windowTitle(), kTitle + " - Screen 2 of 6[*]");
+  action("menuViewPreviousScreen")->trigger();
+  EXPECT_EQ(TestDocument().names().getByte(0), 0) << "screen 1 shows, without the tile";
+  TestDocument().Undo();
+  TestDocument().Undo();
+  EXPECT_EQ(window->windowTitle(), kTitle) << "back to one screen";
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The map window: presses land in the right screen and cell at every zoom,
+// a drag is one step, a right press picks, rows and columns come and go with
+// their files, the current screen is framed.
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include "editor_test_support.h"
+#include "editors/frm_map.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedTables();
+    map = std::make_unique<frmMap>(TestDocument(), nullptr);
+    ShowAndSettle(map.get());
+  }
+  void TearDown() override { map.reset(); }
+  MapView* view() const { return map->view(); }
+  QAction* button(const char* name) const { return map->findChild<QAction*>(QLatin1String(name)); }
+  // The widget point at the middle of map pixel (mx, my) at the view's zoom.
+  QPointF At(double mx, double my) const { return {(mx + 0.5) * view()->zoom(), (my + 0.5) * view()->zoom()}; }
+  void Press(QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(view(), QEvent::MouseButtonPress, pos, button, button);
+  }
+  void Release(QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(view(), QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+  }
+  void Click(QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
+    Press(pos, button);
+    Release(pos, button);
+  }
+  std::uint8_t Cell(int screen, int column, int row) const {
+    return TestDocument().scene().screens[static_cast<std::size_t>(screen)].names.getByte(
+        static_cast<std::int16_t>(row * 32 + column));
+  }
+
+  std::unique_ptr<frmMap> map;
+};
+
+// Map pixels: a one-pixel line around every screen, so screen (x, y) starts
+// at (1 + 257x, 1 + 241y).
+TEST_F(MapTest, APressPlacesTheTileInTheCellUnderItAtEveryZoom) {
+  struct Case {
+    const char* name;
+    int mx, my;
+    bool onScreen;
+    int screen, column, row;
+  };
+  const Case cases[] = {
+      {"first cell of the first screen", 1, 1, true, 0, 0, 0},
+      {"last cell of the first screen", 256, 240, true, 0, 31, 29},
+      {"first cell of the second", 258, 1, true, 1, 0, 0},
+      {"last cell of the last screen", 1 + 257 + 255, 1 + 241 + 239, true, 3, 31, 29},
+      {"the line between columns", 257, 100, false, 0, 0, 0},
+      {"the line between rows", 100, 241, false, 0, 0, 0},
+      {"the outer line", 0, 5, false, 0, 0, 0},
+  };
+  TestDocument().ResizeMap(2, 2);
+  TestDocument().setSelectedTile(0x42);
+  for (int zoom = 0; zoom < 5; ++zoom) {
+    view()->setZoomStep(zoom);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at zoom " + std::to_string(view()->zoom()));
+      const int steps = TestDocument().history().count();
+      Click(At(c.mx, c.my));
+      const MapPoint p = view()->PointAt(At(c.mx, c.my));
+      EXPECT_EQ(p.onScreen, c.onScreen);
+      if (!c.onScreen) {
+        EXPECT_EQ(TestDocument().history().count(), steps) << "a press on a line does nothing";
+        continue;
+      }
+      EXPECT_EQ(p.screen, c.screen);
+      EXPECT_EQ(Cell(c.screen, c.column, c.row), 0x42);
+      EXPECT_EQ(TestDocument().currentScreen(), c.screen);
+      TestDocument().Undo();
+      EXPECT_EQ(Cell(c.screen, c.column, c.row), 0);
+    }
+  }
+}
+
+TEST_F(MapTest, ADragPaintsEveryCellPassedOverAsOneStep) {
+  TestDocument().ResizeMap(2, 1);
+  TestDocument().StartHistoryHere();
+  TestDocument().setSelectedTile(7);
+  view()->setZoomStep(2);  // 2x
+  Press(At(1 + 4, 1 + 4));
+  // One long move across the line into the next screen: the cells between count too.
+  SendMouse(view(), QEvent::MouseMove, At(258 + 20, 1 + 4), Qt::NoButton, Qt::LeftButton);
+  Release(At(258 + 20, 1 + 4));
+  for (int column = 0; column < 32; ++column) EXPECT_EQ(Cell(0, column, 0), 7) << column;
+  EXPECT_EQ(Cell(1, 0, 0), 7);
+  EXPECT_EQ(Cell(1, 2, 0), 7);
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(TestDocument().history().undoText(), "Paint Tiles");
+  EXPECT_EQ(TestDocument().currentScreen(), 0) << "the press chose the screen";
+  TestDocument().Undo();
+  EXPECT_EQ(Cell(0, 5, 0), 0);
+  EXPECT_EQ(Cell(1, 2, 0), 0);
+}
+
+TEST_F(MapTest, ARightPressPicksTheTileAndTheScreen) {
+  TestDocument().ResizeMap(2, 1);
+  TestDocument().PlaceTileOn(1, 3, 2, 0x9C);
+  Click(At(258 + 3 * 8 + 1, 1 + 2 * 8 + 1), Qt::RightButton);
+  EXPECT_EQ(TestDocument().selectedTile(), 0x9C);
+  EXPECT_EQ(TestDocument().currentScreen(), 1);
+  EXPECT_EQ(Cell(1, 3, 2), 0x9C) << "nothing placed";
+}
+
+TEST_F(MapTest, RowsAndColumnsComeAndGoWithTheirFiles) {
+  TempDir dir;
+  std::vector<std::uint8_t> screen(1024, 0);
+  screen[0] = 0x55;
+  const std::string path = dir.write("room.nam", screen);
+  EXPECT_FALSE(button("cmdRemoveColumn")->isEnabled());
+  EXPECT_FALSE(button("cmdRemoveRow")->isEnabled());
+  button("cmdAddColumn")->trigger();
+  TestDocument().setCurrentScreen(1);
+  ASSERT_TRUE(TestDocument().LoadScreen(path, "room.nam"));
+  EXPECT_EQ(view()->picture().size(), QSize(2 * 257 + 1, 241 + 1));
+  EXPECT_TRUE(button("cmdRemoveColumn")->isEnabled());
+
+  button("cmdRemoveColumn")->trigger();
+  EXPECT_EQ(TestDocument().scene().screenCount(), 1);
+  EXPECT_EQ(TestDocument().currentScreen(), 0);
+  EXPECT_EQ(TestDocument().history().undoText(), "Remove Column");
+  EXPECT_EQ(dir.path() / "room.nam", std::filesystem::path(path));
+  EXPECT_EQ(ReadFileBytes(path), screen) << "no file touched";
+  TestDocument().Undo();
+  ASSERT_EQ(TestDocument().scene().screenCount(), 2);
+  EXPECT_EQ(Cell(1, 0, 0), 0x55);
+  EXPECT_EQ(TestDocument().scene().screens[1].namesFile.path, path) << "back with its file";
+
+  for (int i = 0; i < 15; ++i) button("cmdAddRow")->trigger();
+  EXPECT_EQ(TestDocument().scene().height, 16);
+  EXPECT_FALSE(button("cmdAddRow")->isEnabled());
+  EXPECT_TRUE(button("cmdAddColumn")->isEnabled());
+}
+
+TEST_F(MapTest, ShowsEveryScreenAsTheScreenViewDoesAndFollowsChanges) {
+  TestDocument().ResizeMap(2, 1);
+  TestDocument().SetPaletteEntry(1, 0x16);
+  TestDocument().SetPixel(3, 0, 0, 1);
+  TestDocument().PlaceTileOn(1, 0, 0, 3);
+  const QRgb red = view()->picture().pixel(258, 1);
+  const Colour expected = MasterPalette()[0x16];
+  EXPECT_EQ(red, qRgb(RedOf(expected), GreenOf(expected), BlueOf(expected)));
+  EXPECT_EQ(view()->picture().pixel(257, 1), qRgb(64, 64, 64)) << "the line between the screens";
+}
+
+}  // namespace
