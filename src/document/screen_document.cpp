@@ -1013,6 +1013,39 @@ raw_file::Result ScreenDocument::ReloadFromDisk(unsigned which) {
   return {};
 }
 
+std::vector<std::string> ScreenDocument::boundFiles() const {
+  std::vector<std::string> files;
+  for (const Region& r : AllRegions()) {
+    const std::string& path = BindingOf(r).path;
+    if (!path.empty() && std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+  }
+  return files;
+}
+
+bool ScreenDocument::isFileModified(const std::string& path) const {
+  for (const Region& r : AllRegions()) {
+    if (BindingOf(r).path == path && ModifiedFlag(r)) return true;
+  }
+  return false;
+}
+
+raw_file::Result ScreenDocument::ReloadFile(const std::string& path) {
+  std::map<Region, std::vector<std::uint8_t>> next;
+  std::map<Region, FileBinding> bindings;
+  for (const Region& r : AllRegions()) {
+    const FileBinding& b = BindingOf(r);
+    if (b.path != path) continue;
+    std::vector<std::uint8_t> bytes;
+    raw_file::Result result = ReadRegion(r.kind, b.path, b.offset, bytes);
+    if (!result) return result;
+    next.emplace(r, std::move(bytes));
+    bindings.emplace(r, b);
+  }
+  if (next.empty()) return {};
+  LoadStep(tr("Reload from Disk"), next, bindings);
+  return {};
+}
+
 void ScreenDocument::ReplaceTables(const ScreenBytes& tables, unsigned which, const QString& stepName) {
   std::vector<Region> regions;
   DocumentChange what;
@@ -1051,8 +1084,11 @@ raw_file::Result ScreenDocument::Write(const std::string& path, const std::vecto
   return result;
 }
 
-raw_file::Result ScreenDocument::Save(TableKind kind) {
-  const Region r = RegionOf(kind);
+raw_file::Result ScreenDocument::Save(TableKind kind) { return SaveOn(current_, kind); }
+
+raw_file::Result ScreenDocument::SaveOn(int screen, TableKind kind) {
+  if (!scene_.hasScreen(screen)) return {false, "no such screen"};
+  const Region r{kind, IsPerScreen(kind) ? screen : 0};
   const std::string path = BindingOf(r).path;
   if (path.empty()) return {false, "no file"};
   raw_file::Result result = Write(path, {r});

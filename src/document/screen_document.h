@@ -145,6 +145,16 @@ class ScreenDocument : public QObject {
   raw_file::Result SaveScreenAs(const std::string& path, const QString& label);
 
   const FileBinding& binding(TableKind kind) const { return scene_.binding(kind, current_); }
+  // Every file some table of the scene, on any screen, is bound to.
+  std::vector<std::string> boundFiles() const;
+  // Whether a table bound to path has unsaved changes.
+  bool isFileModified(const std::string& path) const;
+  // Reads every table bound to path again, on every screen, as one step.
+  raw_file::Result ReloadFile(const std::string& path);
+  // Of a table of any screen: unsaved state, binding and Save.
+  bool isModifiedOn(int screen, TableKind kind) const { return ModifiedFlag({kind, IsPerScreen(kind) ? screen : 0}); }
+  const FileBinding& bindingOn(int screen, TableKind kind) const { return scene_.binding(kind, screen); }
+  raw_file::Result SaveOn(int screen, TableKind kind);
   // What the window shows for the table: its file's label, or its caption.
   QString label(TableKind kind) const;
   // The screen file both the name table and the attribute table are bound to, if any.

@@ -508,17 +508,26 @@ void frmMain::SaveAll() {
   // The labels name the new files once the message has said they were saved.
   const bool binding = !newFiles.stem.isEmpty();
   holdBindings = binding;
+  // Every screen's own tables, then the shared ones once. The tables of other
+  // screens than the one shown are named with their screen.
+  const int screens = doc.scene().screenCount();
   for (int k = 0; k < kTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
-    if (!doc.isModified(kind)) continue;
-    const FileBinding& b = doc.binding(kind);
-    if (b.path.empty()) {
-      if (newFiles.stem.isEmpty()) stillWithout << TableName(kind);
-      continue;
+    for (int screen = 0; screen < (IsPerScreen(kind) ? screens : 1); ++screen) {
+      const int on = IsPerScreen(kind) ? screen : doc.currentScreen();
+      if (!doc.isModifiedOn(on, kind)) continue;
+      const bool shown = on == doc.currentScreen() || !IsPerScreen(kind);
+      const QString table =
+          shown ? TableName(kind) : QStringLiteral("%1 of screen %2").arg(TableName(kind)).arg(on + 1);
+      const FileBinding& b = doc.bindingOn(on, kind);
+      if (b.path.empty()) {
+        if (newFiles.stem.isEmpty() || !shown) stillWithout << table;
+        continue;
+      }
+      const QString file = b.label.empty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName()
+                                           : QString::fromStdString(b.label);
+      note(doc.SaveOn(on, kind), QStringLiteral("%1 (%2)").arg(table, file));
     }
-    const QString file = b.label.empty() ? QFileInfo(QFile::decodeName(b.path.c_str())).fileName()
-                                         : QString::fromStdString(b.label);
-    note(doc.Save(kind), QStringLiteral("%1 (%2)").arg(TableName(kind), file));
   }
   if (binding) {
     using Save = std::function<raw_file::Result(const std::string& path, const QString& label)>;

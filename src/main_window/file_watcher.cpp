@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <set>
 
 #include <sys/stat.h>
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr const char* kTitle = kProgramTitle;
-
-// The tables bound to path, as TableBit()s.
-unsigned TablesOf(const ScreenDocument& doc, const std::string& path) {
-  unsigned tables = 0;
-  for (int k = 0; k < kTableKinds; ++k) {
-    if (doc.binding(static_cast<TableKind>(k)).path == path) tables |= 1u << k;
-  }
-  return tables;
-}
 
 }  // namespace
 
@@ -51,6 +43,9 @@ FileWatcher::Signature FileWatcher::SignatureOf(const std::string& path) {
 void FileWatcher::OnBindingsChanged(const DocumentChange& change) {
   if (!change.bindings) return;
   // A table newly bound to a file sees it as it is now: loading it is no change.
+  for (const std::string& path : doc_.boundFiles()) {
+    if (seen_.find(path) == seen_.end()) seen_[path] = SignatureOf(path);
+  }
   for (int k = 0; k < kTableKinds; ++k) {
     if (!(change.bindings & (1u << k))) continue;
     const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
@@ -67,10 +62,7 @@ void FileWatcher::OnWrote(const QString& path) {
 
 void FileWatcher::Rewatch() {
   std::set<std::string> paths;
-  for (int k = 0; k < kTableKinds; ++k) {
-    const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
-    if (!path.empty()) paths.insert(path);
-  }
+  for (const std::string& path : doc_.boundFiles()) paths.insert(path);
   for (auto it = seen_.begin(); it != seen_.end();) {
     it = paths.count(it->first) ? std::next(it) : seen_.erase(it);
   }
@@ -136,13 +128,9 @@ void FileWatcher::Follow(const std::string& path) {
 }
 
 void FileWatcher::HandleChange(const std::string& path) {
-  const unsigned tables = TablesOf(doc_, path);
-  if (!tables) return;
-  bool modified = false;
-  for (int k = 0; k < kTableKinds; ++k) {
-    if ((tables & (1u << k)) && doc_.isModified(static_cast<TableKind>(k))) modified = true;
-  }
-  if (modified) {
+  const std::vector<std::string> bound = doc_.boundFiles();
+  if (std::find(bound.begin(), bound.end(), path) == bound.end()) return;
+  if (doc_.isFileModified(path)) {
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
     const int answer = Dialogs().Question(
         QStringLiteral("%1 changed on disk. Reload it and lose your changes?").arg(name), QString(),
@@ -152,7 +140,7 @@ void FileWatcher::HandleChange(const std::string& path) {
     // question was up included: they need no second look.
     if (const auto it = seen_.find(path); it != seen_.end()) it->second = SignatureOf(path);
   }
-  const raw_file::Result r = doc_.ReloadFromDisk(tables);
+  const raw_file::Result r = doc_.ReloadFile(path);
   if (!r) {
     Dialogs().MsgBox(QStringLiteral("An Error Occurred!"), 48, QLatin1String(kTitle),
                      QString::fromStdString(r.reason));

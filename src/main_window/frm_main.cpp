@@ -541,7 +541,9 @@ bool frmMain::MayClose() {
   QStringList changed;
   for (int k = 0; k < kTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
-    if (doc.isModified(kind)) changed << QString::fromUtf8(TableCaption(kind));
+    bool modified = false;
+    for (int s = 0; s < doc.scene().screenCount() && !modified; ++s) modified = doc.isModifiedOn(s, kind);
+    if (modified) changed << QString::fromUtf8(TableCaption(kind));
   }
   const int choice = Dialogs().Question(
       QStringLiteral("Save your changes before closing?"),

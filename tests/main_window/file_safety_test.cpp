@@ -541,3 +541,27 @@ TEST_F(MainWindowTest, SaveAllIsCtrlS) {
 }
 
 }  // namespace
+
+namespace {
+
+// Save All saves the changed tables of every screen, not only of the one shown.
+TEST_F(MainWindowTest, SaveAllSavesEveryScreensTables) {
+  ScreenDocument& doc = TestDocument();
+  doc.ResizeMap(2, 1);
+  const std::string first = folder.write("first.nat", std::vector<std::uint8_t>(960, 0));
+  const std::string second = folder.write("second.nat", std::vector<std::uint8_t>(960, 0));
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, first, "first.nat"));
+  doc.setCurrentScreen(1);
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, second, "second.nat"));
+  doc.PlaceTileOn(0, 0, 0, 0x11);
+  doc.PlaceTileOn(1, 1, 0, 0x22);
+  dialogs.messages.clear();
+  action("menuFileSaveAll")->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Saved: Name Table of screen 1 (first.nat), Name Table (second.nat)");
+  EXPECT_EQ(ReadFileBytes(first)[0], 0x11);
+  EXPECT_EQ(ReadFileBytes(second)[1], 0x22);
+  EXPECT_FALSE(doc.isModified());
+}
+
+}  // namespace

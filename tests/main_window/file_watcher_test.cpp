@@ -61,6 +61,22 @@ class FileWatcherTest : public ::testing::Test {
   int steps = 0;
 };
 
+// A file bound on a screen other than the one shown is followed as well.
+TEST_F(FileWatcherTest, FilesOfEveryScreenAreFollowed) {
+  doc.ResizeMap(2, 1);
+  doc.setCurrentScreen(1);
+  const std::string other = dir.write("other.nat", std::vector<std::uint8_t>(960, 0));
+  ASSERT_TRUE(doc.Load(TableKind::NameTable, other, QStringLiteral("other.nat")));
+  doc.setCurrentScreen(0);
+  Settle();
+  Rewrite(other, 0x37);
+  Settle();
+  EXPECT_EQ(doc.scene().screens[1].names.getByte(0), 0x37);
+  EXPECT_EQ(doc.names().getByte(0), 0) << "screen 0 keeps its own file's bytes";
+  EXPECT_EQ(doc.history().undoText(), "Reload from Disk");
+  EXPECT_FALSE(doc.isModified());
+}
+
 TEST_F(FileWatcherTest, AFileRewrittenInPlaceReloadsACleanTable) {
   Rewrite(path, 0x42);
   Settle();
