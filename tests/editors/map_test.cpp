@@ -2,6 +2,9 @@
 // a drag is one step, a right press picks, rows and columns come and go with
 // their files, the current screen is framed.
 #include <QAction>
+#include <QCursor>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "editor_test_support.h"
@@ -149,6 +152,43 @@ TEST_F(MapTest, ShowsEveryScreenAsTheScreenViewDoesAndFollowsChanges) {
   const Colour expected = MasterPalette()[0x16];
   EXPECT_EQ(red, qRgb(RedOf(expected), GreenOf(expected), BlueOf(expected)));
   EXPECT_EQ(view()->picture().pixel(257, 1), qRgb(64, 64, 64)) << "the line between the screens";
+}
+
+}  // namespace
+
+namespace {
+
+// Zooming keeps the map point under the pointer in place; with the pointer
+// away from the map, the point in the middle of the view.
+TEST_F(MapTest, ZoomKeepsThePointInTheMiddleWhereItIs) {
+  TestDocument().ResizeMap(4, 4);
+  QCursor::setPos(map->mapToGlobal(QPoint(-500, -500)));
+  auto* scroll = map->findChild<QScrollArea*>(QStringLiteral("scrMap"));
+  ASSERT_NE(scroll, nullptr);
+  QWidget* viewport = scroll->viewport();
+  scroll->horizontalScrollBar()->setValue(300);
+  scroll->verticalScrollBar()->setValue(200);
+  const QPoint middle = viewport->rect().center();
+  const auto mapPointInMiddle = [&] {
+    return QPointF((scroll->horizontalScrollBar()->value() + middle.x()) / view()->zoom(),
+                   (scroll->verticalScrollBar()->value() + middle.y()) / view()->zoom());
+  };
+  const QPointF before = mapPointInMiddle();
+  map->Zoom(1);
+  EXPECT_EQ(view()->zoom(), 2.0);
+  EXPECT_NEAR(mapPointInMiddle().x(), before.x(), 1.0);
+  EXPECT_NEAR(mapPointInMiddle().y(), before.y(), 1.0);
+  map->Zoom(1);
+  map->Zoom(1);
+  map->Zoom(1);
+  EXPECT_EQ(view()->zoom(), 4.0) << "4x is the last step";
+  map->ZoomReset();
+  EXPECT_EQ(view()->zoom(), 1.0);
+  EXPECT_NEAR(mapPointInMiddle().x(), before.x(), 1.0);
+  map->Zoom(-1);
+  map->Zoom(-1);
+  EXPECT_EQ(view()->zoom(), 0.5);
+  EXPECT_EQ(view()->size(), QSize((4 * 257 + 1 + 1) / 2, (4 * 241 + 1 + 1) / 2));
 }
 
 }  // namespace
