@@ -235,7 +235,12 @@ void BM_PlaceTileInMap(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     const int screen = (i * 7) % (side * side);
-    doc.PlaceTileOn(screen, i % 32, (i / 32) % 30, static_cast<std::uint8_t>(0x80 + (i / 960) % 2));
+    const int column = i % 32;
+    const int row = (i / 32) % 30;
+    // Always a change: the next tile number after the one the cell holds.
+    const auto now = doc.scene().screens[static_cast<std::size_t>(screen)].names.getByte(
+        static_cast<std::int16_t>(row * 32 + column));
+    doc.PlaceTileOn(screen, column, row, static_cast<std::uint8_t>(now + 1));
     ++i;
   }
   benchmark::DoNotOptimize(seen);

@@ -351,6 +351,23 @@ ScreenDocument::~ScreenDocument() = default;
 
 // --- Regions: the tables as edits and steps see them.
 
+std::pair<const std::uint8_t*, std::size_t> ScreenDocument::RegionData(const Region& r) const {
+  const auto view = [](const auto& array) { return std::make_pair(array.data(), array.size()); };
+  switch (r.kind) {
+    case TableKind::NameTable:
+      return view(scene_.screens[static_cast<std::size_t>(r.screen)].names.bytes());
+    case TableKind::AttributeTable:
+      return view(scene_.screens[static_cast<std::size_t>(r.screen)].attributes.bytes());
+    case TableKind::PatternTable:
+      return view(scene_.patterns.pixels());
+    case TableKind::SpritePatternTable:
+      return view(scene_.spritePatterns.pixels());
+    case TableKind::Palette:
+      break;
+  }
+  return view(scene_.palette.bytes());
+}
+
 std::vector<std::uint8_t> ScreenDocument::RegionBytes(const Region& r) const {
   const auto copy = [](const auto& array) { return std::vector<std::uint8_t>(array.begin(), array.end()); };
   switch (r.kind) {
@@ -516,8 +533,8 @@ void ScreenDocument::UpdateModified(const std::vector<Region>& regions) {
       const auto it = disk_.find(KeyOf(b, r.kind));
       if (it != disk_.end()) expected = &it->second;
     }
-    const std::vector<std::uint8_t> now = RegionBytes(r);
-    const bool modified = std::memcmp(now.data(), expected->data(), now.size()) != 0;
+    const auto [now, size] = RegionData(r);
+    const bool modified = std::memcmp(now, expected->data(), size) != 0;
     bool& flag = ModifiedFlag(r);
     if (flag != modified) {
       flag = modified;

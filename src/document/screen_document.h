@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/history.h"
@@ -199,6 +200,8 @@ class ScreenDocument : public QObject {
   Region RegionOf(TableKind kind) const { return {kind, IsPerScreen(kind) ? current_ : 0}; }
   // A table's bytes as edits change them (the pattern tables as decoded pixels).
   std::vector<std::uint8_t> RegionBytes(const Region& r) const;
+  // The same bytes where they are, without a copy.
+  std::pair<const std::uint8_t*, std::size_t> RegionData(const Region& r) const;
   void SetRegionBytes(const Region& r, const std::vector<std::uint8_t>& bytes);
   // The table's bytes as its file holds them.
   std::vector<std::uint8_t> FileBytes(const Region& r) const;
