@@ -249,7 +249,8 @@ void frmPatEdit::RepaintTileSquare(int c, int r) {
       }
     }
   }
-  table.Refresh();
+  // Only the tile's square is shown again, not the whole table.
+  table.Refresh(16 * c, 16 * r, 16, 16);
 }
 
 // The two drawing swatches show the boxes the buttons draw with, in the
