@@ -369,20 +369,8 @@ std::pair<const std::uint8_t*, std::size_t> ScreenDocument::RegionData(const Reg
 }
 
 std::vector<std::uint8_t> ScreenDocument::RegionBytes(const Region& r) const {
-  const auto copy = [](const auto& array) { return std::vector<std::uint8_t>(array.begin(), array.end()); };
-  switch (r.kind) {
-    case TableKind::NameTable:
-      return copy(scene_.screens[static_cast<std::size_t>(r.screen)].names.bytes());
-    case TableKind::AttributeTable:
-      return copy(scene_.screens[static_cast<std::size_t>(r.screen)].attributes.bytes());
-    case TableKind::PatternTable:
-      return copy(scene_.patterns.pixels());
-    case TableKind::SpritePatternTable:
-      return copy(scene_.spritePatterns.pixels());
-    case TableKind::Palette:
-      break;
-  }
-  return copy(scene_.palette.bytes());
+  const auto [bytes, size] = RegionData(r);
+  return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
 void ScreenDocument::SetRegionBytes(const Region& r, const std::vector<std::uint8_t>& bytes) {

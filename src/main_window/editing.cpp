@@ -46,12 +46,16 @@ void frmMain::cmdNextPal_Click() { StepPaletteSet(1); }
 // The eight sets form a ring, sprite sets included.
 void frmMain::StepPaletteSet(int step) { doc.setPaletteSet(doc.paletteSet() + step); }
 
-void frmMain::cmdViewHex_Click() {
-  frmHexViewer& viewer = HexViewer();
-  viewer.show();
-  viewer.raise();
-  viewer.activateWindow();
+namespace {
+// A window beside the main one, shown and brought to the front.
+void Present(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
+}  // namespace
+
+void frmMain::cmdViewHex_Click() { Present(HexViewer()); }
 
 frmHexViewer& frmMain::HexViewer() {
   if (!hexViewer) hexViewer = new frmHexViewer(doc, this);
@@ -64,12 +68,7 @@ void frmMain::StepScreen(int step) {
   doc.setCurrentScreen(((doc.currentScreen() + step) % count + count) % count);
 }
 
-void frmMain::menuViewMap_Click() {
-  frmMap& map = MapWindow();
-  map.show();
-  map.raise();
-  map.activateWindow();
-}
+void frmMain::menuViewMap_Click() { Present(MapWindow()); }
 
 frmMap& frmMain::MapWindow() {
   if (!mapWindow) mapWindow = new frmMap(doc, this);
