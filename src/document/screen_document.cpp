@@ -803,6 +803,44 @@ void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {
   EditByte(kStepName, {TableKind::Palette, 0}, static_cast<std::size_t>(index), value, what);
 }
 
+CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
+  std::vector<Region> regions = {{TableKind::PatternTable, 0}};
+  for (int s = 0; s < scene_.screenCount(); ++s) regions.push_back({TableKind::NameTable, s});
+  static const QString kNames[] = {tr("Remove Duplicates"), tr("Remove Unused"), tr("Pack Tiles")};
+  CleanupResult result;
+  DocumentChange change;
+  change.tables = TableBit(TableKind::PatternTable) | TableBit(TableKind::NameTable);
+  change.firstTile = 0;
+  change.lastTile = 255;
+  change.screen = current_;
+  change.cells = CellRect::Whole();
+  Edit(kNames[static_cast<int>(what)], regions, [&] {
+    switch (what) {
+      case TileCleanup::RemoveDuplicates:
+        result = RemoveDuplicateTiles(scene_);
+        break;
+      case TileCleanup::RemoveUnused:
+        result = RemoveUnusedTiles(scene_);
+        break;
+      case TileCleanup::Pack:
+        result = PackTiles(scene_);
+        break;
+    }
+  }, change);
+  // Other screens' cells followed too: each is told.
+  if (result.changed) {
+    for (int s = 0; s < scene_.screenCount(); ++s) {
+      if (s == current_) continue;
+      DocumentChange other;
+      other.tables = TableBit(TableKind::NameTable);
+      other.screen = s;
+      other.cells = CellRect::Whole();
+      Emit(other);
+    }
+  }
+  return result;
+}
+
 void ScreenDocument::BeginGesture(const QString& stepName) {
   if (gestureOpen_) EndGesture();
   gestureOpen_ = true;

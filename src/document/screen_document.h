@@ -20,6 +20,7 @@
 
 #include "document/history.h"
 #include "scene/scene.h"
+#include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
 
 // A rectangle of name-table cells of one screen.
@@ -114,6 +115,11 @@ class ScreenDocument : public QObject {
   void CopyTile(int fromTile, int toTile);
   void SetAttributeByte(int block, std::uint8_t value);
   void SetPaletteEntry(int index, std::uint8_t value);
+
+  // Cleans up the background pattern table across the whole map, as one
+  // step; every cell of every screen follows (tile_cleanup.h).
+  enum class TileCleanup { RemoveDuplicates, RemoveUnused, Pack };
+  CleanupResult CleanUpTiles(TileCleanup what);
 
   // A gesture made of many changes (a stroke of the pen) is one step: the
   // changes show at once, the step is taken at EndGesture.

@@ -245,6 +245,25 @@ void frmMain::BuildMenus() {
   menuEdit->setObjectName(QStringLiteral("menuEdit"));
   menuEdit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
   AddUndoRedoItems(*this, doc, menuEdit);
+  menuEdit->addSeparator();
+  QMenu* menuTiles = menuEdit->addMenu(QStringLiteral("Tiles"));
+  menuTiles->setObjectName(QStringLiteral("menuEditTiles"));
+  menuTiles->menuAction()->setObjectName(QStringLiteral("menuEditTiles"));
+  const struct {
+    const char* name;
+    const char* caption;
+    ScreenDocument::TileCleanup what;
+  } kTileItems[] = {
+      {"menuEditTilesRemoveDuplicates", "Remove Duplicates", ScreenDocument::TileCleanup::RemoveDuplicates},
+      {"menuEditTilesRemoveUnused", "Remove Unused", ScreenDocument::TileCleanup::RemoveUnused},
+      {"menuEditTilesPack", "Pack Tiles", ScreenDocument::TileCleanup::Pack},
+  };
+  for (const auto& item : kTileItems) {
+    QAction* a = menuTiles->addAction(QLatin1String(item.caption));
+    a->setObjectName(QLatin1String(item.name));
+    const auto what = item.what;
+    connect(a, &QAction::triggered, this, [this, what] { CleanUpTiles(what); });
+  }
 
   QMenu* menuView = bar->addMenu(QStringLiteral("View"));
   menuView->setObjectName(QStringLiteral("menuView"));
@@ -514,6 +533,28 @@ void frmMain::chkGreyscale_Click() {
   doc.setSelectedTile(0);
   quietSelection = false;
   doc.setGreyscale(chkGreyscale->isChecked());
+}
+
+// Each clean-up says what it changed in one message.
+void frmMain::CleanUpTiles(ScreenDocument::TileCleanup what) {
+  const CleanupResult r = doc.CleanUpTiles(what);
+  QString text;
+  switch (what) {
+    case ScreenDocument::TileCleanup::RemoveDuplicates:
+      text = r.removed == 0 ? QStringLiteral("No duplicate tiles.")
+                            : QStringLiteral("Merged %1 duplicate tiles into %2; %1 tiles are free.")
+                                  .arg(r.removed)
+                                  .arg(r.kept);
+      break;
+    case ScreenDocument::TileCleanup::RemoveUnused:
+      text = r.removed == 0 ? QStringLiteral("No unused tiles.")
+                            : QStringLiteral("Cleared %1 unused tiles.").arg(r.removed);
+      break;
+    case ScreenDocument::TileCleanup::Pack:
+      text = QStringLiteral("Packed %1 tiles into 0\u2013%2.").arg(r.kept).arg(r.kept - 1);
+      break;
+  }
+  Dialogs().MsgBox(text, kStyleNoIcon, QLatin1String(kProgramTitle));
 }
 
 void frmMain::menuHelpAbout_Click() {

@@ -108,6 +108,7 @@ class frmMain : public QMainWindow {
   void hscrollATT_Change();
   void chkGreyscale_Click();
   void menuHelpAbout_Click();
+  void CleanUpTiles(ScreenDocument::TileCleanup what);
   void menuFileExit_Click();
   void EndProgram();
 

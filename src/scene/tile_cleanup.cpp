@@ -1,0 +1,133 @@
+#include "scene/tile_cleanup.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+using Tile = std::array<std::uint8_t, 16>;  // a tile's CHR bytes
+
+std::array<Tile, 256> TilesOf(const clsPatTable& patterns) {
+  const auto chr = patterns.chrBytes();
+  std::array<Tile, 256> tiles{};
+  for (int t = 0; t < 256; ++t) std::copy_n(chr.begin() + 16 * t, 16, tiles[static_cast<std::size_t>(t)].begin());
+  return tiles;
+}
+
+void SetTiles(clsPatTable& patterns, const std::array<Tile, 256>& tiles) {
+  std::array<std::uint8_t, kPatternTableBytes> chr{};
+  for (int t = 0; t < 256; ++t) std::copy(tiles[static_cast<std::size_t>(t)].begin(), tiles[static_cast<std::size_t>(t)].end(), chr.begin() + 16 * t);
+  patterns.setChrBytes(chr);
+}
+
+bool Blank(const Tile& tile) {
+  return std::all_of(tile.begin(), tile.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+std::array<bool, 256> UsedTiles(const Scene& scene) {
+  std::array<bool, 256> used{};
+  for (const SceneScreen& screen : scene.screens) {
+    for (std::uint8_t tile : screen.names.bytes()) used[tile] = true;
+  }
+  return used;
+}
+
+// Every cell of every screen through the map from old tile numbers to new ones.
+bool Renumber(Scene& scene, const std::array<std::uint8_t, 256>& to) {
+  bool changed = false;
+  for (SceneScreen& screen : scene.screens) {
+    auto bytes = screen.names.bytes();
+    for (auto& tile : bytes) {
+      if (to[tile] != tile) changed = true;
+      tile = to[tile];
+    }
+    screen.names.setBytes(bytes);
+  }
+  return changed;
+}
+
+std::array<std::uint8_t, 256> Identity() {
+  std::array<std::uint8_t, 256> to{};
+  for (int t = 0; t < 256; ++t) to[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(t);
+  return to;
+}
+
+}  // namespace
+
+CleanupResult RemoveDuplicateTiles(Scene& scene) {
+  std::array<Tile, 256> tiles = TilesOf(scene.patterns);
+  const std::array<bool, 256> used = UsedTiles(scene);
+  std::array<std::uint8_t, 256> to = Identity();
+  std::array<bool, 256> keeps{};
+  CleanupResult result;
+  for (int t = 1; t < 256; ++t) {
+    const Tile& tile = tiles[static_cast<std::size_t>(t)];
+    if (Blank(tile) && !used[static_cast<std::size_t>(t)]) continue;
+    for (int k = 0; k < t; ++k) {
+      if (to[static_cast<std::size_t>(k)] != k || tiles[static_cast<std::size_t>(k)] != tile) continue;
+      to[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(k);
+      keeps[static_cast<std::size_t>(k)] = true;
+      ++result.removed;
+      break;
+    }
+  }
+  if (result.removed == 0) return result;
+  result.kept = static_cast<int>(std::count(keeps.begin(), keeps.end(), true));
+  for (int t = 0; t < 256; ++t) {
+    if (to[static_cast<std::size_t>(t)] != t) tiles[static_cast<std::size_t>(t)] = Tile{};
+  }
+  SetTiles(scene.patterns, tiles);
+  Renumber(scene, to);
+  result.changed = true;
+  return result;
+}
+
+CleanupResult RemoveUnusedTiles(Scene& scene) {
+  std::array<Tile, 256> tiles = TilesOf(scene.patterns);
+  const std::array<bool, 256> used = UsedTiles(scene);
+  CleanupResult result;
+  for (int t = 1; t < 256; ++t) {
+    Tile& tile = tiles[static_cast<std::size_t>(t)];
+    if (used[static_cast<std::size_t>(t)] || Blank(tile)) continue;
+    tile = Tile{};
+    ++result.removed;
+  }
+  if (result.removed == 0) return result;
+  SetTiles(scene.patterns, tiles);
+  result.changed = true;
+  return result;
+}
+
+CleanupResult PackTiles(Scene& scene) {
+  const std::array<Tile, 256> tiles = TilesOf(scene.patterns);
+  const std::array<bool, 256> used = UsedTiles(scene);
+  std::vector<int> order;  // old tile numbers in their new order
+  std::array<bool, 256> placed{};
+  auto place = [&](int t) {
+    if (placed[static_cast<std::size_t>(t)]) return;
+    placed[static_cast<std::size_t>(t)] = true;
+    order.push_back(t);
+  };
+  if (used[0]) place(0);
+  for (const SceneScreen& screen : scene.screens) {
+    for (std::uint8_t tile : screen.names.bytes()) place(tile);
+  }
+  CleanupResult result;
+  result.kept = static_cast<int>(order.size());
+  for (int t = 0; t < 256; ++t) {
+    if (!Blank(tiles[static_cast<std::size_t>(t)])) place(t);
+  }
+  for (int t = 0; t < 256; ++t) place(t);
+  std::array<std::uint8_t, 256> to{};
+  std::array<Tile, 256> packed{};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    to[static_cast<std::size_t>(order[i])] = static_cast<std::uint8_t>(i);
+    packed[i] = tiles[static_cast<std::size_t>(order[i])];
+  }
+  const bool tilesMoved = packed != tiles;
+  if (tilesMoved) SetTiles(scene.patterns, packed);
+  const bool cellsFollowed = Renumber(scene, to);
+  result.changed = tilesMoved || cellsFollowed;
+  return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Cleaning up the background pattern table across the whole map: merging
+// tiles that look the same, clearing tiles no cell uses, and packing the used
+// tiles to the front. Every cell of every screen follows, so the screens look
+// exactly as before.
+
+#include "scene/scene.h"
+
+struct CleanupResult {
+  int removed = 0;  // tiles merged away or cleared
+  int kept = 0;     // Remove Duplicates: the tiles they were merged into; Pack: the tiles used
+  bool changed = false;
+};
+
+// Tiles with the same pixels as a lower-numbered tile are merged into it:
+// every cell using one uses the kept tile, and the merged tile becomes blank.
+// A blank tile no cell uses is no duplicate: it is what merging leaves.
+CleanupResult RemoveDuplicateTiles(Scene& scene);
+
+// Tiles no cell of the map uses become blank; tile 0 never does.
+CleanupResult RemoveUnusedTiles(Scene& scene);
+
+// The used tiles renumbered 0, 1, 2, ... in the order the map first uses them
+// (row by row, screen by screen; tile 0 first when it is used), then the
+// unused tiles that have pixels, in their order, then the blank ones.
+CleanupResult PackTiles(Scene& scene);
