@@ -841,6 +841,36 @@ CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
   return result;
 }
 
+void ScreenDocument::FillCellsOn(int screen, int column, int row, std::uint8_t tile, bool acrossMap) {
+  if (!scene_.hasScreen(screen)) return;
+  static const QString kStepName = tr("Fill");
+  std::vector<Region> regions;
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    if (acrossMap || s == screen) regions.push_back({TableKind::NameTable, s});
+  }
+  std::vector<std::array<std::uint8_t, kNameTableBytes>> before;
+  for (const Region& r : regions) before.push_back(scene_.screens[static_cast<std::size_t>(r.screen)].names.bytes());
+  DocumentChange what;
+  what.tables = TableBit(TableKind::NameTable);
+  what.screen = screen;
+  what.cells = CellRect::Whole();
+  Edit(kStepName, regions, [&] { FillCells(scene_, screen, column, row, tile, acrossMap); }, what);
+  // The other screens the fill reached are told too.
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const int s = regions[i].screen;
+    if (s == screen || scene_.screens[static_cast<std::size_t>(s)].names.bytes() == before[i]) continue;
+    DocumentChange other = what;
+    other.screen = s;
+    Emit(other);
+  }
+}
+
+void ScreenDocument::FillTile(int tile, int x, int y, int value) {
+  static const QString kStepName = tr("Fill");
+  Edit(kStepName, {{TableKind::PatternTable, 0}}, [&] { FillTilePixels(scene_.patterns, tile, x, y, value); },
+       TileChange(tile));
+}
+
 void ScreenDocument::BeginGesture(const QString& stepName) {
   if (gestureOpen_) EndGesture();
   gestureOpen_ = true;

@@ -121,6 +121,13 @@ class ScreenDocument : public QObject {
   enum class TileCleanup { RemoveDuplicates, RemoveUnused, Pack };
   CleanupResult CleanUpTiles(TileCleanup what);
 
+  // Fills the 4-connected cells holding the same tile as the one at (column,
+  // row) of the screen with `tile`: within that screen, or across the whole
+  // map. One step ("Fill").
+  void FillCellsOn(int screen, int column, int row, std::uint8_t tile, bool acrossMap);
+  // Fills the 4-connected pixels of the pressed pixel's value inside the tile. One step.
+  void FillTile(int tile, int x, int y, int value);
+
   // A gesture made of many changes (a stroke of the pen) is one step: the
   // changes show at once, the step is taken at EndGesture.
   void BeginGesture(const QString& stepName);

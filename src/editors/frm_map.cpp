@@ -200,7 +200,11 @@ void MapView::PaintAt(QPointF pos) {
 void MapView::mousePressEvent(QMouseEvent* event) {
   const MapPoint p = PointAt(event->position());
   if (!p.onScreen) return;
-  if (event->button() == Qt::LeftButton) {
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+    // Ctrl + left press fills the region of the pressed tile, over the whole map.
+    doc_.setCurrentScreen(p.screen);
+    doc_.FillCellsOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()), true);
+  } else if (event->button() == Qt::LeftButton) {
     doc_.setCurrentScreen(p.screen);
     static const QString kStepName = tr("Paint Tiles");
     doc_.BeginGesture(kStepName);

@@ -310,12 +310,17 @@ void frmPatEdit::DrawPixel(int button, int px, int py) {
   doc.SetPixel(16 * tr + tc, px, py, selColor[button]);
 }
 
-void frmPatEdit::picTileEditor_MouseDown(int button, int, double x, double y) {
+void frmPatEdit::picTileEditor_MouseDown(int button, int shift, double x, double y) {
   // The middle button has no drawing colour.
   if (button != kLeftButton && button != kRightButton) return;
   const int px = CellUnderPointer(x, kTileSize, 8);
   const int py = CellUnderPointer(y, kTileSize, 8);
   if (px < 0 || py < 0) return;
+  // Ctrl + press fills the pixels of the pressed one's value that touch it.
+  if (shift & 2) {
+    doc.FillTile(selTile & 255, px, py, selColor[button]);
+    return;
+  }
   // The whole stroke, press to release, is one step.
   doc.BeginGesture(tr("Draw Pixels"));
   DrawPixel(button, px, py);

@@ -9,11 +9,16 @@
 #include "editors/frm_map.h"
 #include "main_window/frm_main.h"
 
-void frmMain::picNameTable_MouseDown(int, int, double x, double y) {
+void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) {
   const Canvas& canvas = picNameTable->canvas();
   const int column = CellUnderPointer(x, canvas.width(), 8);
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
+  // Ctrl + left press fills the region of the pressed tile, in this screen.
+  if (button == kLeftButton && (shift & 2)) {
+    doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
+    return;
+  }
   doc.PlaceTile(column, row, static_cast<std::uint8_t>(doc.selectedTile()));
 }
 

@@ -131,3 +131,70 @@ CleanupResult PackTiles(Scene& scene) {
   result.changed = tilesMoved || cellsFollowed;
   return result;
 }
+
+int FillCells(Scene& scene, int screen, int column, int row, std::uint8_t tile, bool acrossMap) {
+  if (!scene.hasScreen(screen) || static_cast<unsigned>(column) >= kScreenColumns ||
+      static_cast<unsigned>(row) >= kScreenRows) {
+    return 0;
+  }
+  // Cells in map coordinates: a whole map is at most 512 x 480 cells.
+  const int sx = screen % scene.width;
+  const int sy = screen / scene.width;
+  const int width = acrossMap ? scene.width * kScreenColumns : kScreenColumns;
+  const int height = acrossMap ? scene.height * kScreenRows : kScreenRows;
+  const int left = acrossMap ? 0 : sx * kScreenColumns;
+  const int top = acrossMap ? 0 : sy * kScreenRows;
+  auto byteAt = [&](int mx, int my) -> std::pair<clsNameTable*, std::int16_t> {
+    const int s = (my / kScreenRows) * scene.width + mx / kScreenColumns;
+    return {&scene.screens[static_cast<std::size_t>(s)].names,
+            static_cast<std::int16_t>((my % kScreenRows) * kScreenColumns + mx % kScreenColumns)};
+  };
+  const int startX = sx * kScreenColumns + column;
+  const int startY = sy * kScreenRows + row;
+  const auto [startTable, startOffset] = byteAt(startX, startY);
+  const std::uint8_t from = startTable->getByte(startOffset);
+  if (from == tile) return 0;
+  int changed = 0;
+  std::vector<std::pair<int, int>> stack = {{startX, startY}};
+  while (!stack.empty()) {
+    const auto [x, y] = stack.back();
+    stack.pop_back();
+    if (x < left || y < top || x >= left + width || y >= top + height) continue;
+    const auto [table, offset] = byteAt(x, y);
+    if (table->getByte(offset) != from) continue;
+    table->setByte(offset, tile);
+    ++changed;
+    stack.push_back({x + 1, y});
+    stack.push_back({x - 1, y});
+    stack.push_back({x, y + 1});
+    stack.push_back({x, y - 1});
+  }
+  return changed;
+}
+
+int FillTilePixels(clsPatTable& patterns, int tile, int x, int y, int value) {
+  const auto c = static_cast<std::int16_t>(tile & 15);
+  const auto r = static_cast<std::int16_t>((tile & 255) / 16);
+  if (static_cast<unsigned>(x) >= 8 || static_cast<unsigned>(y) >= 8) return 0;
+  const auto at = [&](int px, int py) {
+    return patterns.getPixelValue(c, r, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
+  };
+  const std::uint8_t from = at(x, y);
+  value &= 3;
+  if (from == value) return 0;
+  int changed = 0;
+  std::vector<std::pair<int, int>> stack = {{x, y}};
+  while (!stack.empty()) {
+    const auto [px, py] = stack.back();
+    stack.pop_back();
+    if (px < 0 || py < 0 || px >= 8 || py >= 8 || at(px, py) != from) continue;
+    patterns.setPixelValue(c, r, static_cast<std::int16_t>(px), static_cast<std::int16_t>(py),
+                           static_cast<std::int16_t>(value));
+    ++changed;
+    stack.push_back({px + 1, py});
+    stack.push_back({px - 1, py});
+    stack.push_back({px, py + 1});
+    stack.push_back({px, py - 1});
+  }
+  return changed;
+}

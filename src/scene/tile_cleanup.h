@@ -24,3 +24,13 @@ CleanupResult RemoveUnusedTiles(Scene& scene);
 // (row by row, screen by screen; tile 0 first when it is used), then the
 // unused tiles that have pixels, in their order, then the blank ones.
 CleanupResult PackTiles(Scene& scene);
+
+// The cells 4-connected to (column, row) of the screen that hold the same
+// tile as it, given `tile`. With acrossMap the region goes on over the edges
+// into the neighbouring screens of the map; otherwise it stays in the screen.
+// Returns how many cells changed.
+int FillCells(Scene& scene, int screen, int column, int row, std::uint8_t tile, bool acrossMap);
+
+// The pixels 4-connected to (x, y) of the tile that have its value, given
+// `value`, inside the tile. Returns how many pixels changed.
+int FillTilePixels(clsPatTable& patterns, int tile, int x, int y, int value);

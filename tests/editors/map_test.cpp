@@ -192,3 +192,34 @@ TEST_F(MapTest, ZoomKeepsThePointInTheMiddleWhereItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl + left press in the map fills across the screens' edges, as one step.
+TEST_F(MapTest, CtrlPressFillsAcrossTheMap) {
+  TestDocument().ResizeMap(2, 1);
+  TestDocument().PlaceTileOn(1, 31, 29, 0x11);  // one cell of another tile
+  TestDocument().StartHistoryHere();
+  TestDocument().setSelectedTile(0x22);
+  const QPointF pos = At(5, 5);
+  SendMouse(view(), QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view(), QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(Cell(0, 0, 0), 0x22);
+  EXPECT_EQ(Cell(0, 1, 0), 0) << "a plain press places one tile only";
+  TestDocument().Undo();
+
+  QMouseEvent press(QEvent::MouseButtonPress, pos, view()->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                    Qt::ControlModifier);
+  QApplication::sendEvent(view(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, pos, view()->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                      Qt::ControlModifier);
+  QApplication::sendEvent(view(), &release);
+  EXPECT_EQ(TestDocument().history().undoText(), "Fill");
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(Cell(1, 30, 29), 0x22) << "across the edge into screen 2";
+  EXPECT_EQ(Cell(1, 31, 29), 0x11);
+  TestDocument().Undo();
+  EXPECT_EQ(Cell(1, 30, 29), 0);
+}
+
+}  // namespace

@@ -472,3 +472,23 @@ TEST_F(PatEditTest, ClosingReportsTheEditorClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl + press fills the touching pixels of the pressed pixel's value with
+// the button's colour, inside the tile, as one step.
+TEST_F(PatEditTest, CtrlPressFillsTheTouchingPixelsOfOneValue) {
+  for (int y = 0; y < 8; ++y) TestDocument().SetPixel(0, 4, y, 2);  // a wall at x = 4
+  TestDocument().StartHistoryHere();
+  Open();
+  QTest::mouseClick(tileCanvas, Qt::RightButton, Qt::ControlModifier, {8 * 1 + 3, 8 * 6 + 3});
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(TestDocument().history().undoText(), "Fill");
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 0, 0), 1) << "the right button's colour";
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 3, 7), 1);
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 4, 3), 2) << "the wall stays";
+  EXPECT_EQ(PatTable().getPixelValue(0, 0, 6, 3), 0) << "beyond the wall is untouched";
+  EXPECT_TRUE(TileCanvasShows(0, 0, 0));
+}
+
+}  // namespace

@@ -229,3 +229,24 @@ TEST_F(MainWindowTest, AViewerMadeAfterEditsShowsTheCurrentTable) {
   frmHexViewer* viewer = openHexViewer();
   EXPECT_TRUE(viewer->text().endsWith(" FF"));
 }
+
+namespace {
+
+// Ctrl + left press on the screen fills the region of the pressed tile with
+// the selected one, within the screen, as one step.
+TEST_F(MainWindowTest, CtrlPressOnTheScreenFillsTheRegionOfThePressedTile) {
+  for (int column = 0; column < 32; ++column) PokeNameTable(5 * 32 + column, 0x30);  // a wall across row 5
+  TestDocument().setSelectedTile(0x41);
+  TestDocument().StartHistoryHere();
+  QTest::mouseClick(view("picNameTable"), Qt::LeftButton, Qt::ControlModifier, QPoint(8 * 4 + 3, 8 * 9 + 3));
+  EXPECT_EQ(TestDocument().history().undoText(), "Fill");
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(NameTable().getByte(29 * 32 + 31), 0x41) << "below the wall";
+  EXPECT_EQ(NameTable().getByte(0), 0) << "above the wall";
+  EXPECT_EQ(NameTable().getByte(5 * 32), 0x30);
+  QTest::mouseClick(view("picNameTable"), Qt::LeftButton, {}, QPoint(8 * 4 + 3, 8 * 2 + 3));
+  EXPECT_EQ(NameTable().getByte(2 * 32 + 4), 0x41) << "a plain press still places one tile";
+  EXPECT_EQ(NameTable().getByte(2 * 32 + 5), 0);
+}
+
+}  // namespace
