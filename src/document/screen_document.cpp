@@ -841,6 +841,50 @@ CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
   return result;
 }
 
+// Every screen a map rectangle touches, as the regions of its names and attributes.
+std::vector<ScreenDocument::Region> ScreenDocument::RegionsUnder(const MapRect& rect) const {
+  std::vector<Region> regions;
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    const MapRect cells = ScreenCells(scene_, s);
+    if (rect.x >= cells.x + cells.w || rect.y >= cells.y + cells.h || rect.x + rect.w <= cells.x ||
+        rect.y + rect.h <= cells.y) {
+      continue;
+    }
+    regions.push_back({TableKind::NameTable, s});
+    regions.push_back({TableKind::AttributeTable, s});
+  }
+  return regions;
+}
+
+void ScreenDocument::EditCells(const QString& stepName, const MapRect& rect,
+                               const std::function<void()>& change) {
+  const std::vector<Region> regions = RegionsUnder(rect);
+  if (regions.empty()) return;
+  // Each screen the rectangle touches is told, the current one first.
+  DocumentChange what;
+  what.tables = kScreenTables;
+  what.screen = current_;
+  what.cells = CellRect::Whole();
+  const int steps = history_.count();
+  Edit(stepName, regions, change, what);
+  if (history_.count() == steps && !gestureOpen_) return;
+  for (std::size_t i = 0; i < regions.size(); i += 2) {
+    if (regions[i].screen == current_) continue;
+    DocumentChange other = what;
+    other.screen = regions[i].screen;
+    Emit(other);
+  }
+}
+
+void ScreenDocument::PasteBlock(int x, int y, const CellBlock& block) {
+  static const QString kStepName = tr("Paste");
+  EditCells(kStepName, {x, y, block.w, block.h}, [&] { PutBlock(scene_, x, y, block); });
+}
+
+void ScreenDocument::FillCellRect(const MapRect& rect, std::uint8_t tile, const QString& stepName) {
+  EditCells(stepName, rect, [&] { FillRect(scene_, rect, tile); });
+}
+
 void ScreenDocument::FillCellsOn(int screen, int column, int row, std::uint8_t tile, bool acrossMap) {
   if (!scene_.hasScreen(screen)) return;
   static const QString kStepName = tr("Fill");

@@ -13,12 +13,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "document/history.h"
+#include "scene/cells.h"
 #include "scene/scene.h"
 #include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
@@ -120,6 +122,12 @@ class ScreenDocument : public QObject {
   // step; every cell of every screen follows (tile_cleanup.h).
   enum class TileCleanup { RemoveDuplicates, RemoveUnused, Pack };
   CleanupResult CleanUpTiles(TileCleanup what);
+
+  // Lays a block of cells with its top left at map cell (x, y), as one step
+  // ("Paste"); its quadrants too when it carries them (cells.h).
+  void PasteBlock(int x, int y, const CellBlock& block);
+  // Gives every cell of the map rectangle one tile, as one step (Cut, Delete).
+  void FillCellRect(const MapRect& rect, std::uint8_t tile, const QString& stepName);
 
   // Fills the 4-connected cells holding the same tile as the one at (column,
   // row) of the screen with `tile`: within that screen, or across the whole
@@ -230,6 +238,8 @@ class ScreenDocument : public QObject {
   // Remembers a region's bytes before a gesture first changes it.
   void TouchInGesture(const Region& r);
   void ShiftNames(int screen, Direction direction);
+  std::vector<Region> RegionsUnder(const MapRect& rect) const;
+  void EditCells(const QString& stepName, const MapRect& rect, const std::function<void()>& change);
   // A one-byte change, the commonest step: kept inside the step itself.
   void EditByte(const QString& stepName, const Region& r, std::size_t offset, std::uint8_t value,
                 DocumentChange what);
