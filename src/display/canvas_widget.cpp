@@ -68,6 +68,20 @@ void CanvasWidget::setFrame(const QRect& rect) {
   update(frame_);
 }
 
+void CanvasWidget::setSelection(const QRect& rect) {
+  if (rect == selection_) return;
+  update(selection_.adjusted(-1, -1, 1, 1));
+  selection_ = rect;
+  update(selection_.adjusted(-1, -1, 1, 1));
+}
+
+void CanvasWidget::setStamp(const QImage& picture, QPoint pos) {
+  update(QRect(stampPos_, stamp_.size()));
+  stamp_ = picture;
+  stampPos_ = pos;
+  update(QRect(stampPos_, stamp_.size()));
+}
+
 namespace {
 
 // Black over light pixels, white over dark ones.
@@ -86,6 +100,19 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     if (!line.Visible) continue;
     painter.setPen(QPen(ToQColor(line.BorderColor), 1));
     painter.drawLine(line.X1, line.Y1, line.X2, line.Y2);
+  }
+  if (!stamp_.isNull()) {
+    painter.setOpacity(0.5);
+    painter.drawImage(stampPos_, stamp_);
+    painter.setOpacity(1.0);
+  }
+  if (!selection_.isEmpty()) {
+    // Black and white dashes show on any colour.
+    const QRect r = selection_.adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(r);
   }
   const QRect f = frame_.intersected(QRect(0, 0, canvas_.width(), canvas_.height()));
   if (f.isEmpty()) return;

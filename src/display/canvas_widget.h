@@ -50,6 +50,14 @@ class CanvasWidget : public QWidget {
   // shows on any tile.
   void setFrame(const QRect& rect);
   QRect frame() const { return frame_; }
+  // A selected rectangle, drawn as a dashed frame over the view; empty: none.
+  void setSelection(const QRect& rect);
+  QRect selection() const { return selection_; }
+  // A picture laid over the view at half opacity with its top left at pos
+  // (a stamp waiting to be laid down); a null picture: none.
+  void setStamp(const QImage& picture, QPoint pos);
+  bool hasStamp() const { return !stamp_.isNull(); }
+  QPoint stampPos() const { return stampPos_; }
 
  signals:
   void MouseDown(int button, int shift, double x, double y);
@@ -71,6 +79,9 @@ class CanvasWidget : public QWidget {
   QImage image_;  // the canvas's pixels as last refreshed
   std::vector<LineShape> lines_;
   QRect frame_;
+  QRect selection_;
+  QImage stamp_;
+  QPoint stampPos_;
 };
 
 // Button and modifier numbers of a Qt mouse event, as the handlers take them.

@@ -1,8 +1,16 @@
 // Editing on the main window itself: placing and picking tiles, shifting the
 // screen, stepping the palette set and showing the hex viewer.
+#include <QAction>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <algorithm>
 
 #include "display/canvas_widget.h"
+#include "render/render.h"
 #include "render/pointer_cell.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
@@ -14,6 +22,26 @@ void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) 
   const int column = CellUnderPointer(x, canvas.width(), 8);
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
+  // A stamp waiting to be laid down goes where the press is.
+  if (stamp) {
+    if (button == kLeftButton) {
+      MoveStamp(column, row);
+      const MapRect screen = ScreenCellsInMap();
+      doc.PasteBlock(screen.x + stampColumn, screen.y + stampRow, *stamp);
+      DropStamp();
+    }
+    return;
+  }
+  // Shift + left drag selects a rectangle of cells.
+  if (button == kLeftButton && (shift & 1)) {
+    selecting = true;
+    selectFromColumn = column;
+    selectFromRow = row;
+    const MapRect screen = ScreenCellsInMap();
+    Select({screen.x + column, screen.y + row, 1, 1});
+    return;
+  }
+  Select({});
   // Ctrl + left press fills the region of the pressed tile, in this screen.
   if (button == kLeftButton && (shift & 2)) {
     doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
@@ -78,4 +106,167 @@ void frmMain::menuViewMap_Click() { Present(MapWindow()); }
 frmMap& frmMain::MapWindow() {
   if (!mapWindow) mapWindow = new frmMap(doc, this);
   return *mapWindow;
+}
+
+// --- Selection and clipboard on the screen view.
+
+MapRect frmMain::ScreenCellsInMap() const { return ScreenCells(doc.scene(), doc.currentScreen()); }
+
+void frmMain::BuildClipboardItems(QMenu* menuEdit) {
+  const struct {
+    QAction** item;
+    const char* name;
+    const char* caption;
+    QKeySequence::StandardKey key;
+    void (frmMain::*run)();
+  } kItems[] = {
+      {&cutItem, "menuEditCut", "Cut", QKeySequence::Cut, &frmMain::CutSelection},
+      {&copyItem, "menuEditCopy", "Copy", QKeySequence::Copy, &frmMain::CopySelection},
+      {&pasteItem, "menuEditPaste", "Paste", QKeySequence::Paste, &frmMain::StartPaste},
+      {&deleteItem, "menuEditDelete", "Delete", QKeySequence::Delete, &frmMain::DeleteSelection},
+  };
+  for (const auto& k : kItems) {
+    QAction* a = menuEdit->addAction(QLatin1String(k.caption));
+    a->setObjectName(QLatin1String(k.name));
+    a->setShortcut(k.key);
+    const auto run = k.run;
+    connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    *k.item = a;
+  }
+  auto* selectAll = new QAction(this);
+  selectAll->setObjectName(QStringLiteral("actSelectAll"));
+  selectAll->setShortcut(QKeySequence::SelectAll);
+  connect(selectAll, &QAction::triggered, this, [this] { Select(ScreenCellsInMap()); });
+  addAction(selectAll);
+  dropStampItem = new QAction(this);
+  dropStampItem->setObjectName(QStringLiteral("actDropStamp"));
+  dropStampItem->setShortcut(QKeySequence(Qt::Key_Escape));
+  dropStampItem->setEnabled(false);
+  connect(dropStampItem, &QAction::triggered, this, &frmMain::DropStamp);
+  addAction(dropStampItem);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &frmMain::UpdateClipboardItems);
+  UpdateClipboardItems();
+}
+
+void frmMain::Select(const MapRect& cells) {
+  selection = cells;
+  const MapRect screen = ScreenCellsInMap();
+  picNameTable->setSelection(cells.empty() ? QRect()
+                                           : QRect(8 * (cells.x - screen.x), 8 * (cells.y - screen.y),
+                                                   8 * cells.w, 8 * cells.h));
+  UpdateClipboardItems();
+}
+
+void frmMain::UpdateClipboardItems() {
+  if (!cutItem) return;
+  const bool selected = !selection.empty();
+  cutItem->setEnabled(selected);
+  copyItem->setEnabled(selected);
+  deleteItem->setEnabled(selected);
+  pasteItem->setEnabled(ParseBlockText(QGuiApplication::clipboard()->text().toStdString()).has_value());
+}
+
+void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
+  const int column = std::clamp(static_cast<int>(x) / 8, 0, kScreenColumns - 1);
+  const int row = std::clamp(static_cast<int>(y) / 8, 0, kScreenRows - 1);
+  if (stamp) {
+    MoveStamp(column, row);
+    return;
+  }
+  if (!selecting || !(buttons & kLeftButton)) return;
+  const MapRect screen = ScreenCellsInMap();
+  Select(RectBetween(doc.scene(), screen.x + selectFromColumn, screen.y + selectFromRow, screen.x + column,
+                     screen.y + row));
+}
+
+void frmMain::picNameTable_MouseUp(int button, int, double, double) {
+  if (button == kLeftButton) selecting = false;
+}
+
+// The system clipboard gets the cells as the hex viewer's text and as a
+// picture of them as drawn; the program keeps their quadrants for its own paste.
+void frmMain::CopySelection() {
+  if (selection.empty()) return;
+  clipboard = CopyBlock(doc.scene(), selection);
+  const MapRect screen = ScreenCellsInMap();
+  QImage cells(8 * selection.w, 8 * selection.h, QImage::Format_RGB32);
+  for (int y = 0; y < cells.height(); ++y) {
+    for (int x = 0; x < cells.width(); ++x) {
+      const Colour c = picNameTable->canvas().GetPixel(8 * (selection.x - screen.x) + x, 8 * (selection.y - screen.y) + y);
+      cells.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+    }
+  }
+  auto* data = new QMimeData;
+  data->setText(QString::fromStdString(BlockText(clipboard)));
+  data->setImageData(cells);
+  QGuiApplication::clipboard()->setMimeData(data);
+  UpdateClipboardItems();
+}
+
+void frmMain::CutSelection() {
+  if (selection.empty()) return;
+  CopySelection();
+  static const QString kStepName = ScreenDocument::tr("Cut");
+  doc.FillCellRect(selection, 0, kStepName);
+}
+
+void frmMain::DeleteSelection() {
+  if (selection.empty()) return;
+  static const QString kStepName = ScreenDocument::tr("Delete");
+  doc.FillCellRect(selection, static_cast<std::uint8_t>(doc.selectedTile()), kStepName);
+}
+
+// Paste makes a stamp that follows the pointer; a left press lays it down.
+// Text that is not a rectangle of hexadecimal numbers makes none.
+void frmMain::StartPaste() {
+  const std::string text = QGuiApplication::clipboard()->text().toStdString();
+  std::optional<CellBlock> block;
+  if (clipboard.w > 0 && text == BlockText(clipboard)) {
+    block = clipboard;
+  } else {
+    block = ParseBlockText(text);
+  }
+  if (!block) return;
+  stamp = std::move(block);
+  picNameTable->setMouseTracking(true);
+  dropStampItem->setEnabled(true);
+  const QPoint at = picNameTable->mapFromGlobal(QCursor::pos());
+  MoveStamp(std::clamp(at.x() / 8, 0, kScreenColumns - 1), std::clamp(at.y() / 8, 0, kScreenRows - 1));
+}
+
+// The stamp snapped to cells, or to quadrants when it carries them, drawn as
+// it would look laid down there.
+void frmMain::MoveStamp(int column, int row) {
+  if (!stamp) return;
+  if (stamp->quadrants) {
+    column &= ~1;
+    row &= ~1;
+  }
+  stampColumn = column;
+  stampRow = row;
+  Canvas cells(8 * stamp->w, 8 * stamp->h);
+  for (int j = 0; j < stamp->h; ++j) {
+    for (int i = 0; i < stamp->w; ++i) {
+      const int set = stamp->quadrants ? stamp->sets[static_cast<std::size_t>((j / 2) * (stamp->w / 2) + i / 2)]
+                                       : CellPaletteSet(doc.attributes(), std::min(column + i, kScreenColumns - 1),
+                                                        std::min(row + j, kScreenRows - 1));
+      RenderTile(doc.patterns(), stamp->tiles[static_cast<std::size_t>(j * stamp->w + i)],
+                 SetColours(doc.palette(), set, doc.look()), 1, 8 * i, 8 * j, cells);
+    }
+  }
+  QImage picture(cells.width(), cells.height(), QImage::Format_RGB32);
+  for (int y = 0; y < cells.height(); ++y) {
+    for (int x = 0; x < cells.width(); ++x) {
+      const Colour c = cells.GetPixel(x, y);
+      picture.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+    }
+  }
+  picNameTable->setStamp(picture, QPoint(8 * column, 8 * row));
+}
+
+void frmMain::DropStamp() {
+  stamp.reset();
+  picNameTable->setStamp(QImage(), QPoint());
+  picNameTable->setMouseTracking(false);
+  dropStampItem->setEnabled(false);
 }

@@ -209,6 +209,8 @@ void frmMain::BuildControls() {
                   firstLine("lineHorizATT", 0, 32, 256, 32)};
 
   connect(picNameTable, &CanvasWidget::MouseDown, this, &frmMain::picNameTable_MouseDown);
+  connect(picNameTable, &CanvasWidget::MouseMove, this, &frmMain::picNameTable_MouseMove);
+  connect(picNameTable, &CanvasWidget::MouseUp, this, &frmMain::picNameTable_MouseUp);
   connect(picPatternTable, &CanvasWidget::MouseDown, this, &frmMain::picPatternTable_MouseDown);
   connect(cmdShiftUp, &QPushButton::clicked, this, &frmMain::cmdShiftUp_Click);
   connect(cmdShiftDown, &QPushButton::clicked, this, &frmMain::cmdShiftDown_Click);
@@ -245,6 +247,8 @@ void frmMain::BuildMenus() {
   menuEdit->setObjectName(QStringLiteral("menuEdit"));
   menuEdit->menuAction()->setObjectName(QStringLiteral("menuEdit"));
   AddUndoRedoItems(*this, doc, menuEdit);
+  menuEdit->addSeparator();
+  BuildClipboardItems(menuEdit);
   menuEdit->addSeparator();
   QMenu* menuTiles = menuEdit->addMenu(QStringLiteral("Tiles"));
   menuTiles->setObjectName(QStringLiteral("menuEditTiles"));
@@ -401,6 +405,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   if (change.bindings && !holdBindings) ShowBindings();
   if (change.selectedTile) ShowSelectedTile();
   if (change.currentScreen || change.mapSize || change.project) UpdateTitle();
+  if (change.currentScreen || change.mapSize) Select({});
   if (editorOpen) {
     stale = true;
     return;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -146,6 +147,34 @@ class frmMain : public QMainWindow {
   void menuViewMap_Click();
   void StepScreen(int step);
   frmMap& MapWindow();  // created on first use
+
+  // Selection and clipboard on the screen view (defined with the editing).
+  void BuildClipboardItems(QMenu* menuEdit);
+  void picNameTable_MouseMove(int buttons, int shift, double x, double y);
+  void picNameTable_MouseUp(int button, int shift, double x, double y);
+  void Select(const MapRect& cells);
+  void UpdateClipboardItems();
+  void CopySelection();
+  void CutSelection();
+  void DeleteSelection();
+  void StartPaste();
+  void DropStamp();
+  void MoveStamp(int column, int row);
+  // The map cell of a cell of the current screen.
+  MapRect ScreenCellsInMap() const;
+  MapRect selection;            // in map cells, inside the current screen; empty: none
+  bool selecting = false;
+  int selectFromColumn = 0;
+  int selectFromRow = 0;
+  CellBlock clipboard;          // the last copy, with its quadrants
+  std::optional<CellBlock> stamp;  // a paste waiting to be laid down
+  int stampColumn = 0;
+  int stampRow = 0;
+  QAction* cutItem = nullptr;
+  QAction* copyItem = nullptr;
+  QAction* pasteItem = nullptr;
+  QAction* deleteItem = nullptr;
+  QAction* dropStampItem = nullptr;
 
   // Opening the editor windows (defined with the editors' opening code).
   void ConnectEditorOpeners();
