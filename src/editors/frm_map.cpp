@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/cell_clipboard.h"
 #include "display/undo_actions.h"
 #include "render/render.h"
 
@@ -135,6 +136,11 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   const Scene& scene = doc_.scene();
+  if (change.mapSize) {
+    // Cells of a map of another size are other cells.
+    selection_ = {};
+    DropStamp();
+  }
   if (change.look || change.mapSize || change.touches(TableKind::Palette)) {
     RebuildAll();
     return;
@@ -190,6 +196,115 @@ void MapView::paintEvent(QPaintEvent* event) {
   painter.setPen(QPen(QColor(255, 214, 0), 1));
   painter.drawRect(frame.adjusted(0, 0, -1, -1));
   painter.drawRect(frame.adjusted(1, 1, -2, -2));
+  if (stamp_) {
+    const QRect at = MapToWidget(QRect(MapPixels({stampX_, stampY_, stamp_->w, stamp_->h}).topLeft(), stampPicture_.size()));
+    painter.setOpacity(0.5);
+    painter.drawImage(at, stampPicture_);
+    painter.setOpacity(1.0);
+  }
+  if (!selection_.empty()) {
+    const QRect r = MapToWidget(MapPixels(selection_)).adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(r);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(r);
+  }
+}
+
+bool MapView::MapCellAt(QPointF pos, int* x, int* y) const {
+  const MapPoint p = PointAt(pos);
+  if (!p.onScreen) return false;
+  const MapRect screen = ScreenCells(doc_.scene(), p.screen);
+  *x = screen.x + p.column;
+  *y = screen.y + p.row;
+  return true;
+}
+
+QRect MapView::MapPixels(const MapRect& cells) const {
+  const auto pixel = [](int cell, int perScreen, int stride) {
+    return 1 + (cell / perScreen) * stride + (cell % perScreen) * 8;
+  };
+  const int left = pixel(cells.x, kScreenColumns, kStrideX);
+  const int top = pixel(cells.y, kScreenRows, kStrideY);
+  const int right = pixel(cells.x + cells.w - 1, kScreenColumns, kStrideX) + 8;
+  const int bottom = pixel(cells.y + cells.h - 1, kScreenRows, kStrideY) + 8;
+  return QRect(left, top, right - left, bottom - top);
+}
+
+void MapView::Select(const MapRect& cells) {
+  selection_ = cells;
+  update();
+}
+
+void MapView::Copy() {
+  if (selection_.empty()) return;
+  const CellBlock block = CopyBlock(doc_.scene(), selection_);
+  PutCellsOnClipboard(block, image_.copy(MapPixels(selection_)));
+}
+
+void MapView::Cut() {
+  if (selection_.empty()) return;
+  Copy();
+  static const QString kStepName = ScreenDocument::tr("Cut");
+  doc_.FillCellRect(selection_, 0, kStepName);
+}
+
+void MapView::Delete() {
+  if (selection_.empty()) return;
+  static const QString kStepName = ScreenDocument::tr("Delete");
+  doc_.FillCellRect(selection_, static_cast<std::uint8_t>(doc_.selectedTile()), kStepName);
+}
+
+void MapView::StartPaste() {
+  stamp_ = CellsOnClipboard();
+  if (!stamp_) return;
+  setMouseTracking(true);
+  int x = 0, y = 0;
+  if (!MapCellAt(mapFromGlobal(QCursor::pos()), &x, &y)) x = y = 0;
+  MoveStamp(x, y);
+}
+
+void MapView::DropStamp() {
+  if (!stamp_) return;
+  stamp_.reset();
+  setMouseTracking(false);
+  update();
+}
+
+// The stamp snapped to cells (to quadrants when it carries them), drawn as it
+// would look laid down there: its own quadrants' sets, or the cells' below.
+void MapView::MoveStamp(int x, int y) {
+  if (stamp_->quadrants) {
+    x &= ~1;
+    y &= ~1;
+  }
+  stampX_ = x;
+  stampY_ = y;
+  const Scene& scene = doc_.scene();
+  const QRect area = MapPixels({x, y, stamp_->w, stamp_->h});
+  stampPicture_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+  stampPicture_.fill(Qt::transparent);
+  Canvas cell(8, 8);
+  for (int j = 0; j < stamp_->h; ++j) {
+    for (int i = 0; i < stamp_->w; ++i) {
+      const int mx = x + i, my = y + j;
+      if (mx >= MapColumns(scene) || my >= MapRows(scene)) continue;
+      const SceneScreen& s = scene.screens[static_cast<std::size_t>((my / kScreenRows) * scene.width + mx / kScreenColumns)];
+      const int set = stamp_->quadrants
+                          ? stamp_->sets[static_cast<std::size_t>((j / 2) * (stamp_->w / 2) + i / 2)]
+                          : CellPaletteSet(s.attributes, mx % kScreenColumns, my % kScreenRows);
+      RenderTile(scene.patterns, stamp_->tiles[static_cast<std::size_t>(j * stamp_->w + i)],
+                 SetColours(scene.palette, set, doc_.look()), 1, 0, 0, cell);
+      const QPoint at = MapPixels({mx, my, 1, 1}).topLeft() - area.topLeft();
+      for (int py = 0; py < 8; ++py) {
+        for (int px = 0; px < 8; ++px) {
+          const Colour c = cell.GetPixel(px, py);
+          stampPicture_.setPixel(at.x() + px, at.y() + py, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+        }
+      }
+    }
+  }
+  update();
 }
 
 void MapView::PaintAt(QPointF pos) {
@@ -200,6 +315,25 @@ void MapView::PaintAt(QPointF pos) {
 void MapView::mousePressEvent(QMouseEvent* event) {
   const MapPoint p = PointAt(event->position());
   if (!p.onScreen) return;
+  int mx = 0, my = 0;
+  MapCellAt(event->position(), &mx, &my);
+  if (stamp_) {
+    if (event->button() == Qt::LeftButton) {
+      MoveStamp(mx, my);
+      doc_.setCurrentScreen(p.screen);
+      doc_.PasteBlock(stampX_, stampY_, *stamp_);
+      DropStamp();
+    }
+    return;
+  }
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
+    selecting_ = true;
+    selectFromX_ = mx;
+    selectFromY_ = my;
+    Select({mx, my, 1, 1});
+    return;
+  }
+  Select({});
   if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
     // Ctrl + left press fills the region of the pressed tile, over the whole map.
     doc_.setCurrentScreen(p.screen);
@@ -221,6 +355,17 @@ void MapView::mousePressEvent(QMouseEvent* event) {
 // Every cell the pointer passed over, however fast it moved: the way from
 // the last point is walked in steps shorter than a cell.
 void MapView::mouseMoveEvent(QMouseEvent* event) {
+  int mx = 0, my = 0;
+  if (stamp_) {
+    if (MapCellAt(event->position(), &mx, &my)) MoveStamp(mx, my);
+    return;
+  }
+  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+    if (MapCellAt(event->position(), &mx, &my)) {
+      Select(RectBetween(doc_.scene(), selectFromX_, selectFromY_, mx, my));
+    }
+    return;
+  }
   if (!painting_ || !(event->buttons() & Qt::LeftButton)) return;
   const QPointF to = event->position();
   const QPointF way = to - lastPaint_;
@@ -231,6 +376,7 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) selecting_ = false;
   if (event->button() != Qt::LeftButton || !painting_) return;
   painting_ = false;
   doc_.EndGesture();
@@ -273,6 +419,12 @@ frmMap::frmMap(ScreenDocument& doc, QWidget* parent) : QMainWindow(parent, Qt::W
   shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
   shortcut({QKeySequence::ZoomOut}, [this] { Zoom(-1); });
   shortcut({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomReset(); });
+  shortcut({QKeySequence::Copy}, [this] { view_->Copy(); });
+  shortcut({QKeySequence::Cut}, [this] { view_->Cut(); });
+  shortcut({QKeySequence::Paste}, [this] { view_->StartPaste(); });
+  shortcut({QKeySequence::Delete}, [this] { view_->Delete(); });
+  shortcut({QKeySequence(Qt::Key_Escape)}, [this] { view_->DropStamp(); });
+  shortcut({QKeySequence::SelectAll}, [this] { view_->Select(ScreenCells(doc_.scene(), doc_.currentScreen())); });
   AddUndoRedoItems(*this, doc_);
 
   connect(&doc_, &ScreenDocument::Changed, this, [this](const DocumentChange& c) {

@@ -9,8 +9,10 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QWidget>
+#include <optional>
 
 #include "document/screen_document.h"
+#include "scene/cells.h"
 #include "render/canvas.h"
 
 class QAction;
@@ -44,6 +46,18 @@ class MapView : public QWidget {
   // The widget rectangle that shows screen s (its pixels, not its lines).
   QRect ScreenRect(int screen) const;
 
+  // Selection and clipboard: a Shift + left drag selects cells of any
+  // screens; a paste is a stamp that a left press lays down.
+  const MapRect& selection() const { return selection_; }
+  void Select(const MapRect& cells);
+  void Copy();
+  void Cut();
+  void Delete();
+  void StartPaste();
+  void DropStamp();
+  bool hasStamp() const { return stamp_.has_value(); }
+  QPoint stampCell() const { return {stampX_, stampY_}; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -65,6 +79,11 @@ class MapView : public QWidget {
   void UpdateMapRect(const QRect& mapRect);
   QRect MapToWidget(const QRect& mapRect) const;
   void PaintAt(QPointF pos);
+  // The map cell under a point, clamped to the map; false on no screen.
+  bool MapCellAt(QPointF pos, int* x, int* y) const;
+  // The map pixels a rectangle of map cells covers, lines between included.
+  QRect MapPixels(const MapRect& cells) const;
+  void MoveStamp(int x, int y);
 
   ScreenDocument& doc_;
   QImage image_;
@@ -73,6 +92,12 @@ class MapView : public QWidget {
   bool stale_ = false;     // changed while hidden: drawn afresh when shown
   bool painting_ = false;  // a left drag is under way
   QPointF lastPaint_;
+  MapRect selection_;
+  bool selecting_ = false;
+  int selectFromX_ = 0, selectFromY_ = 0;
+  std::optional<CellBlock> stamp_;
+  int stampX_ = 0, stampY_ = 0;
+  QImage stampPicture_;  // in map pixels, transparent on the lines
 };
 
 class frmMap : public QMainWindow {

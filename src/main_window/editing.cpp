@@ -6,10 +6,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <algorithm>
 
 #include "display/canvas_widget.h"
+#include "display/cell_clipboard.h"
 #include "render/render.h"
 #include "render/pointer_cell.h"
 #include "display/swatch.h"
@@ -163,7 +163,7 @@ void frmMain::UpdateClipboardItems() {
   cutItem->setEnabled(selected);
   copyItem->setEnabled(selected);
   deleteItem->setEnabled(selected);
-  pasteItem->setEnabled(ParseBlockText(QGuiApplication::clipboard()->text().toStdString()).has_value());
+  pasteItem->setEnabled(ClipboardHasCells());
 }
 
 void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
@@ -187,7 +187,7 @@ void frmMain::picNameTable_MouseUp(int button, int, double, double) {
 // picture of them as drawn; the program keeps their quadrants for its own paste.
 void frmMain::CopySelection() {
   if (selection.empty()) return;
-  clipboard = CopyBlock(doc.scene(), selection);
+  const CellBlock clipboard = CopyBlock(doc.scene(), selection);
   const MapRect screen = ScreenCellsInMap();
   QImage cells(8 * selection.w, 8 * selection.h, QImage::Format_RGB32);
   for (int y = 0; y < cells.height(); ++y) {
@@ -196,10 +196,7 @@ void frmMain::CopySelection() {
       cells.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
     }
   }
-  auto* data = new QMimeData;
-  data->setText(QString::fromStdString(BlockText(clipboard)));
-  data->setImageData(cells);
-  QGuiApplication::clipboard()->setMimeData(data);
+  PutCellsOnClipboard(clipboard, cells);
   UpdateClipboardItems();
 }
 
@@ -219,13 +216,7 @@ void frmMain::DeleteSelection() {
 // Paste makes a stamp that follows the pointer; a left press lays it down.
 // Text that is not a rectangle of hexadecimal numbers makes none.
 void frmMain::StartPaste() {
-  const std::string text = QGuiApplication::clipboard()->text().toStdString();
-  std::optional<CellBlock> block;
-  if (clipboard.w > 0 && text == BlockText(clipboard)) {
-    block = clipboard;
-  } else {
-    block = ParseBlockText(text);
-  }
+  std::optional<CellBlock> block = CellsOnClipboard();
   if (!block) return;
   stamp = std::move(block);
   picNameTable->setMouseTracking(true);

@@ -166,7 +166,6 @@ class frmMain : public QMainWindow {
   bool selecting = false;
   int selectFromColumn = 0;
   int selectFromRow = 0;
-  CellBlock clipboard;          // the last copy, with its quadrants
   std::optional<CellBlock> stamp;  // a paste waiting to be laid down
   int stampColumn = 0;
   int stampRow = 0;

@@ -2,6 +2,8 @@
 // a drag is one step, a right press picks, rows and columns come and go with
 // their files, the current screen is framed.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -220,6 +222,42 @@ TEST_F(MapTest, CtrlPressFillsAcrossTheMap) {
   EXPECT_EQ(Cell(1, 31, 29), 0x11);
   TestDocument().Undo();
   EXPECT_EQ(Cell(1, 30, 29), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A selection may span screens, and a paste lands across a screen's border.
+TEST_F(MapTest, CopyAndPasteAcrossTheBorderBetweenScreens) {
+  TestDocument().ResizeMap(2, 1);
+  for (int c = 28; c < 32; ++c) TestDocument().PlaceTileOn(0, c, 0, static_cast<std::uint8_t>(c));
+  for (int c = 0; c < 2; ++c) TestDocument().PlaceTileOn(1, c, 0, static_cast<std::uint8_t>(0x40 + c));
+  TestDocument().StartHistoryHere();
+  // Shift + drag from map cell (30, 0) of screen 1 to (33, 0), in screen 2.
+  QMouseEvent press(QEvent::MouseButtonPress, At(1 + 30 * 8 + 2, 3), view()->mapToGlobal(At(1 + 30 * 8 + 2, 3)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(view(), &press);
+  SendMouse(view(), QEvent::MouseMove, At(258 + 1 * 8 + 2, 3), Qt::NoButton, Qt::LeftButton);
+  Release(At(258 + 1 * 8 + 2, 3));
+  EXPECT_EQ(view()->selection(), (MapRect{30, 0, 4, 1}));
+  view()->Copy();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "1E 1F 40 41");
+
+  view()->StartPaste();
+  ASSERT_TRUE(view()->hasStamp());
+  SendMouse(view(), QEvent::MouseMove, At(1 + 29 * 8 + 2, 8 * 5 + 3), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view()->stampCell(), QPoint(29, 5));
+  Click(At(1 + 29 * 8 + 2, 8 * 5 + 3));
+  EXPECT_FALSE(view()->hasStamp());
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(TestDocument().history().undoText(), "Paste");
+  EXPECT_EQ(Cell(0, 29, 5), 0x1E);
+  EXPECT_EQ(Cell(0, 31, 5), 0x40);
+  EXPECT_EQ(Cell(1, 0, 5), 0x41) << "the last cell lands in screen 2";
+  TestDocument().Undo();
+  EXPECT_EQ(Cell(1, 0, 5), 0);
+  EXPECT_EQ(Cell(0, 29, 5), 0);
 }
 
 }  // namespace
