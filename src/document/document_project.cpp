@@ -177,7 +177,8 @@ raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
 ScreenDocument::ProjectSaveResult ScreenDocument::SaveProject() {
   ProjectSaveResult result;
   if (projectPath_.empty()) {
-    result.failed.push_back("no project file");
+    result.failed.push_back("");
+    result.reasons.push_back("no project file");
     return result;
   }
   if (gestureOpen_) EndGesture();
@@ -190,7 +191,8 @@ ScreenDocument::ProjectSaveResult ScreenDocument::SaveProject() {
   for (const auto& [path, regions] : changed) {
     const raw_file::Result r = Write(path, regions);
     if (!r) {
-      result.failed.push_back(r.reason);
+      result.failed.push_back(ProjectFileName(projectPath_, path));
+      result.reasons.push_back(r.reason);
       continue;
     }
     for (const Region& region : regions) Remember(region);
@@ -201,7 +203,8 @@ ScreenDocument::ProjectSaveResult ScreenDocument::SaveProject() {
   if (const raw_file::Result r = SaveProjectAs(project); r) {
     result.saved.push_back(BaseName(project));
   } else {
-    result.failed.push_back(r.reason);
+    result.failed.push_back(BaseName(project));
+    result.reasons.push_back(r.reason);
   }
   return result;
 }

@@ -182,8 +182,9 @@ class ScreenDocument : public QObject {
   // writes it; each such file is one line of *unreadable, with its reason.
   raw_file::Result OpenProject(const std::string& path, std::vector<std::string>* unreadable = nullptr);
   struct ProjectSaveResult {
-    std::vector<std::string> saved;   // the files written, as the project names them; the project last
-    std::vector<std::string> failed;  // the reason for each file that could not be written
+    std::vector<std::string> saved;    // the files written, as the project names them; the project last
+    std::vector<std::string> failed;   // those that could not be written, named so too,
+    std::vector<std::string> reasons;  //   and why, one for each
     bool ok() const { return failed.empty(); }
   };
   // Writes every changed table that has a file (each file once, through a

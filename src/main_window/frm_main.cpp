@@ -517,15 +517,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
   EndProgram();
 }
 
-bool frmMain::MayClose() {
+bool frmMain::MayClose(const QString& question) {
   if (!doc.isModified()) return true;
   QStringList changed;
   for (int k = 0; k < kTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
     if (doc.isModified(kind)) changed << QString::fromUtf8(TableCaption(kind));
   }
+  if (doc.isProjectModified()) changed << QStringLiteral("Project");
   const int choice = Dialogs().Question(
-      QStringLiteral("Save your changes before closing?"),
+      question,
       QStringLiteral("Unsaved changes: ") + changed.join(QStringLiteral(", ")),
       {QStringLiteral("Save All"), QStringLiteral("Discard"), QStringLiteral("Cancel")},
       QLatin1String(kProgramTitle));

@@ -412,7 +412,8 @@ TEST_F(ProjectDocument, ATableThatCanNotBeWrittenIsReportedAndTheProjectStillSav
   fs::remove_all(dir.file("sub"));
   const ScreenDocument::ProjectSaveResult saved = doc.SaveProject();
   EXPECT_FALSE(saved.ok());
-  EXPECT_EQ(saved.failed, std::vector<std::string>{"p.pal: the folder " + dir.file("sub") + " does not exist"});
+  EXPECT_EQ(saved.failed, std::vector<std::string>{"sub/p.pal"});
+  EXPECT_EQ(saved.reasons, std::vector<std::string>{"p.pal: the folder " + dir.file("sub") + " does not exist"});
   EXPECT_EQ(saved.saved, std::vector<std::string>{"level1.tilequill"});
   EXPECT_TRUE(doc.isModified(TableKind::Palette));
 }
