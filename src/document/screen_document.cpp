@@ -880,6 +880,7 @@ void ScreenDocument::Clear() {
   change.currentScreen = true;
   change.selectedTile = true;
   change.paletteSet = true;
+  change.project = true;
   Emit(change);
 }
 
