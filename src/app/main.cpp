@@ -24,9 +24,7 @@ int main(int argc, char* argv[]) {
   const QStringList files = QApplication::arguments().mid(1);
   const QStringList failures = window.OpenAtStart(files);
   window.show();
-  // The warning comes once the window is up, so it has a window to sit on.
-  if (!failures.isEmpty()) {
-    QTimer::singleShot(0, &window, [&window, failures] { window.ReportFailedFiles(failures); });
-  }
+  // The warnings come once the window is up, so they have a window to sit on.
+  QTimer::singleShot(0, &window, [&window, failures] { window.ReportFailedFiles(failures); });
   return QApplication::exec();
 }

@@ -18,8 +18,10 @@
 #include "formats/export_formats.h"
 #include "formats/file_kinds.h"
 #include "formats/picture_file.h"
+#include "formats/project_file.h"
 #include "formats/screen_files.h"
 #include "program.h"
+#include "render/map_render.h"
 #include "render/render.h"
 #include "screen_data/raw_file.h"
 
@@ -27,12 +29,12 @@ namespace {
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
-    "       tilequill render  [TABLES] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
+    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
     "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
-    "       tilequill export  [TABLES] [--table screen|names|attributes|patterns|palette] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
-    "With no command, the editor starts and opens the FILEs.\n"
+    "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
     "\n"
     "Commands (none needs a display):\n"
     "  render     draw the screen, the pattern table or the attribute map as a PNG\n"
@@ -47,6 +49,9 @@ constexpr const char* kMainHelp =
     "2 a usage error; 3 an import with --exact that can't be exact.\n";
 
 constexpr const char* kTablesHelp =
+    "PROJECT, a .tilequill project file, gives every table of a map of screens. A table option beside it\n"
+    "replaces the project's table of that kind, of the screen --screen names, for this run.\n"
+    "\n"
     "Tables (each loads as the editor loads it: a short file is zero-filled; a table not given is all zero;\n"
     "a file of an unusual size is used all the same, with a warning on standard error):\n"
     "  --nam FILE     screen file: the name table (960 bytes), then the attributes (64)\n"
@@ -59,7 +64,7 @@ constexpr const char* kTablesHelp =
     "                 (default: the built-in master palette)\n";
 
 constexpr const char* kRenderHelp =
-    "Usage: tilequill render [TABLES] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
+    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
     "\n"
     "Draws one of the editor's views of the tables and writes it as a 24-bit RGB PNG,\n"
     "pixel for pixel as the editor shows it.\n"
@@ -67,6 +72,8 @@ constexpr const char* kRenderHelp =
     "%TABLES%"
     "\n"
     "Options:\n"
+    "  --screen N     the screen of the project's map to draw, counted from 0 row by row (default 0)\n"
+    "  --map          the whole map as one picture, W x 256 by H x 240, with --view screen\n"
     "  --view VIEW    screen: the composed screen, 256 x 240 (the default)\n"
     "                 patterns: the pattern table in palette set --set, 128 x 128\n"
     "                 attributes: the attribute map, 256 x 240\n"
@@ -95,7 +102,7 @@ constexpr const char* kImportHelp =
     "  --help         show this help\n";
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [TABLES] [--table screen|names|attributes|patterns|palette] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -103,8 +110,12 @@ constexpr const char* kExportHelp =
     "                 (--master is read and checked, but no table holds it)\n"
     "\n"
     "Options:\n"
+    "  --screen N     the screen of the project's map whose tables to write, counted from 0\n"
+    "                 row by row (default 0)\n"
     "  --table TABLE  screen: name table and attributes, 1,024 bytes (the default)\n"
     "                 names: 960 bytes; attributes: 64; patterns: 4,096; palette: 32\n"
+    "                 map: every screen's name table, row by row, then every screen's\n"
+    "                 attribute table\n"
     "%FORMAT_HELP%"
     "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
@@ -252,10 +263,6 @@ std::string Required(const Parsed& p, const std::string& name, const std::string
   return *value;
 }
 
-void NoPositional(const Parsed& p) {
-  if (!p.positional.empty()) throw UsageError{"unexpected argument '" + p.positional.front() + "'"};
-}
-
 const std::vector<OptionKind> kTableOptions = {{"--nam", true}, {"--nat", true}, {"--att", true},
                                                {"--chr", true}, {"--bank", true}, {"--pal", true},
                                                {"--master", true}};
@@ -354,9 +361,144 @@ int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
   return 0;
 }
 
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The project file given in place of the table options, if any: the one
+// argument that is no option, named .tilequill.
+std::optional<std::string> ProjectArgument(const Parsed& p) {
+  if (p.positional.empty()) return std::nullopt;
+  const std::string& first = p.positional.front();
+  if (ChooseLoader(first) != FileLoader::Project) throw UsageError{"unexpected argument '" + first + "'"};
+  if (p.positional.size() > 1) throw UsageError{"unexpected argument '" + p.positional[1] + "'"};
+  return first;
+}
+
+// A project's failure, told with the project named as the user named it:
+// "tilequill: games/level1.tilequill was written by a newer Tilequill (format 2)".
+int ProjectFileError(std::ostream& err, const std::string& path, const std::string& reason) {
+  const std::string base = BaseName(path);
+  if (reason.compare(0, base.size() + 1, base + " ") == 0) {
+    err << "tilequill: " << path << reason.substr(base.size()) << '\n';
+    return 1;
+  }
+  return FileError(err, path, reason);
+}
+
+// Where a command's tables come from: a project's map, or the table options
+// alone as a map of one screen; and the screen of it the command works on.
+struct MapSource {
+  std::optional<std::string> project;
+  ProjectFile file;  // as read, less the tables the options stand in for and those not used
+  std::vector<std::string> files;  // every file the project names, and the project
+  int width = 1;
+  int height = 1;
+  int screen = 0;
+  int count() const { return width * height; }
+};
+
+// Reads the project, if one is given, and checks --screen against its map.
+// Returns the status that ends the command, or 0.
+int ReadMapSource(const Parsed& p, const TableRequest& r, bool wholeMap, const char* wholeMapOption,
+                  MapSource& m, std::ostream& err) {
+  m.project = ProjectArgument(p);
+  if (wholeMap && p.has("--screen")) {
+    throw UsageError{std::string("give --screen or ") + wholeMapOption + ", not both"};
+  }
+  const int screen = Number(p, "--screen", 0, std::numeric_limits<int>::max(), 0);
+  if (m.project && wholeMap) {
+    for (const auto& [given, option] : {std::make_pair(r.nam.has_value(), "--nam"), std::make_pair(r.nat.has_value(), "--nat"),
+                                        std::make_pair(r.att.has_value(), "--att")}) {
+      if (given) {
+        throw UsageError{std::string(option) + " stands for a table of one screen of the project: give it with --screen, not " +
+                         wholeMapOption};
+      }
+    }
+  }
+  if (m.project) {
+    if (auto res = ReadProjectFile(*m.project, &m.file); !res) return ProjectFileError(err, *m.project, res.reason);
+    m.width = m.file.width;
+    m.height = m.file.height;
+  }
+  if (screen >= m.count()) {
+    const std::string map = std::to_string(m.width) + " \u00D7 " + std::to_string(m.height);
+    throw UsageError{"--screen must be " + (m.count() == 1 ? std::string("0") : "from 0 to " + std::to_string(m.count() - 1)) +
+                     " (the map is " + map + " screens), not '" + *p.get("--screen") + "'"};
+  }
+  m.screen = screen;
+  if (!m.project) return 0;
+  // No output may be any of them, whether this command reads it or not.
+  m.files.push_back(*m.project);
+  for (const ProjectTable* t : {&m.file.patterns, &m.file.sprites, &m.file.palette}) {
+    if (!t->file.empty()) m.files.push_back(t->file);
+  }
+  if (!m.file.masterPalette.empty()) m.files.push_back(m.file.masterPalette);
+  for (const ProjectScreen& s : m.file.screens) {
+    if (!s.names.file.empty()) m.files.push_back(s.names.file);
+    if (!s.attributes.file.empty()) m.files.push_back(s.attributes.file);
+  }
+  // The options' tables stand in for the project's, and a command of one
+  // screen needs no other: those files are not read.
+  const auto none = [](std::size_t size) { return ProjectTable{"", 0, std::vector<std::uint8_t>(size, 0)}; };
+  if (!wholeMap) {
+    for (std::size_t i = 0; i < m.file.screens.size(); ++i) {
+      if (static_cast<int>(i) != screen) m.file.screens[i] = {none(kNameTableBytes), none(kAttributeTableBytes)};
+    }
+  }
+  ProjectScreen& own = m.file.screens[static_cast<std::size_t>(screen)];
+  if (r.nam || r.nat) own.names = none(kNameTableBytes);
+  if (r.nam || r.att) own.attributes = none(kAttributeTableBytes);
+  if (r.chr) m.file.patterns = none(kPatternTableBytes);
+  if (r.pal) m.file.palette = none(kPaletteBytes);
+  if (r.master) m.file.masterPalette.clear();
+  return 0;
+}
+
+// The files no output may be: the table options' and the project's.
+std::vector<std::string> Inputs(const MapSource& m, const TableRequest& r) {
+  std::vector<std::string> files = r.files();
+  files.insert(files.end(), m.files.begin(), m.files.end());
+  return files;
+}
+
+// The project's scene, if any, with the table options' tables in it (a
+// screen's on the screen --screen names). A file that can't be read ends the
+// command with status 1, as every table option's does.
+int LoadMap(const MapSource& m, const TableRequest& r, Scene& scene, std::ostream& err) {
+  if (m.project) {
+    ProjectScene loaded;
+    if (auto res = LoadProjectScene(m.file, AbsoluteFileName(*m.project), &loaded); !res) {
+      return ProjectFileError(err, *m.project, res.reason);
+    }
+    if (!loaded.unreadable.empty()) {
+      for (const std::string& line : loaded.unreadable) err << "tilequill: " << *m.project << ": " << line << '\n';
+      return 1;
+    }
+    scene = std::move(loaded.scene);
+  }
+  SceneScreen& screen = scene.screens[static_cast<std::size_t>(m.screen)];
+  Tables t;
+  t.names = screen.names;
+  t.attributes = screen.attributes;
+  t.patterns = scene.patterns;
+  t.palette = scene.palette;
+  t.master = scene.master;
+  if (int status = LoadTables(r, t, err); status != 0) return status;
+  screen.names = t.names;
+  screen.attributes = t.attributes;
+  scene.patterns = t.patterns;
+  scene.palette = t.palette;
+  scene.master = t.master;
+  return 0;
+}
+
 int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
-                                WithTableOptions({{"--view", true},
+                                WithTableOptions({{"--screen", true},
+                                                  {"--map", false},
+                                                  {"--view", true},
                                                   {"--set", true},
                                                   {"--grey", false},
                                                   {"--scale", true},
@@ -365,23 +507,44 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
     out << Help(kRenderHelp);
     return 0;
   }
-  NoPositional(p);
+  ProjectArgument(p);
   const TableRequest request = CheckTables(p);
   enum View { kScreen, kPatterns, kAttributes };
   const int view = Choice(p, "--view", {"screen", "patterns", "attributes"});
   const int set = Number(p, "--set", 0, 7, 0);
   const int scale = Number(p, "--scale", 1, 8, 1);
+  const bool wholeMap = p.has("--map");
+  if (wholeMap && view != kScreen) throw UsageError{"--map draws the screens: it goes with --view screen"};
   const std::string output = Required(p, "-o", "-o OUT.png");
-  if (int status = RefuseOverwritingInputs(err, {output}, request.files()); status != 0) return status;
+  MapSource source;
+  if (int status = ReadMapSource(p, request, wholeMap, "--map", source, err); status != 0) return status;
+  // Far beyond any screen, and still a picture a PNG encoder and its reader can hold.
+  constexpr int kMaxSide = 16384;
+  const int width = (wholeMap ? source.width * 256 : 256) * scale;
+  const int height = (wholeMap ? source.height * 240 : 240) * scale;
+  if (width > kMaxSide || height > kMaxSide) {
+    throw UsageError{"the map at --scale " + std::to_string(scale) + " would be " + std::to_string(width) + " x " +
+                     std::to_string(height) + " pixels; a picture is at most " + std::to_string(kMaxSide) +
+                     " on a side"};
+  }
+  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, request)); status != 0) return status;
 
-  Tables t;
-  if (int status = LoadTables(request, t, err); status != 0) return status;
-  const ColourLook look{&t.master, p.has("--grey")};
-  Canvas canvas(view == kPatterns ? 128 : 256, view == kPatterns ? 128 : 240);
+  Scene scene;
+  if (int status = LoadMap(source, request, scene, err); status != 0) return status;
+  const SceneScreen& screen = scene.screens[static_cast<std::size_t>(source.screen)];
+  const ColourLook look{&scene.master, p.has("--grey")};
+  Canvas canvas(view == kPatterns ? 128 : (wholeMap ? 256 * scene.width : 256),
+                view == kPatterns ? 128 : (wholeMap ? 240 * scene.height : 240));
   switch (view) {
-    case kScreen: RenderScreen({t.names, t.attributes, t.patterns, t.palette}, look, canvas); break;
-    case kPatterns: RenderPatternTable(t.patterns, SetColours(t.palette, set, look), canvas); break;
-    default: RenderAttributeMap(t.attributes, canvas); break;
+    case kScreen:
+      if (wholeMap) {
+        RenderMap(scene, look, canvas);
+      } else {
+        RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, look, canvas);
+      }
+      break;
+    case kPatterns: RenderPatternTable(scene.patterns, SetColours(scene.palette, set, look), canvas); break;
+    default: RenderAttributeMap(screen.attributes, canvas); break;
   }
   std::vector<std::uint8_t> png;
   if (auto res = CanvasPng(canvas, scale, &png); !res) return FileError(err, output, res.reason);
@@ -399,7 +562,8 @@ bool IsIdentifier(const std::string& id) {
 
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
-                                WithTableOptions({{"--table", true},
+                                WithTableOptions({{"--screen", true},
+                                                  {"--table", true},
                                                   {"--format", true},
                                                   {"--rle", false},
                                                   {"--name", true},
@@ -409,10 +573,10 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
     out << Help(kExportHelp);
     return 0;
   }
-  NoPositional(p);
+  ProjectArgument(p);
   const TableRequest request = CheckTables(p);
-  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette };
-  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette"});
+  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap };
+  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map"});
   Required(p, "--format", "--format " + FormatChoices());
   const std::vector<std::string> words = TableFormatWords();
   const ExportForm form = FindExportFormat(words[static_cast<std::size_t>(Choice(p, "--format", words))])->form;
@@ -433,18 +597,25 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                      segment + "'"};
   }
   const std::string output = Required(p, "-o", "-o OUT");
-  if (int status = RefuseOverwritingInputs(err, {output}, request.files()); status != 0) return status;
+  MapSource tables;
+  if (int status = ReadMapSource(p, request, table == kMap, "--table map", tables, err); status != 0) return status;
+  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(tables, request)); status != 0) return status;
 
-  Tables t;
-  if (int status = LoadTables(request, t, err); status != 0) return status;
+  Scene scene;
+  if (int status = LoadMap(tables, request, scene, err); status != 0) return status;
+  const SceneScreen& screen = scene.screens[static_cast<std::size_t>(tables.screen)];
   std::vector<std::uint8_t> bytes;
   const auto append = [&bytes](const auto& array) { bytes.insert(bytes.end(), array.begin(), array.end()); };
   switch (table) {
-    case kScreen: append(t.names.bytes()); append(t.attributes.bytes()); break;
-    case kNames: append(t.names.bytes()); break;
-    case kAttributes: append(t.attributes.bytes()); break;
-    case kPatterns: append(t.patterns.chrBytes()); break;
-    default: append(t.palette.bytes()); break;
+    case kScreen: append(screen.names.bytes()); append(screen.attributes.bytes()); break;
+    case kNames: append(screen.names.bytes()); break;
+    case kAttributes: append(screen.attributes.bytes()); break;
+    case kPatterns: append(scene.patterns.chrBytes()); break;
+    case kPalette: append(scene.palette.bytes()); break;
+    default:
+      for (const SceneScreen& s : scene.screens) append(s.names.bytes());
+      for (const SceneScreen& s : scene.screens) append(s.attributes.bytes());
+      break;
   }
   if (form == ExportForm::Rle || p.has("--rle")) {
     std::string why;

@@ -294,6 +294,7 @@ class TableStep : public HistoryStep {
       }
     }
     doc.UpdateModified(touched);
+    if (heavy_ && !heavy_->bindings.empty()) doc.UpdateProjectModified();
     for (const DocumentChange& c : changes) doc.Emit(c);
   }
 
@@ -511,18 +512,27 @@ void ScreenDocument::Remember(const Region& r) {
   const FileBinding& b = BindingOf(r);
   if (b.path.empty()) return;
   disk_[KeyOf(b, r.kind)] = RegionBytes(r);
+  if (!unread_.empty()) unread_.erase({b.path, b.offset, r.kind});
 }
 
 void ScreenDocument::UpdateModified(const std::vector<Region>& regions) {
   for (const Region& r : regions) {
     const FileBinding& b = BindingOf(r);
     const std::vector<std::uint8_t>* expected = &Zeros();
+    // A file that could not be read holds nothing this program knows of.
+    bool unknown = false;
     if (!b.path.empty()) {
       const auto it = disk_.find(KeyOf(b, r.kind));
-      if (it != disk_.end()) expected = &it->second;
+      if (it != disk_.end()) {
+        expected = &it->second;
+      } else {
+        unknown = unread_.count({b.path, b.offset, r.kind}) != 0;
+      }
+    } else if (const std::vector<std::uint8_t>* kept = ProjectBytes(r.kind, r.screen)) {
+      expected = kept;
     }
     const auto [now, size] = RegionData(r);
-    const bool modified = std::memcmp(now, expected->data(), size) != 0;
+    const bool modified = unknown || std::memcmp(now, expected->data(), size) != 0;
     bool& flag = ModifiedFlag(r);
     if (flag != modified) {
       flag = modified;
@@ -543,7 +553,7 @@ void ScreenDocument::UpdateModifiedOf(const std::string& path) {
 void ScreenDocument::UpdateAllModified() { UpdateModified(AllRegions()); }
 
 void ScreenDocument::NoteModifiedCount() {
-  const bool any = modifiedCount_ > 0;
+  const bool any = modifiedCount_ > 0 || projectModified_;
   if (any != anyModified_) {
     anyModified_ = any;
     emit ModifiedChanged(any);
@@ -678,6 +688,7 @@ void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screen
     perScreen.push_back({TableKind::AttributeTable, s});
   }
   UpdateModified(perScreen);
+  UpdateProjectModified();
   const bool moved = current_ >= scene_.screenCount();
   if (moved) current_ = 0;
   DocumentChange change;
@@ -969,6 +980,7 @@ void ScreenDocument::Clear() {
   selectedTile_ = 0;
   paletteSet_ = 0;
   disk_.clear();
+  ResetProject();
   screenModified_.assign(1, {false, false});
   sharedModified_ = {};
   modifiedCount_ = 0;
@@ -985,6 +997,7 @@ void ScreenDocument::Clear() {
   change.currentScreen = true;
   change.selectedTile = true;
   change.paletteSet = true;
+  change.project = true;
   Emit(change);
 }
 
@@ -1030,6 +1043,7 @@ void ScreenDocument::LoadStep(const QString& stepName,
     if (!b.path.empty()) UpdateModifiedOf(b.path);
   }
   UpdateModified(touched);
+  if (change.bindings) UpdateProjectModified();
   Emit(change);
 }
 
@@ -1259,6 +1273,7 @@ raw_file::Result ScreenDocument::SaveAsRegions(const std::vector<Region>& region
   }
   UpdateModifiedOf(path);
   UpdateModified(regions);
+  UpdateProjectModified();
   change.screen = current_;
   Emit(change);
   return result;

@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "document/history.h"
+#include "formats/project_file.h"
 #include "scene/cells.h"
 #include "scene/scene.h"
 #include "scene/tile_cleanup.h"
@@ -183,8 +186,8 @@ class ScreenDocument : public QObject {
   std::string screenFile() const;
   // Of the current screen's tables (and the shared ones).
   bool isModified(TableKind kind) const;
-  // Of any table of the scene.
-  bool isModified() const { return modifiedCount_ > 0; }
+  // Of any table of the scene, or of the project (isProjectModified).
+  bool isModified() const { return modifiedCount_ > 0 || projectModified_; }
 
   // --- History.
   History& history() { return history_; }
@@ -196,6 +199,56 @@ class ScreenDocument : public QObject {
   // Back to a fresh start: a 1 x 1 map of zero tables with no files, the
   // built-in colours, no history.
   void Clear();
+
+  // --- Projects. A project file (.tilequill, formats/project_file.h) names
+  // the file of every table of the scene, and keeps the tables that have
+  // none. While one is open, a table without a file is unsaved when its bytes
+  // differ from those the project keeps.
+  //
+  // Replaces the whole scene with the project's, as a fresh start: a new
+  // history, the tables as their files hold them, the project's current
+  // screen. A project file that can't be read, isn't one, or asks for what its
+  // files don't have (a bank or an offset past a file's end) changes nothing.
+  // A referenced file that is missing or unreadable doesn't stop it: its
+  // table is zero, stays bound to the file and is unsaved, so that a save
+  // writes it; each such file is one line of *unreadable, with its reason.
+  raw_file::Result OpenProject(const std::string& path, std::vector<std::string>* unreadable = nullptr);
+  struct ProjectSaveResult {
+    std::vector<std::string> saved;    // the files written, as the project names them; the project last
+    std::vector<std::string> failed;   // those that could not be written, named so too,
+    std::vector<std::string> reasons;  //   and why, one for each
+    bool ok() const { return failed.empty(); }
+  };
+  // Writes every changed table that has a file (each file once, through a
+  // temporary file and a rename), then the project file.
+  ProjectSaveResult SaveProject();
+  // Writes the project file under a new name and makes it the project's; the
+  // tables keep their files and are not written. On failure nothing changes.
+  raw_file::Result SaveProjectAs(const std::string& path);
+  // Whether the map's size, a table's file or the master palette's file
+  // differs from what the project file holds; the current screen is no change.
+  bool isProjectModified() const { return projectModified_; }
+  // The file the master colours came from; empty for the built-in ones.
+  const std::string& masterPaletteFile() const { return masterFile_; }
+  void setMasterPalette(const MasterColours& colours, const std::string& file);
+
+ private:
+  // A table's place in the map, which a resize keeps: kind, column, row.
+  using MapPlace = std::tuple<int, int, int>;
+  MapPlace PlaceOf(TableKind kind, int screen, int width) const;
+  // The bytes the project keeps for a table with no file; null when none.
+  const std::vector<std::uint8_t>* ProjectBytes(TableKind kind, int screen) const;
+  // What the project file holds from now on.
+  void KeepProject(const ProjectFile& project);
+  // Finds whether the project is unsaved; says so when it changed, or always when told.
+  void UpdateProjectModified(bool announce = false);
+  void ResetProject();
+
+  ProjectFile projectKept_;                                // as last read or written, without bytes
+  std::map<MapPlace, std::vector<std::uint8_t>> projectBytes_;  // the tables it keeps, as RegionBytes has them
+  std::set<std::tuple<std::string, std::uint64_t, TableKind>> unread_;  // bound places whose file couldn't be read
+  std::string masterFile_;
+  bool projectModified_ = false;
 
  signals:
   void Changed(const DocumentChange& change);

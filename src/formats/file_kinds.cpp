@@ -41,6 +41,7 @@ FileLoader ChooseLoader(const std::string& path, std::uint64_t size) {
                                                                               : FileLoader::Palette;
   }
   if (ext == "png" || ext == "bmp" || ext == "gif") return FileLoader::Picture;
+  if (ext == "tilequill") return FileLoader::Project;
   return FileLoader::Unknown;
 }
 

@@ -16,6 +16,7 @@ enum class FileLoader {
   Palette,         // .pal of any other size
   MasterPalette,   // .pal of 192 or 1536 bytes
   Picture,         // .png, .bmp, .gif: a picture to import
+  Project,         // .tilequill: a whole scene of many files
   Unknown,         // anything else
 };
 

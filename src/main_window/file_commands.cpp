@@ -1,5 +1,5 @@
 // The File menu: Load, Save and Save As for each of the four tables and for
-// screen files, image import, PNG export, master palettes and Save All. The
+// screen files, projects, image import, PNG export, master palettes and Save All. The
 // twelve table commands are one implementation; the kinds differ only in the
 // values of the table below.
 #include <QAction>
@@ -46,10 +46,12 @@ const FileKindInfo kFileKinds[] = {
 };
 
 constexpr char kScreenFilter[] = "Screen (*.nam)|*.nam|All files (*.*)|*.*";
+constexpr char kProjectFilter[] = "Tilequill Project (*.tilequill)|*.tilequill|All files (*.*)|*.*";
 constexpr char kImageFilter[] =
     "Images (*.png;*.bmp;*.gif)|*.png;*.bmp;*.gif|All files (*.*)|*.*";
 constexpr char kPngFilter[] = "PNG Images (*.png)|*.png|All files (*.*)|*.*";
 constexpr char kMasterPaletteKey[] = "masterPalette";
+const QString kOpenProjectQuestion = QStringLiteral("Save your changes before opening the project?");
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -113,6 +115,7 @@ void frmMain::BuildFileMenu(QMenu* menuFile) {
             &QAction::triggered, this, [this, kind] { FileSaveAs(kind); });
   }
   BuildScreenMenu(menuFile);
+  BuildProjectMenu(menuFile);
 }
 
 void frmMain::BuildScreenMenu(QMenu* menuFile) {
@@ -125,6 +128,19 @@ void frmMain::BuildScreenMenu(QMenu* menuFile) {
   connect(screenSaveItem, &QAction::triggered, this, [this] { ScreenSave(); });
   connect(AddItem(submenu, QStringLiteral("Save As"), base + QStringLiteral("SaveAs")),
           &QAction::triggered, this, [this] { ScreenSaveAs(); });
+}
+
+void frmMain::BuildProjectMenu(QMenu* menuFile) {
+  const QString base = QStringLiteral("menuFileProject");
+  QMenu* submenu = AddSubmenu(menuFile, QStringLiteral("Project"), base);
+  QAction* open = AddItem(submenu, QStringLiteral("Open\u2026"), base + QStringLiteral("Open"));
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(open, &QAction::triggered, this, [this] { ProjectOpen(); });
+  connect(AddItem(submenu, QStringLiteral("Save"), base + QStringLiteral("Save")), &QAction::triggered, this,
+          [this] { ProjectSave(); });
+  QAction* saveAs = AddItem(submenu, QStringLiteral("Save As\u2026"), base + QStringLiteral("SaveAs"));
+  saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  connect(saveAs, &QAction::triggered, this, [this] { ProjectSaveAs(); });
 }
 
 void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
@@ -404,14 +420,14 @@ void frmMain::MasterPaletteLoad() {
     }
     return;
   }
-  doc.setMasterColours(colours);
+  doc.setMasterPalette(colours, LocalPath(dlgmain.FileName));
   QSettings().setValue(QLatin1String(kMasterPaletteKey), QFileInfo(dlgmain.FileName).absoluteFilePath());
   NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
 }
 
 void frmMain::MasterPaletteBuiltIn() {
-  doc.setMasterColours(BuiltInMasterColours());
+  doc.setMasterPalette(BuiltInMasterColours(), std::string());
   QSettings().remove(QLatin1String(kMasterPaletteKey));
 }
 
@@ -420,7 +436,7 @@ void RestoreMasterPalette(ScreenDocument& doc) {
   const QString path = QSettings().value(QLatin1String(kMasterPaletteKey)).toString();
   if (path.isEmpty()) return;
   MasterColours colours{};
-  if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterColours(colours);
+  if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterPalette(colours, LocalPath(path));
 }
 
 namespace {
@@ -486,6 +502,10 @@ NewFiles AskForNewFiles(unsigned withoutFile, const QString& folder) {
 // new ones, after one question for their name. Then one message says what
 // was saved, what was not and why, and which changed tables still need a name.
 void frmMain::SaveAll() {
+  if (!doc.projectPath().empty()) {
+    ReportProjectSave(doc.SaveProject());
+    return;
+  }
   unsigned withoutFile = 0;
   for (int k = 0; k < kTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
@@ -597,11 +617,15 @@ raw_file::Result frmMain::OpenFile(const QString& path) {
     case FileLoader::MasterPalette: {
       MasterColours colours{};
       raw_file::Result r = ReadMasterPalette(local, colours);
-      if (r) doc.setMasterColours(colours);
+      if (r) doc.setMasterPalette(colours, local);
       return r;
     }
     case FileLoader::Palette: return doc.Load(TableKind::Palette, local, title);
     case FileLoader::Picture: return ImportInto(doc, local, nullptr);
+    case FileLoader::Project:
+      // A project replaces the whole scene: what is unsaved is the user's to keep or not.
+      if (!MayClose(kOpenProjectQuestion)) return {};
+      return OpenProject(path);
     case FileLoader::Unknown: break;
   }
   return UnknownExtension(title.toStdString());
@@ -630,8 +654,111 @@ QStringList frmMain::OpenAtStart(const QStringList& paths) {
 }
 
 void frmMain::ReportFailedFiles(const QStringList& failures) {
-  if (failures.isEmpty()) return;
-  Tell(failures.size() == 1 ? QStringLiteral("A file could not be opened.")
-                            : QStringLiteral("Some files could not be opened."),
-       kStyleWarning, failures.join(QLatin1Char('\n')));
+  if (!failures.isEmpty()) {
+    Tell(failures.size() == 1 ? QStringLiteral("A file could not be opened.")
+                              : QStringLiteral("Some files could not be opened."),
+         kStyleWarning, failures.join(QLatin1Char('\n')));
+  }
+  ReportUnreadProjectFiles();
+}
+
+// --- Projects.
+
+namespace {
+QString Joined(const std::vector<std::string>& items, const QString& between) {
+  QStringList list;
+  for (const std::string& item : items) list << QString::fromStdString(item);
+  return list.join(between);
+}
+}  // namespace
+
+raw_file::Result frmMain::OpenProject(const QString& path) {
+  std::vector<std::string> unreadable;
+  const raw_file::Result r = doc.OpenProject(LocalPath(path), &unreadable);
+  if (!r) return r;
+  unreadProject = QFileInfo(path).fileName();
+  unreadProjectFiles.clear();
+  for (const std::string& line : unreadable) unreadProjectFiles << QString::fromStdString(line);
+  return r;
+}
+
+void frmMain::ProjectOpen() {
+  if (!MayClose(kOpenProjectQuestion)) return;
+  if (!ChooseFileToOpen(QLatin1String(kProjectFilter))) return;
+  const raw_file::Result r = OpenProject(dlgmain.FileName);
+  if (!r) {
+    // A file that is no project, or not one this version can open, says so in words of its own.
+    if (r.kind == raw_file::ErrorKind::NotProject) {
+      Tell(QString::fromStdString(r.reason), kStyleWarning);
+    } else {
+      TellError(r);
+    }
+    return;
+  }
+  if (!unreadProjectFiles.isEmpty()) {
+    ReportUnreadProjectFiles();
+    return;
+  }
+  Tell("File loaded successfully!", kStyleNoIcon);
+}
+
+void frmMain::ReportUnreadProjectFiles() {
+  if (unreadProjectFiles.isEmpty()) return;
+  const QString text =
+      unreadProjectFiles.size() == 1
+          ? QStringLiteral("A file of %1 could not be read: its tables start empty, and saving the project "
+                           "writes it.")
+          : QStringLiteral("Some files of %1 could not be read: their tables start empty, and saving the "
+                           "project writes them.");
+  const QString lines = unreadProjectFiles.join(QLatin1Char('\n'));
+  unreadProjectFiles.clear();
+  Tell(text.arg(unreadProject), kStyleWarning, lines);
+}
+
+void frmMain::ProjectSave() {
+  if (doc.projectPath().empty()) {
+    ProjectSaveAs();
+    return;
+  }
+  ReportProjectSave(doc.SaveProject());
+}
+
+void frmMain::ReportProjectSave(const ScreenDocument::ProjectSaveResult& result) {
+  const QString comma = QStringLiteral(", ");
+  QStringList lines;
+  if (!result.saved.empty()) lines << QStringLiteral("Saved: ") + Joined(result.saved, comma);
+  if (!result.failed.empty()) lines << QStringLiteral("Not saved: ") + Joined(result.failed, comma);
+  Tell(lines.join(QLatin1Char('\n')), result.ok() ? kStyleNoIcon : kStyleWarning,
+       Joined(result.reasons, QStringLiteral("\n")));
+}
+
+void frmMain::ProjectSaveAs() {
+  const std::string& current = doc.projectPath();
+  const QString proposed = current.empty() ? QStringLiteral("project.tilequill")
+                                           : QFileInfo(QFile::decodeName(current.c_str())).fileName();
+  QString chosen = Dialogs().ShowSave(QLatin1String(kProjectFilter), workingFolder, proposed);
+  if (chosen.isEmpty()) {
+    Tell("No file saved!", kStyleNoIcon);
+    return;
+  }
+  // A name typed without an extension is still a project's name; the dialog
+  // asked about replacing the name as typed, so a file of the longer name is asked about here.
+  if (QFileInfo(chosen).suffix().isEmpty()) {
+    chosen += QStringLiteral(".tilequill");
+    if (QFileInfo(chosen).isFile()) {
+      const int choice = Dialogs().Question(
+          QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(chosen).fileName()), QString(),
+          {QStringLiteral("Replace"), QStringLiteral("Cancel")}, QLatin1String(kProgramTitle));
+      if (choice != 0) {
+        Tell("No file saved!", kStyleNoIcon);
+        return;
+      }
+    }
+  }
+  const raw_file::Result r = doc.SaveProjectAs(LocalPath(chosen));
+  if (r) {
+    Tell("File saved!", kStyleNoIcon);
+  } else {
+    TellError(r);
+  }
 }

@@ -582,7 +582,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   EndProgram();
 }
 
-bool frmMain::MayClose() {
+bool frmMain::MayClose(const QString& question) {
   if (!doc.isModified()) return true;
   QStringList changed;
   for (int k = 0; k < kTableKinds; ++k) {
@@ -591,8 +591,9 @@ bool frmMain::MayClose() {
     for (int s = 0; s < doc.scene().screenCount() && !modified; ++s) modified = doc.isModifiedOn(s, kind);
     if (modified) changed << QString::fromUtf8(TableCaption(kind));
   }
+  if (doc.isProjectModified()) changed << QStringLiteral("Project");
   const int choice = Dialogs().Question(
-      QStringLiteral("Save your changes before closing?"),
+      question,
       QStringLiteral("Unsaved changes: ") + changed.join(QStringLiteral(", ")),
       {QStringLiteral("Save All"), QStringLiteral("Discard"), QStringLiteral("Cancel")},
       QLatin1String(kProgramTitle));

@@ -50,7 +50,8 @@ class frmMain : public QMainWindow {
   // The files the program was started with: opened as OpenFiles does, and
   // the history begins after them, so an undo can't unload them.
   QStringList OpenAtStart(const QStringList& paths);
-  // Shows one warning naming the files that failed, if any.
+  // Shows one warning naming the files that failed, if any, and one naming
+  // the files of an opened project that could not be read.
   void ReportFailedFiles(const QStringList& failures);
 
  protected:
@@ -66,6 +67,7 @@ class frmMain : public QMainWindow {
   void BuildMenus();
   void BuildFileMenu(QMenu* menuFile);  // the four submenus, from the table of kinds
   void BuildScreenMenu(QMenu* menuFile);
+  void BuildProjectMenu(QMenu* menuFile);
   void BuildExtraFileMenus(QMenu* menuFile);  // import, export, master palette
   // File > Open Recent (defined with the list it shows).
   void BuildRecentMenu(QMenu* menuFile);
@@ -89,8 +91,9 @@ class frmMain : public QMainWindow {
   void ShowBindings();
   void ShowModified(bool modified);
   void UpdateTitle();
-  // True when the program may end: nothing unsaved, or the user chose so.
-  bool MayClose();
+  // True when the program may end (or the scene be replaced, with another
+  // question): nothing unsaved, or the user chose so.
+  bool MayClose(const QString& question = QStringLiteral("Save your changes before closing?"));
   bool editorOpen = false;
   // Something changed while an editor was open and the window hidden.
   bool stale = false;
@@ -126,6 +129,17 @@ class frmMain : public QMainWindow {
   void MasterPaletteLoad();
   void MasterPaletteBuiltIn();
   void SaveAll();
+  // The project commands.
+  void ProjectOpen();
+  void ProjectSave();
+  void ProjectSaveAs();
+  // Opens a project in place of the scene; its unreadable files wait in
+  // unreadProjectFiles for their warning.
+  raw_file::Result OpenProject(const QString& path);
+  void ReportProjectSave(const ScreenDocument::ProjectSaveResult& result);
+  void ReportUnreadProjectFiles();
+  QString unreadProject;          // the project whose files these are
+  QStringList unreadProjectFiles;  // "room2.nam: no such file"
   // The path Save As writes for an answer; empty when the answer counts as
   // none or the user would not replace an existing file.
   std::string SaveAsPath(const QString& answer);

@@ -34,6 +34,7 @@ enum class ErrorKind {
   NotMasterPalette,  // a master palette file of the wrong size
   NoSuchBank,        // a CHR bank past the end of the file
   UnknownExtension,  // a name whose extension says nothing of what the file holds
+  NotProject,        // a project file that is not JSON, of a newer format or out of range
   Other,
 };
 

@@ -456,7 +456,8 @@ load_file 4 "nes.pal"
 expect_screen_view "after the palette load"
 
 step "exporting the screen as PNG with File > Export PNG > Screen..."
-choose_file_menu 8
+# Below the four tables, Screen, Project and Open Recent.
+choose_file_menu 9
 find_dialog '.'
 export_dialog=$WINDOW
 focus_window "$export_dialog"
@@ -476,7 +477,7 @@ step "importing the exported picture with File > Import Image..."
 # Everything the picture shows comes back: the screen shows the picture pixel for pixel.
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
 wait_until "the File menu to open" popups_at_least 1
-press_keys Down Down Down Down Down Down Down Return
+press_keys Down Down Down Down Down Down Down Down Return
 wait_until "the menus to close" no_popups
 find_dialog '.'
 import_dialog=$WINDOW
@@ -487,6 +488,22 @@ wait_until "the file dialog to close" is_not_mapped "$import_dialog"
 dismiss_message "the import's report"
 expect_picture "the screen view (after the import)" $((CLIENT_X + 16)) $((CLIENT_Y + 24)) 256 240 \
   "$WORK/export.actual.txt"
+
+step "saving the project with Ctrl+Shift+S: the title names it"
+focus_window "$MAIN_WIN"
+press_keys ctrl+shift+s
+find_dialog '.'
+project_dialog=$WINDOW
+focus_window "$project_dialog"
+press_keys ctrl+a
+type_text "$FILES/e2e.tilequill"
+press_keys Return
+wait_until "the save dialog to close" is_not_mapped "$project_dialog"
+dismiss_message "File saved!"
+grep -q '^  "tilequill": 1,$' "$FILES/e2e.tilequill" || fail "e2e.tilequill is not a project file"
+grep -q '"file": "title.nam"' "$FILES/e2e.tilequill" || fail "e2e.tilequill does not name title.nam"
+titled_by_project() { [[ $(x xdotool getwindowname "$MAIN_WIN") == "$TITLE - e2e.tilequill"* ]]; }
+wait_until "the title to name e2e.tilequill" titled_by_project
 
 step "ending the program with File > Exit"
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))

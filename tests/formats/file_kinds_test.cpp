@@ -18,6 +18,7 @@ const char* Name(FileLoader loader) {
     case FileLoader::Palette: return "Palette";
     case FileLoader::MasterPalette: return "MasterPalette";
     case FileLoader::Picture: return "Picture";
+    case FileLoader::Project: return "Project";
     case FileLoader::Unknown: return "Unknown";
   }
   return "?";
@@ -46,6 +47,9 @@ TEST(ChooseLoader, ByExtension) {
       {"picture.png", 0, FileLoader::Picture},
       {"picture.BMP", 0, FileLoader::Picture},
       {"anim.gif", 0, FileLoader::Picture},
+      {"level1.tilequill", 0, FileLoader::Project},
+      {"games/LEVEL1.TileQuill", 900, FileLoader::Project},
+      {"level1.tilequill.orig", 0, FileLoader::Unknown},
       {"/a/b.c/title.nam", 0, FileLoader::Screen},
       {"dir.nam/title", 0, FileLoader::Unknown},
       {"photo.jpg", 0, FileLoader::Unknown},

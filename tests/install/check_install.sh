@@ -88,7 +88,7 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
 # and every type the desktop entry opens must be one the package defines.
 update-mime-database "$share/mime" >/dev/null 2>&1 || fail "update-mime-database rejects $id.xml"
 desktop_types=$(entry MimeType | tr ';' '\n' | sed '/^$/d' | sort)
-for ext in nat att chr nam; do
+for ext in nat att chr nam tilequill; do
   type=$(sed -n "s/^[0-9]*:\([^:]*\):\*\.$ext\(:.*\)\{0,1\}$/\1/p" "$share/mime/globs2" 2>/dev/null | head -1)
   if [ -z "$type" ]; then
     fail "no MIME type claims *.$ext"

@@ -181,14 +181,14 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
     EXPECT_EQ(a->text(), QLatin1String(item.caption));
     EXPECT_EQ(a->isEnabled(), item.enabled);
   }
-  // The four table submenus, the screen files, the files opened last,
+  // The four table submenus, the screen files, projects, the files opened last,
   // import, export, master palettes, Save All and Exit, in that order, under File.
   QStringList fileItems;
   for (const QAction* a : find<QMenu>("menuFile")->actions()) {
     fileItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
-                                    "Screen", "Open Recent", "-", "Import Image\u2026", "Export PNG",
+                                    "Screen", "Project", "Open Recent", "-", "Import Image\u2026", "Export PNG",
                                     "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();

@@ -41,6 +41,7 @@ const char* Name(ErrorKind kind) {
     case ErrorKind::NotMasterPalette: return "NotMasterPalette";
     case ErrorKind::NoSuchBank: return "NoSuchBank";
     case ErrorKind::UnknownExtension: return "UnknownExtension";
+    case ErrorKind::NotProject: return "NotProject";
     case ErrorKind::Other: return "Other";
   }
   return "?";

@@ -1,0 +1,210 @@
+// The document's projects: opening a whole scene from a project file,
+// saving it back, and knowing when what the project file holds is out of date.
+#include <algorithm>
+#include <array>
+
+#include "document/screen_document.h"
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A table's bytes as the document compares them: pattern tables as pixels.
+std::vector<std::uint8_t> RegionForm(TableKind kind, const std::vector<std::uint8_t>& fileBytes) {
+  if (kind != TableKind::PatternTable && kind != TableKind::SpritePatternTable) return fileBytes;
+  std::array<std::uint8_t, kPatternTableBytes> chr{};
+  std::copy_n(fileBytes.begin(), std::min(fileBytes.size(), chr.size()), chr.begin());
+  clsPatTable patterns;
+  patterns.setChrBytes(chr);
+  return {patterns.pixels().begin(), patterns.pixels().end()};
+}
+
+}  // namespace
+
+ScreenDocument::MapPlace ScreenDocument::PlaceOf(TableKind kind, int screen, int width) const {
+  if (!IsPerScreen(kind)) return {static_cast<int>(kind), 0, 0};
+  return {static_cast<int>(kind), screen % width, screen / width};
+}
+
+const std::vector<std::uint8_t>* ScreenDocument::ProjectBytes(TableKind kind, int screen) const {
+  if (projectBytes_.empty()) return nullptr;
+  const auto it = projectBytes_.find(PlaceOf(kind, screen, scene_.width));
+  return it == projectBytes_.end() ? nullptr : &it->second;
+}
+
+void ScreenDocument::KeepProject(const ProjectFile& project) {
+  projectKept_ = project;
+  projectBytes_.clear();
+  const auto keep = [&](ProjectTable& t, TableKind kind, int screen) {
+    if (!t.file.empty()) return;
+    projectBytes_[PlaceOf(kind, screen, project.width)] = RegionForm(kind, t.bytes);
+    // The bytes are kept above; the copy only says which tables have no file.
+    t.bytes.clear();
+    t.bytes.shrink_to_fit();
+  };
+  keep(projectKept_.patterns, TableKind::PatternTable, 0);
+  keep(projectKept_.sprites, TableKind::SpritePatternTable, 0);
+  keep(projectKept_.palette, TableKind::Palette, 0);
+  for (std::size_t i = 0; i < projectKept_.screens.size(); ++i) {
+    keep(projectKept_.screens[i].names, TableKind::NameTable, static_cast<int>(i));
+    keep(projectKept_.screens[i].attributes, TableKind::AttributeTable, static_cast<int>(i));
+  }
+}
+
+void ScreenDocument::UpdateProjectModified(bool announce) {
+  bool modified = false;
+  if (!projectPath_.empty()) {
+    const ProjectFile& kept = projectKept_;
+    const auto differs = [this](const ProjectTable& t, TableKind kind, int screen) {
+      const FileBinding& b = scene_.binding(kind, screen);
+      if (b.path.empty() || t.file.empty()) return b.path.empty() != t.file.empty();
+      if (b.offset != t.offset) return true;
+      // The project's names are absolute; a binding's may be spelt another way.
+      return b.path != t.file && AbsoluteFileName(b.path) != t.file;
+    };
+    modified = kept.width != scene_.width || kept.height != scene_.height ||
+               kept.masterPalette != masterFile_ || differs(kept.patterns, TableKind::PatternTable, 0) ||
+               differs(kept.sprites, TableKind::SpritePatternTable, 0) ||
+               differs(kept.palette, TableKind::Palette, 0);
+    for (int s = 0; !modified && s < scene_.screenCount(); ++s) {
+      const ProjectScreen& screen = kept.screens[static_cast<std::size_t>(s)];
+      modified = differs(screen.names, TableKind::NameTable, s) ||
+                 differs(screen.attributes, TableKind::AttributeTable, s);
+    }
+  }
+  if (modified == projectModified_ && !announce) return;
+  projectModified_ = modified;
+  DocumentChange change;
+  change.project = true;
+  Emit(change);
+  NoteModifiedCount();
+}
+
+void ScreenDocument::ResetProject() {
+  projectKept_ = ProjectFile{};
+  projectBytes_.clear();
+  unread_.clear();
+  masterFile_.clear();
+  projectModified_ = false;
+}
+
+void ScreenDocument::setMasterPalette(const MasterColours& colours, const std::string& file) {
+  setMasterColours(colours);
+  const std::string absolute = file.empty() ? std::string() : AbsoluteFileName(file);
+  if (absolute == masterFile_) return;
+  masterFile_ = absolute;
+  UpdateProjectModified();
+}
+
+raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vector<std::string>* unreadable) {
+  ProjectFile project;
+  if (raw_file::Result r = ReadProjectFile(path, &project); !r) return r;
+  const std::string absolute = AbsoluteFileName(path);
+  ProjectScene loaded;
+  if (raw_file::Result r = LoadProjectScene(project, absolute, &loaded); !r) return r;
+
+  // A fresh start, as Clear makes one, with the project's scene.
+  gestureOpen_ = false;
+  gestureBefore_.clear();
+  gestureBytes_.clear();
+  history_.clear();
+  scene_ = std::move(loaded.scene);
+  current_ = project.current;
+  selectedTile_ = 0;
+  paletteSet_ = 0;
+  projectPath_ = absolute;
+  masterFile_ = project.masterPalette;
+  disk_.clear();
+  unread_.clear();
+  for (const Region& r : AllRegions()) {
+    const FileBinding& b = BindingOf(r);
+    if (b.path.empty()) continue;
+    if (loaded.unreadFiles.count(b.path)) {
+      unread_.insert({b.path, b.offset, r.kind});
+    } else {
+      Remember(r);
+    }
+  }
+  KeepProject(project);
+  screenModified_.assign(scene_.screens.size(), {false, false});
+  sharedModified_ = {};
+  modifiedCount_ = 0;
+  projectModified_ = false;
+  UpdateAllModified();
+
+  DocumentChange change;
+  change.tables = kAllTables | TableBit(TableKind::SpritePatternTable);
+  change.bindings = change.tables;
+  change.screen = current_;
+  change.cells = CellRect::Whole();
+  change.firstTile = 0;
+  change.lastTile = 255;
+  change.look = true;
+  change.mapSize = true;
+  change.currentScreen = true;
+  change.selectedTile = true;
+  change.paletteSet = true;
+  change.project = true;
+  Emit(change);
+  if (unreadable) *unreadable = std::move(loaded.unreadable);
+  return {};
+}
+
+raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
+  if (gestureOpen_) EndGesture();
+  const std::string absolute = AbsoluteFileName(path);
+  const ProjectFile project = ProjectOfScene(scene_, current_, masterFile_);
+  std::string text;
+  if (raw_file::Result r = WriteProjectText(project, absolute, &text); !r) {
+    return {r.kind, BaseName(path) + ": " + r.reason};
+  }
+  raw_file::Result r =
+      raw_file::WriteWhole(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (!r) return r;
+  emit Wrote(QString::fromStdString(path));
+  const bool renamed = absolute != projectPath_;
+  projectPath_ = absolute;
+  KeepProject(project);
+  // The tables without a file are saved now: the project holds them.
+  UpdateAllModified();
+  UpdateProjectModified(renamed);
+  return r;
+}
+
+ScreenDocument::ProjectSaveResult ScreenDocument::SaveProject() {
+  ProjectSaveResult result;
+  if (projectPath_.empty()) {
+    result.failed.push_back("");
+    result.reasons.push_back("no project file");
+    return result;
+  }
+  if (gestureOpen_) EndGesture();
+  // Each file once, with every changed table it holds.
+  std::map<std::string, std::vector<Region>> changed;
+  for (const Region& r : AllRegions()) {
+    const FileBinding& b = BindingOf(r);
+    if (!b.path.empty() && ModifiedFlag(r)) changed[b.path].push_back(r);
+  }
+  for (const auto& [path, regions] : changed) {
+    const raw_file::Result r = Write(path, regions);
+    if (!r) {
+      result.failed.push_back(ProjectFileName(projectPath_, path));
+      result.reasons.push_back(r.reason);
+      continue;
+    }
+    for (const Region& region : regions) Remember(region);
+    UpdateModifiedOf(path);
+    result.saved.push_back(ProjectFileName(projectPath_, path));
+  }
+  const std::string project = projectPath_;
+  if (const raw_file::Result r = SaveProjectAs(project); r) {
+    result.saved.push_back(BaseName(project));
+  } else {
+    result.failed.push_back(BaseName(project));
+    result.reasons.push_back(r.reason);
+  }
+  return result;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The project file (.tilequill): which files the tables of a map of screens
+// live in, so that a scene of many files opens as one. UTF-8 JSON, two-space
+// indented, its keys always in the same order, so that it diffs well under
+// version control:
+//
+//   {
+//     "tilequill": 1,
+//     "map": {"width": 2, "height": 1, "current": 0},
+//     "patterns": {"background": {"file": "game.chr", "bank": 0},
+//                  "sprites": {"file": "game.chr", "bank": 1}},
+//     "palette": {"file": "game.pal"},
+//     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
+//     "screens": [{"names": {"file": "room1.nam", "offset": 0},
+//                  "attributes": {"file": "room1.nam", "offset": 960}}, ...]
+//   }
+//
+// (written one key to a line). A table without a file is kept in the project
+// itself, {"bytes": "0a1b..."} in hexadecimal. File names are relative to the
+// project's folder when they lie under it, absolute otherwise. Keys this
+// version does not know are passed over. Plain C++, no toolkit.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scene/scene.h"
+#include "screen_data/raw_file.h"
+
+// The format this program writes, and the newest it reads.
+constexpr int kProjectFormat = 1;
+
+// Where one table of a project is: a place in a file, or bytes of its own.
+struct ProjectTable {
+  std::string file;                 // an absolute path; empty: the bytes below
+  std::uint64_t offset = 0;         // where the table starts in file; 4096 x bank for patterns
+  std::vector<std::uint8_t> bytes;  // without a file: the table as its file would hold it
+
+  bool operator==(const ProjectTable& o) const {
+    return file == o.file && offset == o.offset && bytes == o.bytes;
+  }
+  bool operator!=(const ProjectTable& o) const { return !(*this == o); }
+};
+
+struct ProjectScreen {
+  ProjectTable names;
+  ProjectTable attributes;
+  bool operator==(const ProjectScreen& o) const { return names == o.names && attributes == o.attributes; }
+};
+
+struct ProjectFile {
+  int width = 1;    // screens across, 1..16
+  int height = 1;   // screens down, 1..16
+  int current = 0;  // the screen the editor shows, counted row by row from 0
+  ProjectTable patterns;
+  ProjectTable sprites;
+  ProjectTable palette;
+  std::string masterPalette;  // absolute path; empty for the built-in colours
+  std::vector<ProjectScreen> screens;  // row by row, width x height of them
+
+  bool operator==(const ProjectFile& o) const {
+    return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
+           sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
+           screens == o.screens;
+  }
+};
+
+// --- Names of files.
+
+// path made absolute against the working folder, with "." and ".." taken
+// out as written (links are not followed).
+std::string AbsoluteFileName(const std::string& path);
+// The name a project at projectPath keeps for file: relative to the
+// project's folder when file lies under it, absolute otherwise.
+std::string ProjectFileName(const std::string& projectPath, const std::string& file);
+// The file a name kept in a project at projectPath stands for, absolute.
+std::string ResolveProjectFileName(const std::string& projectPath, const std::string& name);
+
+// --- The text.
+
+// The project's text as it is written. Fails, leaving text alone, when a
+// file name is not UTF-8 (JSON holds no other) or a table's bytes are not
+// its size.
+raw_file::Result WriteProjectText(const ProjectFile& project, const std::string& projectPath, std::string* text);
+
+// Reads a project's text; the names in it are resolved against projectPath.
+// Fails, leaving out alone, with the project's base name first:
+//  - "level1.tilequill: not a project file (line 3, column 7: expected ',' or '}')"
+//    for text that is not JSON or not a project;
+//  - "level1.tilequill was written by a newer Tilequill (format 2)";
+//  - a value out of range: a map side of 0 or 17, a current screen or a bank
+//    past what there is, table bytes of the wrong length.
+// Every such failure is of kind ErrorKind::NotProject.
+raw_file::Result ParseProjectText(const std::string& text, const std::string& projectPath, ProjectFile* out);
+
+// The file read and parsed; the file's own failures (missing, unreadable)
+// keep their kinds.
+raw_file::Result ReadProjectFile(const std::string& path, ProjectFile* out);
+
+// --- Between projects and scenes.
+
+// The project that describes scene: every table with a file by its file, the
+// others by their bytes.
+ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& masterPalette);
+
+// A project's tables read from their files into a scene, through the
+// readers every load uses.
+struct ProjectScene {
+  Scene scene;
+  MasterColours master = BuiltInMasterColours();  // also in scene.master
+  // The files that could not be read, each once, with the reason:
+  // "gfx/game.chr: no such file or folder", named as the project names it.
+  // Their tables are zero and stay bound to them.
+  std::vector<std::string> unreadable;
+  std::set<std::string> unreadFiles;  // the same files, by absolute path
+};
+
+// Fails (kind NotProject, scene untouched) only when the project asks for
+// what a file it can read does not have: a bank past the file's end, or an
+// offset past it, which leaves no room for the table. A file that is
+// missing or unreadable is listed instead.
+raw_file::Result LoadProjectScene(const ProjectFile& project, const std::string& projectPath, ProjectScene* out);
