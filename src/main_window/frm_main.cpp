@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,11 +100,16 @@ void SetTextColour(QWidget* widget, Colour colour) {
   widget->setPalette(pal);
 }
 
+// The window icon, in the one size the window system is given. A file added
+// to a QIcon is decoded at once, each size of it, and the 256-pixel picture
+// would be converted and sent to the window system at every start as well;
+// finding the file's reader loads every image format plugin (GIF, ICO, JPEG)
+// besides. Qt's own PNG reader, named, needs none of that.
 QIcon ProgramIcon() {
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icons/tilequill-48.png"));
-  icon.addFile(QStringLiteral(":/icons/tilequill-256.png"));
-  return icon;
+  QImageReader reader(QStringLiteral(":/icons/tilequill-48.png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
