@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
@@ -105,8 +106,12 @@ void SetTextColour(QWidget* widget, Colour colour) {
 // would be converted and sent to the window system at every start as well;
 // finding the file's reader loads every image format plugin (GIF, ICO, JPEG)
 // besides. Qt's own PNG reader, named, needs none of that.
+// A program that has not registered the icons (a test, a benchmark) gets
+// no icon, and no reader's complaint about a file that is not there.
 QIcon ProgramIcon() {
-  QImageReader reader(QStringLiteral(":/icons/tilequill-48.png"), "png");
+  QFile file(QStringLiteral(":/icons/tilequill-48.png"));
+  if (!file.open(QIODevice::ReadOnly)) return QIcon();
+  QImageReader reader(&file, "png");
   reader.setAutoDetectImageFormat(false);
   const QImage image = reader.read();
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
