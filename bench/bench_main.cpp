@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
   defaultHandler = qInstallMessageHandler(Messages);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // The window icon, as the program has it: on X11 it goes to the server.
+  Q_INIT_RESOURCE(icons);
   // Which window system the windows' figures come from, in every report.
   benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
   // Flags are read before Initialize takes them out of the arguments.
