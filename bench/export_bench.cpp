@@ -1,5 +1,7 @@
 // PNG export of the screen: the whole command (render, convert, encode, write
-// through a temporary file) beside encoding the same picture alone.
+// through a temporary file) beside encoding the same picture alone. The
+// screen is one a game could show, made here: the encoder's time depends on
+// how well the picture compresses, and random tables would be its worst case.
 #include <QBuffer>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -14,7 +16,8 @@ namespace {
 
 struct ExportFixture {
   ExportFixture() {
-    FillDocument(doc);
+    doc.ReplaceTables(RealLookingTables(), kAllTables, QStringLiteral("Fill"));
+    doc.StartHistoryHere();
     RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(), canvas);
     image = QImage(256, 240, QImage::Format_RGB888);
     for (int y = 0; y < 240; ++y) {
@@ -37,6 +40,7 @@ void BM_EncodeScreenPng(benchmark::State& state) {
     buffer.open(QIODevice::WriteOnly);
     f.image.save(&buffer, "PNG");
     benchmark::DoNotOptimize(bytes.data());
+    state.counters["png_bytes"] = static_cast<double>(bytes.size());
   }
 }
 BENCHMARK(BM_EncodeScreenPng)->Unit(benchmark::kMicrosecond);

@@ -1,16 +1,33 @@
 // What the windows do for one user action, each to be well inside one frame:
 // a tenth of a 60 Hz frame (1.7 ms) at most. Each iteration runs what the
 // action runs and then processes the pending events inside the clock: that is
-// where the toolkit paints, and the paint is most of the cost.
+// where the toolkit paints, and the paint is most of the cost. On X11 the
+// clock also waits for the server to have taken every request, the flushed
+// pictures included, so a real window system's share is in the figure too.
+// The clock is the wall clock: the server's work is another process's time.
+//
+// BM_QtFloorRepaint is Qt's own floor for a gesture: a bare widget that
+// repaints a region from a picture, as the canvas widget does, and nothing
+// else. Divide a gesture's figure by the floor of the same size and run.
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include "bench_support.h"
 #include "display/canvas_widget.h"
@@ -23,11 +40,33 @@
 
 namespace {
 
-void Settle() { QApplication::processEvents(); }
+// The X server's connection when the windows are on X11, else none.
+xcb_connection_t* XConnection() {
+  static xcb_connection_t* const connection = []() -> xcb_connection_t* {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+  }();
+  return connection;
+}
 
+// Runs the pending events, the paints and their flushes among them; on X11
+// a round trip then makes sure the server has handled all that was sent.
+void Settle() {
+  QApplication::processEvents();
+  if (xcb_connection_t* c = XConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window system maps a window when it is ready, not when show() returns:
+// wait until the window can be painted, then let the first paints happen.
 void ShowAndSettle(QWidget* window) {
   window->show();
   window->activateWindow();
+  QElapsedTimer clock;
+  clock.start();
+  while (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+    if (clock.elapsed() > 5000) qFatal("%s was never exposed", qPrintable(window->objectName()));
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   for (int i = 0; i < 5; ++i) Settle();
 }
 
@@ -38,7 +77,8 @@ T* Find(QWidget* window, const QString& name) {
   return child;
 }
 
-// A press or release as the toolkit delivers it to the widget under the mouse.
+// A press, move or release as the toolkit delivers it to the widget under
+// the mouse.
 void SendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton button,
                Qt::MouseButtons buttons) {
   QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -48,6 +88,17 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF pos, Qt::MouseButton 
 void Click(QWidget* widget, QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
   SendMouse(widget, QEvent::MouseButtonPress, pos, button, button);
   SendMouse(widget, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+}
+
+// Every benchmark here on the wall clock, with the fastest repetition beside
+// the mean and median.
+#define WINDOW_BENCHMARK(fn) BENCHMARK(fn)->UseRealTime()->ComputeStatistics("min", Fastest)
+
+// The steps an action added per iteration: 1 when every iteration changed
+// something, as each of these benchmarks means to.
+void ReportSteps(benchmark::State& state, ScreenDocument& doc, int before) {
+  state.counters["steps"] =
+      benchmark::Counter(doc.history().count() - before, benchmark::Counter::kAvgIterations);
 }
 
 // Counts the paints a widget gets, so each benchmark shows that the repaint
@@ -68,18 +119,65 @@ void ReportPaints(benchmark::State& state, const char* name, const PaintCounter&
   state.counters[name] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-// The main window with the hex viewer shown beside it, as the edits of the
-// name table refresh it.
-struct MainWindowWithViewer {
-  MainWindowWithViewer() {
+// A bare widget that keeps a picture and paints the region asked of it from
+// that picture, as the canvas widget does, with nothing else to do.
+class FloorWidget : public QWidget {
+ public:
+  FloorWidget() : image_(256, 240, QImage::Format_RGB32) {
+    setObjectName(QStringLiteral("floor"));
+    setFixedSize(256, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int y = 0; y < 240; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      for (int x = 0; x < 256; ++x) row[x] = qRgb(x, y, (x ^ y) & 255);
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawImage(area.topLeft(), image_, area);
+  }
+
+ private:
+  QImage image_;
+};
+
+// Qt's floor: update() of a W x H region of the bare widget, then the
+// events processed, as a gesture's repaint is. The 8 x 8 region walks over
+// the cells as placed tiles do.
+void BM_QtFloorRepaint(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  FloorWidget widget;
+  ShowAndSettle(&widget);
+  PaintCounter paints(&widget);
+  int cell = 0;
+  for (auto _ : state) {
+    const int x = w == 256 ? 0 : 8 * (cell % 32);
+    const int y = h == 240 ? 0 : 8 * ((cell / 32) % 30);
+    widget.update(QRect(x, y, w, h));
+    ++cell;
+    Settle();
+  }
+  ReportPaints(state, "paints", paints);
+}
+WINDOW_BENCHMARK(BM_QtFloorRepaint)->Args({8, 8})->Args({256, 240});
+
+// The main window, with or without the hex viewer shown beside it (edits
+// of the name table refresh it as well).
+struct MainWindow {
+  explicit MainWindow(bool withViewer) {
     FillDocument(doc);
     window = std::make_unique<frmMain>(doc);
     ShowAndSettle(window.get());
+    screen = Find<CanvasWidget>(window.get(), QStringLiteral("picNameTable"));
+    if (!withViewer) return;
     Find<QPushButton>(window.get(), QStringLiteral("cmdViewHex"))->click();
-    for (int i = 0; i < 5; ++i) Settle();
     viewer = window->findChild<frmHexViewer*>();
     if (!viewer || !viewer->isVisible()) qFatal("the hex viewer did not show");
-    screen = Find<CanvasWidget>(window.get(), QStringLiteral("picNameTable"));
+    ShowAndSettle(viewer);
     hex = Find<QWidget>(viewer, QStringLiteral("txtHex"));
   }
   ScreenDocument doc;
@@ -89,42 +187,83 @@ struct MainWindowWithViewer {
   QWidget* hex = nullptr;
 };
 
-// A press on the screen view places the selected tile through the document:
-// its step, its signal, the cell redrawn on the screen and in the hex viewer.
+struct MainWindowWithViewer : MainWindow {
+  MainWindowWithViewer() : MainWindow(true) {}
+};
+
+// A click on the screen view, sent as the toolkit delivers a user's press
+// and release, places the selected tile through the document: its step, its
+// signal, the cell redrawn on the screen and in the hex viewer. Each pass
+// over the 960 cells places the other of two tiles, so that every press is a
+// change; the selection changes outside the clock.
 void BM_PlaceTile(benchmark::State& state) {
   MainWindowWithViewer main;
   PaintCounter screenPaints(main.screen);
   PaintCounter hexPaints(main.hex);
+  const int before = main.doc.history().count();
   int cell = 0;
-  // The selection stays as it is while a user places tiles; a tile the varied
-  // cells almost never hold already, so nearly every press is a change.
-  main.doc.setSelectedTile(0x5A);
-  Settle();
   for (auto _ : state) {
+    if (cell % 960 == 0) {
+      state.PauseTiming();
+      main.doc.setSelectedTile(0x5A + (cell / 960) % 2);
+      Settle();
+      state.ResumeTiming();
+    }
     const double x = 8 * (cell % 32) + 3.5;
     const double y = 8 * ((cell / 32) % 30) + 4.25;
-    emit main.screen->MouseDown(kLeftButton, 0, x, y);
+    Click(main.screen, QPointF(x, y));
     ++cell;
     Settle();
   }
   ReportPaints(state, "screen_paints", screenPaints);
   ReportPaints(state, "hex_paints", hexPaints);
+  ReportSteps(state, main.doc, before);
 }
-BENCHMARK(BM_PlaceTile)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_PlaceTile);
 
-// One of the four shift buttons: every cell changes, the screen and the
-// whole hex grid repaint.
-void BM_ShiftScreen(benchmark::State& state) {
-  MainWindowWithViewer main;
-  PaintCounter hexPaints(main.hex);
+// One of the four shift buttons: every cell changes and the screen repaints;
+// with the hex viewer shown, its whole grid repaints as well.
+void ShiftScreen(benchmark::State& state, MainWindow& main) {
   auto* shiftLeft = Find<QPushButton>(main.window.get(), QStringLiteral("cmdShiftLeft"));
+  PaintCounter screenPaints(main.screen);
+  const int before = main.doc.history().count();
   for (auto _ : state) {
     shiftLeft->click();
     Settle();
   }
+  ReportPaints(state, "screen_paints", screenPaints);
+  ReportSteps(state, main.doc, before);
+}
+
+void BM_ShiftScreen(benchmark::State& state) {
+  MainWindowWithViewer main;
+  PaintCounter hexPaints(main.hex);
+  ShiftScreen(state, main);
   ReportPaints(state, "hex_paints", hexPaints);
 }
-BENCHMARK(BM_ShiftScreen)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_ShiftScreen);
+
+void BM_ShiftScreenAlone(benchmark::State& state) {
+  MainWindow main(false);
+  ShiftScreen(state, main);
+}
+WINDOW_BENCHMARK(BM_ShiftScreenAlone);
+
+// The whole main window painted again, as when it is uncovered: every
+// widget in it asked to update, then the events processed.
+void BM_MainWindowRepaint(benchmark::State& state) {
+  MainWindow main(false);
+  const QList<QWidget*> children = main.window->findChildren<QWidget*>();
+  PaintCounter screenPaints(main.screen);
+  for (auto _ : state) {
+    main.window->update();
+    for (QWidget* child : children) child->update();
+    Settle();
+  }
+  ReportPaints(state, "screen_paints", screenPaints);
+  state.counters["widgets"] = static_cast<double>(children.size() + 1);
+}
+WINDOW_BENCHMARK(BM_MainWindowRepaint);
 
 // The hex viewer's rebuild from the name table with nothing changed: the
 // comparison of every cell, the text and no repaint.
@@ -135,7 +274,7 @@ void BM_SetupViewer(benchmark::State& state) {
     Settle();
   }
 }
-BENCHMARK(BM_SetupViewer)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_SetupViewer);
 
 void BM_UpdateEditor(benchmark::State& state) {
   MainWindowWithViewer main;
@@ -144,7 +283,7 @@ void BM_UpdateEditor(benchmark::State& state) {
     Settle();
   }
 }
-BENCHMARK(BM_UpdateEditor)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_UpdateEditor);
 
 // Undo (or redo) of one step, with every redraw it causes; the other half
 // of the pair runs outside the clock so each iteration starts alike.
@@ -185,37 +324,89 @@ void BM_UndoRedoPlaceTile(benchmark::State& state) {
   UndoRedo(state, main.doc, undo);
   state.counters["hex_paints"] = benchmark::Counter(hexPaints.paints / 2.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_UndoRedoPlaceTile)->Arg(0)->Arg(1)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_UndoRedoPlaceTile)->Arg(0)->Arg(1);
 
-// A stroke over all 64 pixels of the selected tile in the pattern table
-// editor, one step; its undo and redo redraw the editor's tile, its table and
-// the (hidden) main window's views.
+// The moves of a stroke over the tile canvas of the pattern table editor: it
+// goes back and forth row by row over the tile's 64 pixels and then onto the
+// first one again, 64 moves after the press.
+constexpr int kStrokeMoves = 64;
+
+QPointF StrokePoint(int i) {
+  const int p = i % 64;
+  const int y = p / 8;
+  const int x = (y % 2 == 0) ? p % 8 : 7 - p % 8;
+  return QPointF(8 * x + 3.5, 8 * y + 3.5);
+}
+
+// One whole stroke as the toolkit delivers it: the press, every move and the
+// release, each followed by the events it causes, so every repaint of the
+// editor's tile and table happens in turn, as it does under a user's mouse.
+void Stroke(QWidget* tile, Qt::MouseButton button) {
+  SendMouse(tile, QEvent::MouseButtonPress, StrokePoint(0), button, button);
+  Settle();
+  for (int i = 1; i <= kStrokeMoves; ++i) {
+    SendMouse(tile, QEvent::MouseMove, StrokePoint(i), Qt::NoButton, button);
+    Settle();
+  }
+  SendMouse(tile, QEvent::MouseButtonRelease, StrokePoint(kStrokeMoves), button, Qt::NoButton);
+  Settle();
+}
+
+ScreenDocument& Filled(ScreenDocument& doc) {
+  FillDocument(doc);
+  return doc;
+}
+
+// The pattern table editor of a document whose main window exists, hidden,
+// as it is while an editor is open.
+struct PatternEditor {
+  PatternEditor() : window(Filled(doc)), editor(doc) {
+    ShowAndSettle(&editor);
+    tile = Find<CanvasWidget>(&editor, QStringLiteral("picTileEditor"));
+  }
+  ~PatternEditor() { editor.close(); }
+  ScreenDocument doc;
+  frmMain window;
+  frmPatEdit editor;
+  CanvasWidget* tile = nullptr;
+};
+
+// A stroke of 64 moves, one step. The strokes take turns with the left and
+// the right button, whose colours differ, so every stroke changes the tile's
+// pixels. s_per_move is the time of one move, the stroke's time / 64.
+void BM_Stroke(benchmark::State& state) {
+  PatternEditor e;
+  PaintCounter tilePaints(e.tile);
+  const int before = e.doc.history().count();
+  int stroke = 0;
+  for (auto _ : state) {
+    Stroke(e.tile, stroke % 2 == 0 ? Qt::LeftButton : Qt::RightButton);
+    ++stroke;
+  }
+  state.counters["s_per_move"] = benchmark::Counter(
+      kStrokeMoves, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ReportPaints(state, "tile_paints", tilePaints);
+  ReportSteps(state, e.doc, before);
+}
+WINDOW_BENCHMARK(BM_Stroke);
+
+// The undo and redo of such a stroke, one step over all 64 pixels of the
+// selected tile; they redraw the editor's tile, its table and the (hidden)
+// main window's views.
 void BM_UndoRedoStroke(benchmark::State& state) {
   const bool undo = state.range(0) == 0;
   state.SetLabel(undo ? "undo" : "redo");
-  ScreenDocument doc;
-  FillDocument(doc);
-  frmMain window(doc);
-  frmPatEdit editor(doc);
-  ShowAndSettle(&editor);
-  auto* tile = Find<CanvasWidget>(&editor, QStringLiteral("picTileEditor"));
-  PaintCounter tilePaints(tile);
-  emit tile->MouseDown(kLeftButton, 0, 3.5, 3.5);
-  for (int p = 1; p < 64; ++p) {
-    const int y = p / 8;
-    const int x = (y % 2 == 0) ? p % 8 : 7 - p % 8;  // back and forth, row by row
-    emit tile->MouseMove(kLeftButton, 0, 8 * x + 3.5, 8 * y + 3.5);
-  }
-  emit tile->MouseUp(kLeftButton, 0, 3.5, 60.5);
-  if (doc.history().count() != 1) qFatal("the stroke is not one step");
-  doc.Undo();
+  PatternEditor e;
+  PaintCounter tilePaints(e.tile);
+  Stroke(e.tile, Qt::RightButton);
+  if (e.doc.history().count() != 1) qFatal("the stroke is not one step");
+  e.doc.Undo();
   Settle();
   tilePaints.paints = 0;
-  UndoRedo(state, doc, undo);
+  UndoRedo(state, e.doc, undo);
   state.counters["tile_paints"] = benchmark::Counter(tilePaints.paints / 2.0, benchmark::Counter::kAvgIterations);
-  editor.close();
 }
-BENCHMARK(BM_UndoRedoStroke)->Arg(0)->Arg(1)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_UndoRedoStroke)->Arg(0)->Arg(1);
 
 // A placed tile in a map of N x N screens, each screen varied, through the
 // document alone: its step and its signal, to a listener that looks at which
@@ -247,26 +438,38 @@ void BM_PlaceTileInMap(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceTileInMap)->Arg(1)->Arg(16)->ComputeStatistics("min", Fastest);
 
-// The memory of the history: 100,000 placed tiles, each a real change, in a
-// document with no window. mallinfo2 counts what the heap holds before and
-// after.
-void BM_HistoryOfPlacedTiles(benchmark::State& state) {
+// The memory of the history: 100,000 steps of one kind, each a real change,
+// in a document with no window (its tables all zeros, or varied). mallinfo2
+// counts what the heap holds before and after.
+template <typename Edit>
+void HistoryOf(benchmark::State& state, bool varied, Edit edit) {
   constexpr int kSteps = 100000;
   for (auto _ : state) {
     ScreenDocument doc;
+    if (varied) FillDocument(doc);
     const struct mallinfo2 before = mallinfo2();
-    for (int i = 0; i < kSteps; ++i) {
-      doc.PlaceTile(i % 32, (i / 32) % 30, static_cast<std::uint8_t>(1 + (i / 960) % 2));
-    }
+    for (int i = 0; i < kSteps; ++i) edit(doc, i);
     const struct mallinfo2 after = mallinfo2();
-    if (doc.history().count() != kSteps) qFatal("not every placement was a step");
+    if (doc.history().count() != kSteps) qFatal("not every edit was a step");
     const double bytes = static_cast<double>((after.uordblks + after.hblkhd) -
                                              (before.uordblks + before.hblkhd));
     state.counters["bytes_per_step"] = bytes / kSteps;
     state.counters["MiB"] = bytes / (1024.0 * 1024.0);
   }
 }
+
+void BM_HistoryOfPlacedTiles(benchmark::State& state) {
+  HistoryOf(state, false, [](ScreenDocument& doc, int i) {
+    doc.PlaceTile(i % 32, (i / 32) % 30, static_cast<std::uint8_t>(1 + (i / 960) % 2));
+  });
+}
 BENCHMARK(BM_HistoryOfPlacedTiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Shifts are stored as their direction, not as the table they replace.
+void BM_HistoryOfShifts(benchmark::State& state) {
+  HistoryOf(state, true, [](ScreenDocument& doc, int) { doc.ShiftScreen(ScreenDocument::Direction::Left); });
+}
+BENCHMARK(BM_HistoryOfShifts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A press and release on the tile canvas of the pattern table editor: one
 // pixel set, as a step, its 8 x 8 block and the tile's square of the table
@@ -287,27 +490,42 @@ void BM_PatEditDrawPixel(benchmark::State& state) {
   }
   editor.close();
 }
-BENCHMARK(BM_PatEditDrawPixel)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_PatEditDrawPixel);
 
 // A click on a quadrant swatch of the attribute editor: one attribute byte
-// set and the whole map repainted.
+// set and the whole map repainted. Before each pass over the four quadrants
+// the chosen palette set goes from 1 to 2 or back, outside the clock, so
+// every click gives its quadrant a set it does not have.
 void BM_AttEditSetQuadrant(benchmark::State& state) {
   ScreenDocument doc;
   FillDocument(doc);
   frmAttEdit editor(doc);
   ShowAndSettle(&editor);
   Swatch* quadrants[4];
+  QRadioButton* sets[2];
   for (int q = 0; q < 4; ++q) {
     quadrants[q] = Find<Swatch>(&editor, QStringLiteral("lblmapeditor(%1)").arg(q));
   }
+  for (int k = 0; k < 2; ++k) sets[k] = Find<QRadioButton>(&editor, QStringLiteral("optpalette(%1)").arg(k + 1));
+  // The first block's quadrants start on a set of neither pass.
+  doc.SetAttributeByte(0, 0x00);
+  doc.StartHistoryHere();
+  const int before = doc.history().count();
   int q = 0;
   for (auto _ : state) {
+    if (q % 4 == 0) {
+      state.PauseTiming();
+      sets[(q / 4) % 2]->setChecked(true);
+      Settle();
+      state.ResumeTiming();
+    }
     Click(quadrants[q % 4], QPointF(10, 10));
     ++q;
     Settle();
   }
+  ReportSteps(state, doc, before);
   editor.close();
 }
-BENCHMARK(BM_AttEditSetQuadrant)->ComputeStatistics("min", Fastest);
+WINDOW_BENCHMARK(BM_AttEditSetQuadrant);
 
 }  // namespace

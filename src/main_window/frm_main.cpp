@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -100,11 +102,20 @@ void SetTextColour(QWidget* widget, Colour colour) {
   widget->setPalette(pal);
 }
 
+// The window icon, in the one size the window system is given. A file added
+// to a QIcon is decoded at once, each size of it, and the 256-pixel picture
+// would be converted and sent to the window system at every start as well;
+// finding the file's reader loads every image format plugin (GIF, ICO, JPEG)
+// besides. Qt's own PNG reader, named, needs none of that.
+// A program that has not registered the icons (a test, a benchmark) gets
+// no icon, and no reader's complaint about a file that is not there.
 QIcon ProgramIcon() {
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icons/tilequill-48.png"));
-  icon.addFile(QStringLiteral(":/icons/tilequill-256.png"));
-  return icon;
+  QFile file(QStringLiteral(":/icons/tilequill-48.png"));
+  if (!file.open(QIODevice::ReadOnly)) return QIcon();
+  QImageReader reader(&file, "png");
+  reader.setAutoDetectImageFormat(false);
+  const QImage image = reader.read();
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace
