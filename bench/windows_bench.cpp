@@ -361,6 +361,9 @@ ScreenDocument& Filled(ScreenDocument& doc) {
 // as it is while an editor is open.
 struct PatternEditor {
   PatternEditor() : window(Filled(doc)), editor(doc) {
+    // Shown, then hidden as the program hides it while an editor is open.
+    ShowAndSettle(&window);
+    window.hide();
     ShowAndSettle(&editor);
     tile = Find<CanvasWidget>(&editor, QStringLiteral("picTileEditor"));
   }

@@ -417,7 +417,9 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   if (change.selectedTile) ShowSelectedTile();
   if (change.currentScreen || change.mapSize || change.project) UpdateTitle();
   if (change.currentScreen || change.mapSize) Select({});
-  if (editorOpen) {
+  // Hidden: behind an editor, or hidden by whoever showed it. A window never
+  // shown yet still draws, so that it shows the tables at once.
+  if (editorOpen || (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
     stale = true;
     return;
   }
@@ -582,6 +584,15 @@ void frmMain::menuHelpAbout_Click() {
 
 void frmMain::menuFileExit_Click() {
   if (MayClose()) EndProgram();
+}
+
+// Hidden, the window drew nothing: it draws once, now, what changed meanwhile.
+void frmMain::showEvent(QShowEvent* event) {
+  if (stale && !editorOpen) {
+    stale = false;
+    RedrawAll();
+  }
+  QMainWindow::showEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
