@@ -23,18 +23,20 @@
 #include "program.h"
 #include "render/map_render.h"
 #include "render/render.h"
+#include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
 
 namespace {
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
-    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
+    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [CLEAN-UP] -o OUT.png\n"
     "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
+    "CLEAN-UP is any of --remove-duplicates, --remove-unused and --pack (COMMAND --help tells more).\n"
     "\n"
     "Commands (none needs a display):\n"
     "  render     draw the screen, the pattern table or the attribute map as a PNG\n"
@@ -63,13 +65,24 @@ constexpr const char* kTablesHelp =
     "  --master FILE  master palette: 64 RGB triples, a 192- or 1,536-byte file\n"
     "                 (default: the built-in master palette)\n";
 
+constexpr const char* kCleanupHelp =
+    "Clean-up (CLEAN-UP) of the pattern table for this run only, before the command draws or writes;\n"
+    "every cell follows, so the screens look as before. With a project it works across the whole map.\n"
+    "Several are done in this order:\n"
+    "  --remove-duplicates  tiles that look like a lower-numbered tile are merged into it and blanked\n"
+    "  --remove-unused      tiles no cell uses are blanked; tile 0 never is\n"
+    "  --pack               the used tiles renumbered 0, 1, 2... in the order the cells first use them,\n"
+    "                       then the other tiles with pixels, then the blank ones\n";
+
 constexpr const char* kRenderHelp =
-    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] -o OUT.png\n"
+    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [CLEAN-UP] -o OUT.png\n"
     "\n"
     "Draws one of the editor's views of the tables and writes it as a 24-bit RGB PNG,\n"
     "pixel for pixel as the editor shows it.\n"
     "\n"
     "%TABLES%"
+    "\n"
+    "%CLEANUP%"
     "\n"
     "Options:\n"
     "  --screen N     the screen of the project's map to draw, counted from 0 row by row (default 0)\n"
@@ -102,12 +115,14 @@ constexpr const char* kImportHelp =
     "  --help         show this help\n";
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
     "%TABLES%"
     "                 (--master is read and checked, but no table holds it)\n"
+    "\n"
+    "%CLEANUP%"
     "\n"
     "Options:\n"
     "  --screen N     the screen of the project's map whose tables to write, counted from 0\n"
@@ -157,8 +172,9 @@ std::string FormatHelp() {
 }
 
 std::string Help(const char* text) {
-  return Replaced(Replaced(Replaced(text, "%FORMATS%", FormatChoices()), "%FORMAT_HELP%", FormatHelp()),
-                  "%TABLES%", kTablesHelp);
+  return Replaced(Replaced(Replaced(Replaced(text, "%FORMATS%", FormatChoices()), "%FORMAT_HELP%", FormatHelp()),
+                           "%TABLES%", kTablesHelp),
+                  "%CLEANUP%", kCleanupHelp);
 }
 
 struct UsageError {
@@ -400,9 +416,11 @@ struct MapSource {
 };
 
 // Reads the project, if one is given, and checks --screen against its map.
-// Returns the status that ends the command, or 0.
+// everyScreen reads every screen's tables even for a command of one screen,
+// as a clean-up of the shared pattern table needs. Returns the status that
+// ends the command, or 0.
 int ReadMapSource(const Parsed& p, const TableRequest& r, bool wholeMap, const char* wholeMapOption,
-                  MapSource& m, std::ostream& err) {
+                  bool everyScreen, MapSource& m, std::ostream& err) {
   m.project = ProjectArgument(p);
   if (wholeMap && p.has("--screen")) {
     throw UsageError{std::string("give --screen or ") + wholeMapOption + ", not both"};
@@ -440,9 +458,9 @@ int ReadMapSource(const Parsed& p, const TableRequest& r, bool wholeMap, const c
     if (!s.attributes.file.empty()) m.files.push_back(s.attributes.file);
   }
   // The options' tables stand in for the project's, and a command of one
-  // screen needs no other: those files are not read.
+  // screen needs no other (unless it cleans up the tiles): those files are not read.
   const auto none = [](std::size_t size) { return ProjectTable{"", 0, std::vector<std::uint8_t>(size, 0)}; };
-  if (!wholeMap) {
+  if (!wholeMap && !everyScreen) {
     for (std::size_t i = 0; i < m.file.screens.size(); ++i) {
       if (static_cast<int>(i) != screen) m.file.screens[i] = {none(kNameTableBytes), none(kAttributeTableBytes)};
     }
@@ -494,15 +512,34 @@ int LoadMap(const MapSource& m, const TableRequest& r, Scene& scene, std::ostrea
   return 0;
 }
 
+const std::vector<OptionKind> kCleanupOptions = {{"--remove-duplicates", false}, {"--remove-unused", false}, {"--pack", false}};
+
+std::vector<OptionKind> WithCleanupOptions(std::vector<OptionKind> own) {
+  own.insert(own.end(), kCleanupOptions.begin(), kCleanupOptions.end());
+  return own;
+}
+
+bool WantsCleanup(const Parsed& p) {
+  return std::any_of(kCleanupOptions.begin(), kCleanupOptions.end(), [&](const OptionKind& k) { return p.has(k.name); });
+}
+
+// The clean-ups asked for, always in the same order whatever the order given:
+// merging duplicates first leaves more unused tiles to clear and to pack away.
+void CleanUp(const Parsed& p, Scene& scene) {
+  if (p.has("--remove-duplicates")) RemoveDuplicateTiles(scene);
+  if (p.has("--remove-unused")) RemoveUnusedTiles(scene);
+  if (p.has("--pack")) PackTiles(scene);
+}
+
 int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
-                                WithTableOptions({{"--screen", true},
+                                WithTableOptions(WithCleanupOptions({{"--screen", true},
                                                   {"--map", false},
                                                   {"--view", true},
                                                   {"--set", true},
                                                   {"--grey", false},
                                                   {"--scale", true},
-                                                  {"-o", true}}));
+                                                  {"-o", true}})));
   if (p.help) {
     out << Help(kRenderHelp);
     return 0;
@@ -517,7 +554,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (wholeMap && view != kScreen) throw UsageError{"--map draws the screens: it goes with --view screen"};
   const std::string output = Required(p, "-o", "-o OUT.png");
   MapSource source;
-  if (int status = ReadMapSource(p, request, wholeMap, "--map", source, err); status != 0) return status;
+  if (int status = ReadMapSource(p, request, wholeMap, "--map", WantsCleanup(p), source, err); status != 0) return status;
   // Far beyond any screen, and still a picture a PNG encoder and its reader can hold.
   constexpr int kMaxSide = 16384;
   const int width = (wholeMap ? source.width * 256 : 256) * scale;
@@ -531,6 +568,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   Scene scene;
   if (int status = LoadMap(source, request, scene, err); status != 0) return status;
+  CleanUp(p, scene);
   const SceneScreen& screen = scene.screens[static_cast<std::size_t>(source.screen)];
   const ColourLook look{&scene.master, p.has("--grey")};
   Canvas canvas(view == kPatterns ? 128 : (wholeMap ? 256 * scene.width : 256),
@@ -562,13 +600,13 @@ bool IsIdentifier(const std::string& id) {
 
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
-                                WithTableOptions({{"--screen", true},
+                                WithTableOptions(WithCleanupOptions({{"--screen", true},
                                                   {"--table", true},
                                                   {"--format", true},
                                                   {"--rle", false},
                                                   {"--name", true},
                                                   {"--segment", true, true},
-                                                  {"-o", true}}));
+                                                  {"-o", true}})));
   if (p.help) {
     out << Help(kExportHelp);
     return 0;
@@ -598,11 +636,12 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string output = Required(p, "-o", "-o OUT");
   MapSource tables;
-  if (int status = ReadMapSource(p, request, table == kMap, "--table map", tables, err); status != 0) return status;
+  if (int status = ReadMapSource(p, request, table == kMap, "--table map", WantsCleanup(p), tables, err); status != 0) return status;
   if (int status = RefuseOverwritingInputs(err, {output}, Inputs(tables, request)); status != 0) return status;
 
   Scene scene;
   if (int status = LoadMap(tables, request, scene, err); status != 0) return status;
+  CleanUp(p, scene);
   const SceneScreen& screen = scene.screens[static_cast<std::size_t>(tables.screen)];
   std::vector<std::uint8_t> bytes;
   const auto append = [&bytes](const auto& array) { bytes.insert(bytes.end(), array.begin(), array.end()); };

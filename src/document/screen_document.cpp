@@ -796,6 +796,29 @@ void ScreenDocument::CopyTile(int fromTile, int toTile) {
   }, TileChange(toTile));
 }
 
+void ScreenDocument::PasteTilePatterns(int firstTile, int columns,
+                                       const std::vector<TilePattern>& patterns) {
+  if (static_cast<unsigned>(firstTile) > 255 || columns <= 0 || patterns.empty()) return;
+  static const QString kStepName = tr("Paste Tiles");
+  const int left = firstTile % 16;
+  const int top = firstTile / 16;
+  DocumentChange what;
+  what.tables = TableBit(TableKind::PatternTable);
+  what.firstTile = 256;
+  what.lastTile = -1;
+  auto chr = scene_.patterns.chrBytes();
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    const int c = left + static_cast<int>(i) % columns;
+    const int r = top + static_cast<int>(i) / columns;
+    if (c > 15 || r > 15) continue;
+    const int tile = 16 * r + c;
+    std::copy(patterns[i].begin(), patterns[i].end(), chr.begin() + 16 * tile);
+    what.firstTile = std::min(what.firstTile, tile);
+    what.lastTile = std::max(what.lastTile, tile);
+  }
+  Edit(kStepName, {{TableKind::PatternTable, 0}}, [&] { scene_.patterns.setChrBytes(chr); }, what);
+}
+
 void ScreenDocument::SetAttributeByte(int block, std::uint8_t value) {
   if (static_cast<unsigned>(block) >= kAttributeTableBytes) return;
   static const QString kStepName = tr("Set Attribute");

@@ -118,6 +118,10 @@ class ScreenDocument : public QObject {
   void TransformTile(int tile, void (clsPatTable::*transform)(std::int16_t, std::int16_t),
                      const QString& stepName);
   void CopyTile(int fromTile, int toTile);
+  // Lays patterns, rows of `columns` tiles, with the first at firstTile and
+  // each row one table row further down, clipped at the table's right and
+  // bottom edges. One step ("Paste Tiles").
+  void PasteTilePatterns(int firstTile, int columns, const std::vector<TilePattern>& patterns);
   void SetAttributeByte(int block, std::uint8_t value);
   void SetPaletteEntry(int index, std::uint8_t value);
 

@@ -1,11 +1,19 @@
 #include "editors/frm_pat_edit.h"
 
+#include <QAction>
+#include <QByteArray>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "document/screen_document.h"
 #include "display/undo_actions.h"
@@ -40,6 +48,10 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const QPixmap&
   return button;
 }
 
+// Tiles on the clipboard for this program's own paste: the width and height
+// in tiles, one byte each, then each tile's 16 CHR bytes, row by row.
+const QString kTilesMimeType = QStringLiteral("application/x-tilequill-tiles");
+
 QString TileCaption(int tile) {
   return QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper();
 }
@@ -52,6 +64,16 @@ frmPatEdit::frmPatEdit(ScreenDocument& document)
       picTemp(128, 128, SystemWindowColour()) {
   BuildControls();
   AddUndoRedoItems(*this, doc);
+  copyItem = new QAction(QStringLiteral("Copy"), this);
+  copyItem->setObjectName(QStringLiteral("menuEditCopy"));
+  copyItem->setShortcuts(QKeySequence::Copy);
+  connect(copyItem, &QAction::triggered, this, [this] { CopyTiles(); });
+  addAction(copyItem);
+  pasteItem = new QAction(QStringLiteral("Paste"), this);
+  pasteItem->setObjectName(QStringLiteral("menuEditPaste"));
+  pasteItem->setShortcuts(QKeySequence::Paste);
+  connect(pasteItem, &QAction::triggered, this, [this] { PasteTiles(); });
+  addAction(pasteItem);
   connect(&doc, &ScreenDocument::Changed, this, &frmPatEdit::OnDocumentChanged);
 }
 
@@ -94,7 +116,10 @@ void frmPatEdit::BuildControls() {
                               false});
   }
   connect(picPatternTable, &CanvasWidget::MouseDown, this, &frmPatEdit::picPatternTable_MouseDown);
+  connect(picPatternTable, &CanvasWidget::MouseMove, this, &frmPatEdit::picPatternTable_MouseMove);
   connect(picPatternTable, &CanvasWidget::MouseUp, this, &frmPatEdit::picPatternTable_MouseUp);
+  // A paste goes where the pointer is, so it is followed without a button held too.
+  picPatternTable->setMouseTracking(true);
 
   lblPicLabels = new QLabel(QStringLiteral("#00"), this);
   lblPicLabels->setObjectName(QStringLiteral("lblPicLabels"));
@@ -274,14 +299,46 @@ void frmPatEdit::picpalcolor_MouseDown(int index, int button) {
   lblselectedcolor[button]->setBackColor(PixelColour(index));
 }
 
-void frmPatEdit::picPatternTable_MouseDown(int, int, double x, double y) {
+void frmPatEdit::picPatternTable_MouseDown(int button, int shift, double x, double y) {
+  const int c = CellUnderPointer(x, kTableSize, 16);
+  const int r = CellUnderPointer(y, kTableSize, 16);
+  if (c >= 0 && r >= 0) pointerTile = 16 * r + c;
+  // Another button pressed during a selecting drag leaves the drag alone.
+  if (selectingTiles) return;
+  if ((shift & 1) && button == kLeftButton) {
+    if (c < 0 || r < 0) return;
+    selectingTiles = true;
+    selectAnchor = QPoint(c, r);
+    SetTileSelection(QRect(c, r, 1, 1));
+    return;
+  }
+  SetTileSelection(QRect());
   // A drag is one gesture: the history waits for its release.
   doc.BeginGesture(tr("Copy Tile"));
-  dragTileX = static_cast<std::int16_t>(CellUnderPointer(x, kTableSize, 16));
-  dragTileY = static_cast<std::int16_t>(CellUnderPointer(y, kTableSize, 16));
+  dragTileX = static_cast<std::int16_t>(c);
+  dragTileY = static_cast<std::int16_t>(r);
 }
 
-void frmPatEdit::picPatternTable_MouseUp(int, int, double x, double y) {
+void frmPatEdit::picPatternTable_MouseMove(int buttons, int, double x, double y) {
+  const int c = CellUnderPointer(x, kTableSize, 16);
+  const int r = CellUnderPointer(y, kTableSize, 16);
+  if (c >= 0 && r >= 0) pointerTile = 16 * r + c;
+  if (!selectingTiles || !(buttons & kLeftButton)) return;
+  // Off the canvas the rectangle stops at the table's edge.
+  const int cx = std::clamp(static_cast<int>(std::floor(x)) / 16, 0, 15);
+  const int cy = std::clamp(static_cast<int>(std::floor(y)) / 16, 0, 15);
+  SetTileSelection(QRect(QPoint(std::min(cx, selectAnchor.x()), std::min(cy, selectAnchor.y())),
+                         QPoint(std::max(cx, selectAnchor.x()), std::max(cy, selectAnchor.y()))));
+}
+
+void frmPatEdit::picPatternTable_MouseUp(int button, int shift, double x, double y) {
+  if (selectingTiles) {
+    if (button == kLeftButton) {
+      picPatternTable_MouseMove(kLeftButton, shift, x, y);
+      selectingTiles = false;
+    }
+    return;
+  }
   const int c = CellUnderPointer(x, kTableSize, 16);
   const int r = CellUnderPointer(y, kTableSize, 16);
   // A release off the canvas names no tile: nothing to copy onto or select.
@@ -297,6 +354,61 @@ void frmPatEdit::picPatternTable_MouseUp(int, int, double x, double y) {
   selTile = static_cast<std::int16_t>(r * 16 + c);
   TileView(c, r);
   ShowSelectedTileNumber();
+}
+
+void frmPatEdit::SetTileSelection(const QRect& tiles) {
+  tileSelection = tiles;
+  picPatternTable->setSelection(tiles.isEmpty() ? QRect()
+                                                : QRect(16 * tiles.x(), 16 * tiles.y(), 16 * tiles.width(),
+                                                        16 * tiles.height()));
+}
+
+// The selected rectangle, or the selected tile when there is none. Other
+// programs get a picture of the tiles at their natural size in the colours
+// they are drawn in; this program gets their CHR bytes as well.
+void frmPatEdit::CopyTiles() {
+  const QRect tiles = tileSelection.isEmpty() ? QRect(selTile & 15, (selTile & 240) / 16, 1, 1) : tileSelection;
+  const auto chr = doc.patterns().chrBytes();
+  QByteArray bytes;
+  bytes.append(static_cast<char>(tiles.width()));
+  bytes.append(static_cast<char>(tiles.height()));
+  QImage picture(8 * tiles.width(), 8 * tiles.height(), QImage::Format_RGB32);
+  const Canvas& table = picPatternTable->canvas();
+  for (int j = 0; j < tiles.height(); ++j) {
+    for (int i = 0; i < tiles.width(); ++i) {
+      const int c = tiles.x() + i;
+      const int r = tiles.y() + j;
+      bytes.append(reinterpret_cast<const char*>(chr.data()) + 16 * (16 * r + c), 16);
+      for (int py = 0; py < 8; ++py) {
+        for (int px = 0; px < 8; ++px) {
+          const Colour colour = table.GetPixel(16 * c + 2 * px, 16 * r + 2 * py);
+          picture.setPixel(8 * i + px, 8 * j + py, qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+        }
+      }
+    }
+  }
+  auto* data = new QMimeData;
+  data->setImageData(picture);
+  data->setData(kTilesMimeType, bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// The copied tiles with their top left at the tile under the pointer (the
+// selected tile when the pointer has never been over the table).
+void frmPatEdit::PasteTiles() {
+  if (doc.inGesture()) return;
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasFormat(kTilesMimeType)) return;
+  const QByteArray bytes = data->data(kTilesMimeType);
+  if (bytes.size() < 2) return;
+  const int w = static_cast<unsigned char>(bytes[0]);
+  const int h = static_cast<unsigned char>(bytes[1]);
+  if (w < 1 || w > 16 || h < 1 || h > 16 || bytes.size() != 2 + 16 * w * h) return;
+  std::vector<TilePattern> patterns(static_cast<std::size_t>(w * h));
+  for (std::size_t t = 0; t < patterns.size(); ++t) {
+    std::copy_n(bytes.constData() + 2 + 16 * t, 16, reinterpret_cast<char*>(patterns[t].data()));
+  }
+  doc.PasteTilePatterns(pointerTile >= 0 ? pointerTile : selTile & 255, w, patterns);
 }
 
 void frmPatEdit::DrawPixel(int button, int px, int py) {

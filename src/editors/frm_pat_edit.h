@@ -4,6 +4,8 @@
 // palette set, the tile transforms and a tile grid. Every change goes into
 // the shared pattern table at once.
 
+#include <QPoint>
+#include <QRect>
 #include <array>
 #include <cstdint>
 
@@ -19,6 +21,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QAction;
 class QScrollBar;
 
 class frmPatEdit : public EditorWindow {
@@ -38,6 +41,7 @@ class frmPatEdit : public EditorWindow {
 
   void picpalcolor_MouseDown(int index, int button);
   void picPatternTable_MouseDown(int button, int shift, double x, double y);
+  void picPatternTable_MouseMove(int buttons, int shift, double x, double y);
   void picPatternTable_MouseUp(int button, int shift, double x, double y);
   void picTileEditor_MouseUp(int button, int shift, double x, double y);
   void picTileEditor_MouseMove(int buttons, int shift, double x, double y);
@@ -63,6 +67,12 @@ class frmPatEdit : public EditorWindow {
   void ShowSelectedColours();
   void ShowSelectedTileNumber();  // and frames the tile on the table
 
+  // A rectangle of tiles (in tiles, not pixels) selected with Shift + drag;
+  // empty: none.
+  void SetTileSelection(const QRect& tiles);
+  void CopyTiles();
+  void PasteTiles();
+
   ScreenDocument& doc;
   std::int16_t palOffset = 0;
   Colour palColor0 = 0;
@@ -78,6 +88,10 @@ class frmPatEdit : public EditorWindow {
   std::int16_t lastPixelY = 0;
   std::int16_t dragTileX = 0;
   std::int16_t dragTileY = 0;
+  QRect tileSelection;
+  bool selectingTiles = false;  // a Shift + left drag is going on
+  QPoint selectAnchor;          // the tile that drag started on
+  int pointerTile = -1;         // the tile the pointer was last over; -1: never over the table
 
   CanvasWidget* picPatternTable = nullptr;
   CanvasWidget* picTileEditor = nullptr;
@@ -97,4 +111,6 @@ class frmPatEdit : public EditorWindow {
   QGroupBox* fraGrid = nullptr;
   QCheckBox* chkShowGrid = nullptr;
   QScrollBar* hscrGridColor = nullptr;
+  QAction* copyItem = nullptr;
+  QAction* pasteItem = nullptr;
 };

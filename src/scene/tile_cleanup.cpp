@@ -6,7 +6,7 @@
 
 namespace {
 
-using Tile = std::array<std::uint8_t, 16>;  // a tile's CHR bytes
+using Tile = TilePattern;
 
 std::array<Tile, 256> TilesOf(const clsPatTable& patterns) {
   const auto chr = patterns.chrBytes();

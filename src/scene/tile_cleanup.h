@@ -4,7 +4,13 @@
 // tiles to the front. Every cell of every screen follows, so the screens look
 // exactly as before.
 
+#include <array>
+#include <cstdint>
+
 #include "scene/scene.h"
+
+// One tile's CHR bytes: 8 bytes of plane 0, then 8 of plane 1.
+using TilePattern = std::array<std::uint8_t, 16>;
 
 struct CleanupResult {
   int removed = 0;  // tiles merged away or cleared

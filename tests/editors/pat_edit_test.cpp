@@ -1,11 +1,16 @@
 // The pattern table editor: opening state, drawing, selecting and copying
 // tiles, palette sets, the tile transforms and the grid.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -489,6 +494,150 @@ TEST_F(PatEditTest, CtrlPressFillsTheTouchingPixelsOfOneValue) {
   EXPECT_EQ(PatTable().getPixelValue(0, 0, 4, 3), 2) << "the wall stays";
   EXPECT_EQ(PatTable().getPixelValue(0, 0, 6, 3), 0) << "beyond the wall is untouched";
   EXPECT_TRUE(TileCanvasShows(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Selecting tiles with Shift + drag, copying and pasting their patterns.
+class PatEditTilesTest : public PatEditTest {
+ protected:
+  void SetUp() override {
+    PatEditTest::SetUp();
+    for (int r = 0; r < 16; ++r)
+      for (int c = 0; c < 16; ++c) PaintPattern(c, r);
+    // Tiles no other one looks like, so a paste shows where each one went.
+    EditPatterns([](clsPatTable& t) {
+      for (int tile = 0; tile < 256; ++tile) t.setPixelValue(tile & 15, tile / 16, 0, 0, tile % 4);
+      for (int tile = 0; tile < 256; ++tile) t.setPixelValue(tile & 15, tile / 16, 1, 0, (tile / 4) % 4);
+      for (int tile = 0; tile < 256; ++tile) t.setPixelValue(tile & 15, tile / 16, 2, 0, (tile / 16) % 4);
+      for (int tile = 0; tile < 256; ++tile) t.setPixelValue(tile & 15, tile / 16, 3, 0, (tile / 64) % 4);
+    });
+    TestDocument().StartHistoryHere();
+  }
+
+  void Mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers) {
+    QMouseEvent event(type, pos, table->mapToGlobal(pos), button, buttons, modifiers);
+    QApplication::sendEvent(table, &event);
+  }
+  // A Shift + left drag from one point of the table to another.
+  void ShiftDrag(QPointF from, QPointF to) {
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+  }
+  // The pointer over the table with no button held.
+  void Hover(int c, int r) { Mouse(QEvent::MouseMove, TileCentre(c, r), Qt::NoButton, Qt::NoButton, {}); }
+  void Copy() { QTest::keySequence(editor.get(), QKeySequence::Copy); }
+  void Paste() { QTest::keySequence(editor.get(), QKeySequence::Paste); }
+
+  static TilePattern PatternOf(const std::array<std::uint8_t, kPatternTableBytes>& chr, int c, int r) {
+    TilePattern tile{};
+    std::copy_n(chr.begin() + 16 * (16 * r + c), 16, tile.begin());
+    return tile;
+  }
+};
+
+TEST_F(PatEditTilesTest, ShiftDragSelectsTilesUpToTheEdgeAndAPlainPressClearsThem) {
+  Open();
+  ShiftDrag(TileCentre(4, 3), TileCentre(2, 5));  // any corner to any other
+  EXPECT_EQ(table->selection(), QRect(32, 48, 48, 48));
+  EXPECT_EQ(ShownOverCanvas(table).count({32, 48}), 1u) << "the dashed frame shows over the view";
+
+  ShiftDrag(TileCentre(14, 1), {400, -30});  // off the canvas: up to the table's edge
+  EXPECT_EQ(table->selection(), QRect(224, 0, 32, 32));
+  EXPECT_EQ(label->text(), "#00") << "selecting tiles leaves the selected tile";
+  EXPECT_TRUE(TableCanvasShowsTable(0));
+
+  SelectTile(9, 9);
+  EXPECT_TRUE(table->selection().isEmpty());
+  EXPECT_EQ(label->text(), "#99");
+  EXPECT_EQ(TestDocument().history().count(), 0);
+}
+
+TEST_F(PatEditTilesTest, PasteLaysTheRowsAtThePointerClippedAtTheTablesEdge) {
+  Open();
+  const auto before = PatTable().chrBytes();
+  ShiftDrag(TileCentre(2, 3), TileCentre(4, 4));  // 3 x 2 tiles
+  Copy();
+  Hover(14, 15);
+  Paste();
+
+  const auto after = PatTable().chrBytes();
+  for (int r = 0; r < 16; ++r)
+    for (int c = 0; c < 16; ++c) {
+      TilePattern expected = PatternOf(before, c, r);
+      if (r == 15 && c >= 14) expected = PatternOf(before, 2 + c - 14, 3);
+      EXPECT_EQ(PatternOf(after, c, r), expected) << c << "," << r;
+    }
+  // Nothing wraps onto the next row or column: only those two tiles changed.
+  EXPECT_EQ(TestDocument().history().count(), 1);
+  EXPECT_EQ(TestDocument().history().undoText(), "Paste Tiles");
+  EXPECT_TRUE(TableCanvasShowsTable(0));
+
+  // The copy stays on the clipboard for another paste; undo takes each back whole.
+  Hover(0, 0);
+  Paste();
+  EXPECT_EQ(PatternOf(PatTable().chrBytes(), 2, 1), PatternOf(before, 4, 4));
+  TestDocument().Undo();
+  TestDocument().Undo();
+  EXPECT_EQ(PatTable().chrBytes(), before);
+  EXPECT_TRUE(TableCanvasShowsTable(0));
+}
+
+TEST_F(PatEditTilesTest, WithNothingSelectedCopyTakesTheSelectedTile) {
+  Open();
+  SelectTile(5, 6);
+  const TilePattern tile = PatternOf(PatTable().chrBytes(), 5, 6);
+  Copy();
+  Hover(11, 2);
+  Paste();
+  EXPECT_EQ(PatternOf(PatTable().chrBytes(), 11, 2), tile);
+  EXPECT_EQ(TestDocument().history().count(), 1);
+}
+
+// The system clipboard holds a picture of the tiles at their natural size,
+// in the palette set they are drawn in.
+TEST_F(PatEditTilesTest, TheClipboardGetsAPictureOfTheTilesAsDrawn) {
+  Open();
+  QTest::mouseClick(Button("cmdnext"), Qt::LeftButton);
+  ShiftDrag(TileCentre(7, 8), TileCentre(8, 8));
+  Copy();
+
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_TRUE(data->hasImage());
+  const QImage picture = qvariant_cast<QImage>(data->imageData());
+  ASSERT_EQ(picture.size(), QSize(16, 8));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int value = PatTable().getPixelValue(7 + x / 8, 8, x % 8, y);
+      ASSERT_EQ(QColor(picture.pixel(x, y)), ToQColor(EntryColour(4 + value))) << x << "," << y;
+    }
+}
+
+// Without the pointer ever over the table the paste goes at the selected
+// tile; a clipboard of anything but tiles pastes nothing.
+TEST_F(PatEditTilesTest, PasteWithoutAPointerGoesAtTheSelectedTileAndOtherClipboardsPasteNothing) {
+  Open();
+  ShiftDrag(TileCentre(3, 3), TileCentre(3, 3));
+  Copy();
+  const TilePattern tile = PatternOf(PatTable().chrBytes(), 3, 3);
+  editor->close();
+  Open();  // a fresh editor: the selected tile is 0 and the pointer has been nowhere
+  Paste();
+  EXPECT_EQ(PatternOf(PatTable().chrBytes(), 0, 0), tile);
+  EXPECT_EQ(TestDocument().history().count(), 1);
+
+  const auto before = PatTable().chrBytes();
+  QGuiApplication::clipboard()->setText(QStringLiteral("00 01\n02 03"));
+  Paste();
+  QGuiApplication::clipboard()->setImage(QImage(8, 8, QImage::Format_RGB32));
+  Paste();
+  EXPECT_EQ(PatTable().chrBytes(), before);
+  EXPECT_EQ(TestDocument().history().count(), 1);
 }
 
 }  // namespace
