@@ -322,13 +322,13 @@ exit_program() { # [discard]
 
 # The main window's title is $1, or with "or-more" starts with it.
 expect_title() { # title [or-more]
-  local want=$1 more=${2:-}
+  local title=$1 more=${2:-}
   titled() {
     local name
     name=$(x xdotool getwindowname "$MAIN_WIN")
-    [[ $name == "$want" || (-n $more && $name == "$want"*) ]]
+    [[ $name == "$title" || (-n $more && $name == "$title"*) ]]
   }
-  poll titled || fail "the title is '$(x xdotool getwindowname "$MAIN_WIN")' instead of '$want'${more:+...}"
+  poll titled || fail "the title is '$(x xdotool getwindowname "$MAIN_WIN")' instead of '$title'${more:+...}"
 }
 
 # ------------------------------------------------------------- the map window
@@ -387,7 +387,7 @@ expect_map_view() { # what current-screen
   local -a keep_nt=("${NT[@]}") keep_att=("${ATT[@]}") pictures=()
   local s
   for ((s = 0; s < MAP_W * MAP_H; s++)); do
-    local screen_nt="NT$s[@]" screen_att="ATT$s[@]"
+    local screen_nt="NT${s}[@]" screen_att="ATT${s}[@]"
     NT=("${!screen_nt}")
     ATT=("${!screen_att}")
     expected_screen >"$WORK/map-screen$s.txt"
@@ -638,6 +638,7 @@ grep -q '"file": "title.nam"' "$FILES/e2e.tilequill" || fail "e2e.tilequill does
 titled_by_project() { [[ $(x xdotool getwindowname "$MAIN_WIN") == "$TITLE - e2e.tilequill"* ]]; }
 wait_until "the title to name e2e.tilequill" titled_by_project
 
+step "ending the program with File > Exit, discarding the unsaved changes"
 exit_program discard
 
 # ------------------------------------------- a map of two screens, a project
@@ -721,8 +722,8 @@ for kind in names:NT1 attributes:ATT1; do
   entry=$(project_screen_table "$project" 1 "${kind%%:*}")
   [[ $entry == "bytes "* ]] || fail "map.tilequill does not keep the second screen's ${kind%%:*} as bytes: $entry"
   hex=${entry#bytes }
-  want="${kind##*:}[@]"
-  printf -v want_hex '%02x' "${!want}"
+  model_table="${kind##*:}[@]"
+  printf -v want_hex "%02x" "${!model_table}"
   [[ $hex == "$want_hex" ]] || fail "map.tilequill keeps the second screen's ${kind%%:*} as $hex, expected $want_hex"
 done
 exit_program
