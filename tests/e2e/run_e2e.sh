@@ -204,14 +204,18 @@ choose_file_menu() {
   wait_until "the menus to close" no_popups
 }
 
+# Windows of the program besides the main one that are no dialogs (the map
+# window while it is open).
+OTHER_WINDOWS=()
+
 # Sets WINDOW to the dialog that appears next (any mapped window other than
-# the main window and pop-ups), with a title matching $1.
+# the main window, OTHER_WINDOWS and pop-ups), with a title matching $1.
 find_dialog() { # title-pattern
   local pattern=$1
   dialog_shown() {
     local id
     WINDOW=""
-    for id in $(windows_named "$pattern" "$MAIN_WIN"); do
+    for id in $(windows_named "$pattern" "$MAIN_WIN" "${OTHER_WINDOWS[@]}"); do
       x xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue
       WINDOW=$id
       return 0
@@ -281,6 +285,135 @@ expect_file_bytes() { # path value...
   for ((k = 0; k < ${#want[@]}; k++)); do
     ((got[k] == want[k])) || fail "$path: byte $k is ${got[k]}, expected ${want[k]}"
   done
+}
+
+# The program ends through File > Exit, so the leak check runs, with status 0
+# and no sanitizer report. "discard" answers the question about unsaved
+# changes with Discard; without it no question may come.
+exit_program() { # [discard]
+  focus_window "$MAIN_WIN"
+  click_at $((CLIENT_X + 16)) $((CLIENT_Y - MENU_H / 2))
+  wait_until "the File menu to open" popups_at_least 1
+  press_keys Up Return
+  if [[ ${1:-} == discard ]]; then
+    find_dialog "$TITLE_PATTERN"
+    local question=$WINDOW
+    focus_window "$question"
+    # Save All, Discard, Cancel: the second button lets the program end.
+    press_keys Tab space
+  fi
+  local exiting_pid=$APP_PID
+  APP_PID=""
+  ended_or_asked() {
+    ! kill -0 "$exiting_pid" 2>/dev/null || [[ -n $(windows_named "$TITLE_PATTERN" "$MAIN_WIN") ]]
+  }
+  wait_until "the program to end after Exit" ended_or_asked
+  if kill -0 "$exiting_pid" 2>/dev/null; then
+    APP_PID=$exiting_pid
+    fail "File > Exit asked about unsaved changes, but everything was saved"
+  fi
+  wait "$exiting_pid"
+  local status=$?
+  ((status == 0)) || fail "the program ended with status $status after Exit"
+  if grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' "$WORK/program.log"; then
+    fail "the sanitizers reported an error"
+  fi
+}
+
+# The main window's title is $1, or with "or-more" starts with it.
+expect_title() { # title [or-more]
+  local title=$1 more=${2:-}
+  titled() {
+    local name
+    name=$(x xdotool getwindowname "$MAIN_WIN")
+    [[ $name == "$title" || (-n $more && $name == "$title"*) ]]
+  }
+  poll titled || fail "the title is '$(x xdotool getwindowname "$MAIN_WIN")' instead of '$title'${more:+...}"
+}
+
+# ------------------------------------------------------------- the map window
+
+MAP_WIN=""
+MAP_WIN_X=0
+MAP_WIN_Y=0
+MAP_X=0 # where the map's pixel (0, 0) is on the screen, at 1x
+MAP_Y=0
+MAP_W=1 # the map's size in screens
+MAP_H=1
+
+open_map_window() {
+  focus_window "$MAIN_WIN"
+  press_keys ctrl+m
+  find_window '^Map$' "$MAIN_WIN"
+  MAP_WIN=$WINDOW
+  OTHER_WINDOWS=("$MAP_WIN")
+}
+
+close_map_window() {
+  "$WORK/send_close" "$MAP_WIN" 2>>"$WORK/program.log" || fail "the close request could not be sent"
+  wait_until "the map window to close" is_not_mapped "$MAP_WIN"
+  OTHER_WINDOWS=()
+  relocate_client_area
+}
+
+# Finds the map from the yellow frame around the current screen $1: the
+# frame's top left corner is the first yellow pixel of the window, on the
+# line above and left of the screen.
+locate_map_view() { # current-screen
+  window_geometry "$MAP_WIN"
+  MAP_WIN_X=$GEO_X
+  MAP_WIN_Y=$GEO_Y
+  local corner=""
+  frame_drawn() {
+    corner=$(grab_region "$MAP_WIN_X" "$MAP_WIN_Y" "$GEO_W" "$GEO_H" | awk '
+      {
+        for (x = 0; 6 * x < length($0); x++) {
+          if (substr($0, 6 * x + 1, 6) == "ffd600") { print x, NR - 1; exit }
+        }
+      }')
+    [[ -n $corner ]]
+  }
+  wait_until "the map window to draw the current screen's yellow frame" frame_drawn
+  local fx fy
+  read -r fx fy <<<"$corner"
+  MAP_X=$((MAP_WIN_X + fx - 257 * ($1 % MAP_W)))
+  MAP_Y=$((MAP_WIN_Y + fy - 241 * ($1 / MAP_W)))
+  ((MAP_X >= MAP_WIN_X && MAP_Y > MAP_WIN_Y)) ||
+    fail "the yellow frame at $corner in the map window is not around screen $(($1 + 1))"
+}
+
+# The model's screens: NT0/ATT0 and NT1/ATT1 (NT and ATT are left alone).
+expect_map_view() { # what current-screen
+  local -a keep_nt=("${NT[@]}") keep_att=("${ATT[@]}") pictures=()
+  local s
+  for ((s = 0; s < MAP_W * MAP_H; s++)); do
+    local screen_nt="NT${s}[@]" screen_att="ATT${s}[@]"
+    NT=("${!screen_nt}")
+    ATT=("${!screen_att}")
+    expected_screen >"$WORK/map-screen$s.txt"
+    pictures+=("$WORK/map-screen$s.txt")
+  done
+  NT=("${keep_nt[@]}")
+  ATT=("${keep_att[@]}")
+  expected_map "$MAP_W" "$MAP_H" "$2" "${pictures[@]}" >"$WORK/map.expected.txt"
+  expect_picture "the map window ($1)" "$MAP_X" "$MAP_Y" $((257 * MAP_W + 1)) $((241 * MAP_H + 1)) \
+    "$WORK/map.expected.txt"
+}
+
+map_click() { # screen column row button
+  click_at $((MAP_X + 1 + 257 * ($1 % MAP_W) + 8 * $2 + 4)) $((MAP_Y + 1 + 241 * ($1 / MAP_W) + 8 * $3 + 4)) "$4"
+}
+
+# The hexadecimal bytes of a table of screen $2 ("names" or "attributes")
+# kept inside project $1, as decimal values into TABLE; "file NAME" lines
+# name the table's file instead.
+project_screen_table() { # project screen kind
+  awk -v screen="$2" -v kind="\"$3\": {" '
+    /^  "screens": \[/ { inside = 1 }
+    inside && /^    \{$/ { n++ }
+    inside && n == screen + 1 && index($0, kind) { mine = 1; next }
+    mine && /"bytes": "/ { sub(/.*"bytes": "/, ""); sub(/".*/, ""); print "bytes " $0; exit }
+    mine && /"file": "/ { sub(/.*"file": "/, ""); sub(/".*/, ""); print "file " $0; exit }' "$1"
 }
 
 # ------------------------------------------------------------------- the test
@@ -505,24 +638,138 @@ grep -q '"file": "title.nam"' "$FILES/e2e.tilequill" || fail "e2e.tilequill does
 titled_by_project() { [[ $(x xdotool getwindowname "$MAIN_WIN") == "$TITLE - e2e.tilequill"* ]]; }
 wait_until "the title to name e2e.tilequill" titled_by_project
 
-step "ending the program with File > Exit"
-click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
-wait_until "the File menu to open" popups_at_least 1
-press_keys Up Return
-# The attribute table has unsaved changes: the program asks first.
-find_dialog "$TITLE_PATTERN"
-question=$WINDOW
-focus_window "$question"
-# Save All, Discard, Cancel: the second button lets the program end.
-press_keys Tab space
-exiting_pid=$APP_PID
-APP_PID=""
-process_ended() { ! kill -0 "$exiting_pid" 2>/dev/null; }
-wait_until "the program to end after Exit" process_ended
-wait "$exiting_pid"
-exit_status=$?
-((exit_status == 0)) || fail "the program ended with status $exit_status after Exit"
-if grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' "$WORK/program.log"; then
-  fail "the sanitizers reported an error"
-fi
+step "ending the program with File > Exit, discarding the unsaved changes"
+exit_program discard
+
+# ------------------------------------------- a map of two screens, a project
+
+step "starting the program again with a screen, the palette and the pattern table as arguments"
+mapfile -t CHR < <(read_bytes "$FILES/tiles.chr")
+mapfile -t PAL < <(read_bytes "$FILES/nes.pal")
+mapfile -t screen_bytes < <(read_bytes "$FILES/title.nam")
+NT=("${screen_bytes[@]:0:960}")
+ATT=("${screen_bytes[@]:960:64}")
+NT0=("${NT[@]}")
+ATT0=("${ATT[@]}")
+start_program "$BINARY" "$FILES" tiles.chr nes.pal title.nam
+find_window "$TITLE_PATTERN"
+MAIN_WIN=$WINDOW
+relocate_client_area
+expect_screen_view "the files given at start"
+
+step "opening the map window with Ctrl+M"
+open_map_window
+MAP_W=1
+locate_map_view 0
+expect_map_view "one screen" 0
+
+step "adding a column of screens with the map window's tool bar"
+# "Add Column" is the tool bar's first button, at its left end.
+click_at $((MAP_WIN_X + 24)) $(((MAP_WIN_Y + MAP_Y) / 2))
+MAP_W=2
+NT1=()
+ATT1=()
+for ((k = 0; k < 960; k++)); do NT1[k]=0; done
+for ((k = 0; k < 64; k++)); do ATT1[k]=0; done
+expect_map_view "after Add Column, a second screen of zero tables" 0
+expect_title "$TITLE - Screen 1 of 2" or-more
+
+step "picking two tiles from the first screen with right presses and placing them on the second with left presses"
+first=${NT0[0]}
+for ((k = 1; k < 32; k++)); do ((NT0[k] != first)) && break; done
+((k < 32)) || fail "the screen's first row holds one tile only"
+second=${NT0[k]}
+map_click 0 0 0 3
+map_click 1 5 3 1
+map_click 0 "$k" 0 3
+map_click 1 6 3 1
+map_click 1 6 4 1
+NT1[3 * 32 + 5]=$first
+NT1[3 * 32 + 6]=$second
+NT1[4 * 32 + 6]=$second
+expect_map_view "the tiles placed on the second screen, now the current one" 1
+expect_title "$TITLE - Screen 2 of 2" or-more
+close_map_window
+NT=("${NT1[@]}")
+ATT=("${ATT1[@]}")
+expect_screen_view "the second screen, current after the presses on it"
+
+step "saving the project with Ctrl+Shift+S as map.tilequill"
+focus_window "$MAIN_WIN"
+press_keys ctrl+shift+s
+find_dialog '.'
+project_dialog=$WINDOW
+focus_window "$project_dialog"
+press_keys ctrl+a
+type_text "$FILES/map.tilequill"
+press_keys Return
+wait_until "the save dialog to close" is_not_mapped "$project_dialog"
+dismiss_message "File saved!"
+expect_title "$TITLE - map.tilequill - Screen 2 of 2"
+project=$FILES/map.tilequill
+[[ -f $project ]] || fail "no map.tilequill was written"
+for line in '^  "map": {$' '^    "width": 2,$' '^    "height": 1,$' '^    "current": 1$'; do
+  grep -q "$line" "$project" || fail "map.tilequill has no line like '$line'"
+done
+screens=$(awk '/^  "screens": \[/ { inside = 1 } inside && /^    \{$/ { n++ } END { print n + 0 }' "$project")
+((screens == 2)) || fail "map.tilequill holds $screens screens instead of 2"
+for kind in names attributes; do
+  [[ $(project_screen_table "$project" 0 "$kind") == "file title.nam" ]] ||
+    fail "map.tilequill does not keep the first screen's $kind in title.nam: $(project_screen_table "$project" 0 "$kind")"
+done
+# The second screen has no files: its tables are kept in the project.
+for kind in names:NT1 attributes:ATT1; do
+  entry=$(project_screen_table "$project" 1 "${kind%%:*}")
+  [[ $entry == "bytes "* ]] || fail "map.tilequill does not keep the second screen's ${kind%%:*} as bytes: $entry"
+  hex=${entry#bytes }
+  model_table="${kind##*:}[@]"
+  printf -v want_hex "%02x" "${!model_table}"
+  [[ $hex == "$want_hex" ]] || fail "map.tilequill keeps the second screen's ${kind%%:*} as $hex, expected $want_hex"
+done
+exit_program
+
+step "starting the program with the project map.tilequill"
+start_program "$BINARY" "$FILES" map.tilequill
+find_window '^Tilequill v 0\.50\.0 - map\.tilequill - Screen 2 of 2$'
+MAIN_WIN=$WINDOW
+relocate_client_area
+expect_screen_view "the project's current screen, the second"
+
+step "comparing the map window with the project's two screens"
+open_map_window
+locate_map_view 1
+expect_map_view "the project reopened" 1
+close_map_window
+
+# ----------------------------------------------- copy and paste on the screen
+
+step "going to the first screen with Ctrl+PgUp"
+focus_window "$MAIN_WIN"
+press_keys ctrl+Page_Up
+expect_title "$TITLE - map.tilequill - Screen 1 of 2"
+NT=("${NT0[@]}")
+ATT=("${ATT0[@]}")
+expect_screen_view "the first screen"
+
+step "selecting cells (2, 4) to (5, 7) with Shift + drag, copying them and laying the paste down at (20, 14)"
+move_pointer $((CLIENT_X + 16 + 8 * 2 + 3)) $((CLIENT_Y + 24 + 8 * 4 + 3))
+x xdotool keydown shift mousedown 1 || fail "xdotool could not start the drag"
+move_pointer $((CLIENT_X + 16 + 8 * 5 + 4)) $((CLIENT_Y + 24 + 8 * 7 + 4))
+x xdotool mouseup 1 keyup shift || fail "xdotool could not end the drag"
+press_keys ctrl+c ctrl+v
+move_pointer $((CLIENT_X + 16 + 8 * 20 + 2)) $((CLIENT_Y + 24 + 8 * 14 + 5))
+x xdotool click 1 || fail "xdotool could not click"
+# On quadrants: the cells bring their palette sets along.
+paste_cells 2 4 4 4 20 14
+expected_screen | crop_picture $((8 * 19)) $((8 * 13)) 48 48 >"$WORK/paste.expected.txt"
+expect_picture "the screen view around the pasted cells" $((CLIENT_X + 16 + 8 * 19)) $((CLIENT_Y + 24 + 8 * 13)) \
+  48 48 "$WORK/paste.expected.txt"
+expect_title "$TITLE - map.tilequill - Screen 1 of 2*"
+
+step "saving with Save All (Ctrl+S): the project and the screen file"
+press_keys ctrl+s
+dismiss_message "the files saved"
+expect_title "$TITLE - map.tilequill - Screen 1 of 2"
+expect_file_bytes "$FILES/title.nam" "${NT[@]}" "${ATT[@]}"
+exit_program
 exit 0

@@ -238,3 +238,74 @@ shift_nt_up() {
     for ((c = 0; c < 32; c++)); do NT[r * 32 + c]=${old[((r + 1) % 30) * 32 + c]}; done
   done
 }
+
+# The map window's picture at 1x: the screens' pictures (files $4..., row by
+# row, each 256 x 240) at their places, a one-pixel grey line around every
+# screen, and the current screen $3 framed in yellow two pixels wide, on the
+# lines around it and on its own outer pixels.
+expected_map() { # width height current picture-file...
+  local width=$1 height=$2 current=$3
+  shift 3
+  awk -v W="$width" -v H="$height" -v cur="$current" '
+    FNR == 1 { f++ }
+    { pic[f, FNR - 1] = $0 }
+    function grey_row(   s, i) { s = ""; for (i = 0; i < W * 257 + 1; i++) s = s "404040"; return s }
+    function mark(line, x) { return substr(line, 1, 6 * x) "ffd600" substr(line, 6 * x + 7) }
+    function span(line, x0, x1,   x) { for (x = x0; x <= x1; x++) line = mark(line, x); return line }
+    END {
+      line_row = grey_row()
+      fx = (cur % W) * 257
+      fy = int(cur / W) * 241
+      for (y = 0; y < H * 241 + 1; y++) {
+        ly = (y - 1) % 241
+        if (y == 0 || ly == 240) {
+          row = line_row
+        } else {
+          sy = int((y - 1) / 241)
+          row = ""
+          for (sx = 0; sx < W; sx++) row = row "404040" pic[sy * W + sx + 1, ly]
+          row = row "404040"
+        }
+        if (y == fy || y == fy + 241) row = span(row, fx, fx + 257)
+        else if (y == fy + 1 || y == fy + 240) row = span(mark(mark(row, fx), fx + 257), fx + 1, fx + 256)
+        else if (y > fy && y < fy + 241) row = mark(mark(mark(mark(row, fx), fx + 1), fx + 256), fx + 257)
+        print row
+      }
+    }' "$@"
+}
+
+# The tables of screen cells (x, y) to (x + w - 1, y + h - 1) laid down with
+# their top left cell at (tx, ty), as a paste does: the tiles, and when the
+# rectangle and the place both lie on quadrants, the quadrants' palette sets.
+paste_cells() { # x y w h tx ty
+  local x=$1 y=$2 w=$3 h=$4 tx=$5 ty=$6 i j
+  local -a old_nt=("${NT[@]}") sets=()
+  for ((j = 0; j < h; j++)); do
+    for ((i = 0; i < w; i++)); do NT[(ty + j) * 32 + tx + i]=${old_nt[(y + j) * 32 + x + i]}; done
+  done
+  ((x % 2 == 0 && y % 2 == 0 && w % 2 == 0 && h % 2 == 0 && tx % 2 == 0 && ty % 2 == 0)) || return 0
+  local qx qy shift
+  for ((j = 0; j < h / 2; j++)); do
+    for ((i = 0; i < w / 2; i++)); do
+      qx=$((x / 2 + i))
+      qy=$((y / 2 + j))
+      shift=$((2 * (qx % 2) + 4 * (qy % 2)))
+      sets[j * (w / 2) + i]=$(((ATT[(qy / 2) * 8 + qx / 2] >> shift) & 3))
+    done
+  done
+  local byte
+  for ((j = 0; j < h / 2; j++)); do
+    for ((i = 0; i < w / 2; i++)); do
+      qx=$((tx / 2 + i))
+      qy=$((ty / 2 + j))
+      shift=$((2 * (qx % 2) + 4 * (qy % 2)))
+      byte=$(((qy / 2) * 8 + qx / 2))
+      ATT[byte]=$(((ATT[byte] & ~(3 << shift)) | (sets[j * (w / 2) + i] << shift)))
+    done
+  done
+}
+
+# A rectangle of a picture in the form above (lines on stdin).
+crop_picture() { # x y w h
+  awk -v x="$1" -v y="$2" -v w="$3" -v h="$4" 'NR > y && NR <= y + h { print substr($0, 6 * x + 1, 6 * w) }'
+}

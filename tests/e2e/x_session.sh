@@ -95,14 +95,16 @@ start_x_server() {
   ROOT_ID=$((ROOT_ID))
 }
 
-# Starts the program in folder $2; its output goes to program.log.
+# Starts the program in folder $2 with the arguments $3...; its output goes
+# to program.log.
 start_program() {
   local binary=$1 folder=$2
+  shift 2
   (
     cd "$folder" || exit 1
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime"
     unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    exec "$binary"
+    exec "$binary" "$@"
   ) >"$WORK/program.log" 2>&1 &
   APP_PID=$!
 }
