@@ -11,14 +11,10 @@
 #include <string>
 
 #include "bench_support.h"
+#include "bench_windows.h"
 #include "editors/frm_map.h"
 
 namespace {
-
-void Settle() {
-  QApplication::processEvents();
-  QApplication::processEvents();
-}
 
 // A document of side x side varied screens and its map window, shown.
 struct MapFixture {
@@ -32,8 +28,7 @@ struct MapFixture {
     doc.StartHistoryHere();
     map = std::make_unique<frmMap>(doc, nullptr);
     map->resize(800, 600);
-    map->show();
-    for (int i = 0; i < 5; ++i) Settle();
+    ShowAndSettle(map.get());
   }
   ScreenDocument doc;
   std::unique_ptr<frmMap> map;

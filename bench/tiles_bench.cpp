@@ -16,39 +16,13 @@
 #include <random>
 
 #include "bench_support.h"
+#include "bench_windows.h"
 #include "display/canvas_widget.h"
 #include "document/screen_document.h"
 #include "main_window/frm_main.h"
 #include "scene/cells.h"
 
 namespace {
-
-xcb_connection_t* XConnection() {
-  static xcb_connection_t* const connection = []() -> xcb_connection_t* {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-  }();
-  return connection;
-}
-
-// The pending events, paints among them; on X11 a round trip as well, so the
-// server's share is in the figure.
-void Settle() {
-  QApplication::processEvents();
-  if (xcb_connection_t* c = XConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-void ShowAndSettle(QWidget* window) {
-  window->show();
-  window->activateWindow();
-  QElapsedTimer clock;
-  clock.start();
-  while (!window->windowHandle() || !window->windowHandle()->isExposed()) {
-    if (clock.elapsed() > 5000) qFatal("%s was never exposed", qPrintable(window->objectName()));
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  for (int i = 0; i < 5; ++i) Settle();
-}
 
 class PaintCounter : public QObject {
  public:

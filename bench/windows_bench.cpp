@@ -30,6 +30,7 @@
 #include <cstdlib>
 
 #include "bench_support.h"
+#include "bench_windows.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "document/screen_document.h"
@@ -39,36 +40,6 @@
 #include "main_window/frm_main.h"
 
 namespace {
-
-// The X server's connection when the windows are on X11, else none.
-xcb_connection_t* XConnection() {
-  static xcb_connection_t* const connection = []() -> xcb_connection_t* {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-  }();
-  return connection;
-}
-
-// Runs the pending events, the paints and their flushes among them; on X11
-// a round trip then makes sure the server has handled all that was sent.
-void Settle() {
-  QApplication::processEvents();
-  if (xcb_connection_t* c = XConnection()) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-// A window system maps a window when it is ready, not when show() returns:
-// wait until the window can be painted, then let the first paints happen.
-void ShowAndSettle(QWidget* window) {
-  window->show();
-  window->activateWindow();
-  QElapsedTimer clock;
-  clock.start();
-  while (!window->windowHandle() || !window->windowHandle()->isExposed()) {
-    if (clock.elapsed() > 5000) qFatal("%s was never exposed", qPrintable(window->objectName()));
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  for (int i = 0; i < 5; ++i) Settle();
-}
 
 template <typename T>
 T* Find(QWidget* window, const QString& name) {

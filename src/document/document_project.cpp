@@ -135,20 +135,7 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   projectModified_ = false;
   UpdateAllModified();
 
-  DocumentChange change;
-  change.tables = kAllTables | TableBit(TableKind::SpritePatternTable);
-  change.bindings = change.tables;
-  change.screen = current_;
-  change.cells = CellRect::Whole();
-  change.firstTile = 0;
-  change.lastTile = 255;
-  change.look = true;
-  change.mapSize = true;
-  change.currentScreen = true;
-  change.selectedTile = true;
-  change.paletteSet = true;
-  change.project = true;
-  Emit(change);
+  Emit(DocumentChange::Everything(current_));
   if (unreadable) *unreadable = std::move(loaded.unreadable);
   return {};
 }

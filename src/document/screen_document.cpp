@@ -6,6 +6,23 @@
 
 #include "formats/screen_files.h"
 
+DocumentChange DocumentChange::Everything(int screen) {
+  DocumentChange change;
+  change.tables = kAllTables | TableBit(TableKind::SpritePatternTable);
+  change.bindings = change.tables;
+  change.screen = screen;
+  change.cells = CellRect::Whole();
+  change.firstTile = 0;
+  change.lastTile = 255;
+  change.look = true;
+  change.mapSize = true;
+  change.currentScreen = true;
+  change.selectedTile = true;
+  change.paletteSet = true;
+  change.project = true;
+  return change;
+}
+
 CellRect CellRect::united(const CellRect& o) const {
   if (empty()) return o;
   if (o.empty()) return *this;
@@ -1008,20 +1025,7 @@ void ScreenDocument::Clear() {
   sharedModified_ = {};
   modifiedCount_ = 0;
   NoteModifiedCount();
-  DocumentChange change;
-  change.tables = kAllTables;
-  change.bindings = kAllTables;
-  change.screen = 0;
-  change.cells = CellRect::Whole();
-  change.firstTile = 0;
-  change.lastTile = 255;
-  change.look = true;
-  change.mapSize = true;
-  change.currentScreen = true;
-  change.selectedTile = true;
-  change.paletteSet = true;
-  change.project = true;
-  Emit(change);
+  Emit(DocumentChange::Everything(0));
 }
 
 // --- Files.

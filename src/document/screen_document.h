@@ -64,6 +64,8 @@ struct DocumentChange {
     return touches(kind) && (!IsPerScreen(kind) || screen == onScreen);
   }
   bool hasTiles() const { return lastTile >= firstTile; }
+  // A whole new scene: every table, binding, selection and look, shown on `screen`.
+  static DocumentChange Everything(int screen);
   bool touchesTile(int tile) const { return tile >= firstTile && tile <= lastTile; }
 };
 
