@@ -17,7 +17,7 @@
 
 namespace {
 
-const QRgb kLineColour = qRgb(64, 64, 64);
+const QColor kLineColour(64, 64, 64);
 
 ScreenTables TablesOf(const Scene& scene, int screen) {
   const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
@@ -82,7 +82,8 @@ void MapView::RebuildAll() {
   const Scene& scene = doc_.scene();
   const int w = scene.width * kStrideX + 1;
   const int h = scene.height * kStrideY + 1;
-  if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB32);
+  // Three bytes a pixel: a 16 x 16 map is 4113 x 3857 pixels, 48 MB so, 63 MB at four.
+  if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB888);
   image_.fill(kLineColour);
   for (int s = 0; s < scene.screenCount(); ++s) DrawScreen(s);
   setFixedSize(static_cast<int>(std::ceil(w * zoom())), static_cast<int>(std::ceil(h * zoom())));
@@ -98,9 +99,13 @@ void MapView::DrawScreen(int screen) {
   const int y0 = 1 + (screen / w) * kStrideY;
   const std::vector<Colour>& pixels = scratch_.pixels();
   for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y0 + y)) + x0;
+    uchar* row = image_.scanLine(y0 + y) + 3 * x0;
     const Colour* src = pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = qRgb(RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
+    for (int x = 0; x < kScreenWidth; ++x) {
+      *row++ = static_cast<uchar>(RedOf(src[x]));
+      *row++ = static_cast<uchar>(GreenOf(src[x]));
+      *row++ = static_cast<uchar>(BlueOf(src[x]));
+    }
   }
 }
 
@@ -110,10 +115,12 @@ void MapView::CopyCell(int screen, int column, int row) {
   const int x0 = 1 + (screen % w) * kStrideX + 8 * column;
   const int y0 = 1 + (screen / w) * kStrideY + 8 * row;
   for (int y = 0; y < 8; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y0 + y)) + x0;
+    uchar* line = image_.scanLine(y0 + y) + 3 * x0;
     for (int x = 0; x < 8; ++x) {
       const Colour c = scratch_.GetPixel(8 * column + x, 8 * row + y);
-      line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+      *line++ = static_cast<uchar>(RedOf(c));
+      *line++ = static_cast<uchar>(GreenOf(c));
+      *line++ = static_cast<uchar>(BlueOf(c));
     }
   }
   UpdateMapRect(QRect(x0, y0, 8, 8));
