@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -40,3 +41,17 @@ inline void ShowAndSettle(QWidget* window) {
   }
   for (int i = 0; i < 5; ++i) Settle();
 }
+
+// Counts the paints a widget gets, so each benchmark shows that the repaint
+// it asked for did happen inside the clock.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};

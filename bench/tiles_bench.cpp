@@ -24,18 +24,6 @@
 
 namespace {
 
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // A whole screen's cells with their quadrants, as a copy of the screen gives
 // them, and the same with every tile one further, so that every paste of the
 // other one changes every cell.

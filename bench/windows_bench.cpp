@@ -72,20 +72,6 @@ void ReportSteps(benchmark::State& state, ScreenDocument& doc, int before) {
       benchmark::Counter(doc.history().count() - before, benchmark::Counter::kAvgIterations);
 }
 
-// Counts the paints a widget gets, so each benchmark shows that the repaint
-// it asked for did happen inside the clock.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 void ReportPaints(benchmark::State& state, const char* name, const PaintCounter& counter) {
   state.counters[name] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }

@@ -3,11 +3,16 @@
 // the windows start from.
 
 #include <QColor>
+#include <QImage>
+#include <QRect>
 
 #include "render/canvas.h"
 
 inline QColor ToQColor(Colour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 inline Colour FromQColor(const QColor& c) { return RGBColour(c.red(), c.green(), c.blue()); }
+
+// A rectangle of a canvas as a picture (the whole canvas when none is given).
+QImage CanvasImage(const Canvas& canvas, QRect area = QRect());
 
 // The colour scheme's window background (light text), window text (dark
 // text) and menu colour.

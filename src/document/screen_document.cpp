@@ -1152,16 +1152,22 @@ raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank, 
 }
 
 raw_file::Result ScreenDocument::ReloadFromDisk(unsigned which) {
+  std::vector<Region> regions;
+  for (int k = 0; k < kTableKinds; ++k) {
+    if (which & (1u << k)) regions.push_back(RegionOf(static_cast<TableKind>(k)));
+  }
+  return Reload(regions);
+}
+
+// Reads the regions that have a file again, as one step; a failure changes nothing.
+raw_file::Result ScreenDocument::Reload(const std::vector<Region>& regions) {
   std::map<Region, std::vector<std::uint8_t>> next;
   std::map<Region, FileBinding> bindings;
-  for (int k = 0; k < kTableKinds; ++k) {
-    const auto kind = static_cast<TableKind>(k);
-    if (!(which & TableBit(kind))) continue;
-    const Region r = RegionOf(kind);
+  for (const Region& r : regions) {
     const FileBinding& b = BindingOf(r);
     if (b.path.empty()) continue;
     std::vector<std::uint8_t> bytes;
-    raw_file::Result result = ReadRegion(kind, b.path, b.offset, bytes);
+    raw_file::Result result = ReadRegion(r.kind, b.path, b.offset, bytes);
     if (!result) return result;
     next.emplace(r, std::move(bytes));
     bindings.emplace(r, b);
@@ -1188,20 +1194,11 @@ bool ScreenDocument::isFileModified(const std::string& path) const {
 }
 
 raw_file::Result ScreenDocument::ReloadFile(const std::string& path) {
-  std::map<Region, std::vector<std::uint8_t>> next;
-  std::map<Region, FileBinding> bindings;
+  std::vector<Region> bound;
   for (const Region& r : AllRegions()) {
-    const FileBinding& b = BindingOf(r);
-    if (b.path != path) continue;
-    std::vector<std::uint8_t> bytes;
-    raw_file::Result result = ReadRegion(r.kind, b.path, b.offset, bytes);
-    if (!result) return result;
-    next.emplace(r, std::move(bytes));
-    bindings.emplace(r, b);
+    if (BindingOf(r).path == path) bound.push_back(r);
   }
-  if (next.empty()) return {};
-  LoadStep(tr("Reload from Disk"), next, bindings);
-  return {};
+  return Reload(bound);
 }
 
 void ScreenDocument::ReplaceTables(const ScreenBytes& tables, unsigned which, const QString& stepName) {

@@ -298,6 +298,7 @@ class ScreenDocument : public QObject {
   void TouchInGesture(const Region& r);
   void ShiftNames(int screen, Direction direction);
   std::vector<Region> RegionsUnder(const MapRect& rect) const;
+  raw_file::Result Reload(const std::vector<Region>& regions);
   void EditCells(const QString& stepName, const MapRect& rect, const std::function<void()>& change);
   // A one-byte change, the commonest step: kept inside the step itself.
   void EditByte(const QString& stepName, const Region& r, std::size_t offset, std::uint8_t value,

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "display/cell_clipboard.h"
+#include "display/colour_qt.h"
 #include "display/undo_actions.h"
 #include "render/render.h"
 
@@ -292,25 +293,16 @@ void MapView::MoveStamp(int x, int y) {
   stampPicture_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
   stampPicture_.fill(Qt::transparent);
   Canvas cell(8, 8);
+  QPainter painter(&stampPicture_);
   for (int j = 0; j < stamp_->h; ++j) {
     for (int i = 0; i < stamp_->w; ++i) {
-      const int mx = x + i, my = y + j;
-      if (mx >= MapColumns(scene) || my >= MapRows(scene)) continue;
-      const SceneScreen& s = scene.screens[static_cast<std::size_t>((my / kScreenRows) * scene.width + mx / kScreenColumns)];
-      const int set = stamp_->quadrants
-                          ? stamp_->sets[static_cast<std::size_t>((j / 2) * (stamp_->w / 2) + i / 2)]
-                          : CellPaletteSet(s.attributes, mx % kScreenColumns, my % kScreenRows);
+      if (x + i >= MapColumns(scene) || y + j >= MapRows(scene)) continue;
       RenderTile(scene.patterns, stamp_->tiles[static_cast<std::size_t>(j * stamp_->w + i)],
-                 SetColours(scene.palette, set, doc_.look()), 1, 0, 0, cell);
-      const QPoint at = MapPixels({mx, my, 1, 1}).topLeft() - area.topLeft();
-      for (int py = 0; py < 8; ++py) {
-        for (int px = 0; px < 8; ++px) {
-          const Colour c = cell.GetPixel(px, py);
-          stampPicture_.setPixel(at.x() + px, at.y() + py, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
-        }
-      }
+                 BlockCellColours(scene, *stamp_, x, y, i, j, doc_.look()), 1, 0, 0, cell);
+      painter.drawImage(MapPixels({x + i, y + j, 1, 1}).topLeft() - area.topLeft(), CanvasImage(cell));
     }
   }
+  painter.end();
   update();
 }
 

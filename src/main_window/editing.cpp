@@ -10,6 +10,7 @@
 
 #include "display/canvas_widget.h"
 #include "display/cell_clipboard.h"
+#include "display/colour_qt.h"
 #include "render/render.h"
 #include "render/pointer_cell.h"
 #include "display/swatch.h"
@@ -189,14 +190,9 @@ void frmMain::CopySelection() {
   if (selection.empty()) return;
   const CellBlock clipboard = CopyBlock(doc.scene(), selection);
   const MapRect screen = ScreenCellsInMap();
-  QImage cells(8 * selection.w, 8 * selection.h, QImage::Format_RGB32);
-  for (int y = 0; y < cells.height(); ++y) {
-    for (int x = 0; x < cells.width(); ++x) {
-      const Colour c = picNameTable->canvas().GetPixel(8 * (selection.x - screen.x) + x, 8 * (selection.y - screen.y) + y);
-      cells.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
-    }
-  }
-  PutCellsOnClipboard(clipboard, cells);
+  PutCellsOnClipboard(clipboard, CanvasImage(picNameTable->canvas(),
+                                             QRect(8 * (selection.x - screen.x), 8 * (selection.y - screen.y),
+                                                   8 * selection.w, 8 * selection.h)));
   UpdateClipboardItems();
 }
 
@@ -235,24 +231,16 @@ void frmMain::MoveStamp(int column, int row) {
   }
   stampColumn = column;
   stampRow = row;
+  const MapRect screen = ScreenCellsInMap();
   Canvas cells(8 * stamp->w, 8 * stamp->h);
   for (int j = 0; j < stamp->h; ++j) {
     for (int i = 0; i < stamp->w; ++i) {
-      const int set = stamp->quadrants ? stamp->sets[static_cast<std::size_t>((j / 2) * (stamp->w / 2) + i / 2)]
-                                       : CellPaletteSet(doc.attributes(), std::min(column + i, kScreenColumns - 1),
-                                                        std::min(row + j, kScreenRows - 1));
       RenderTile(doc.patterns(), stamp->tiles[static_cast<std::size_t>(j * stamp->w + i)],
-                 SetColours(doc.palette(), set, doc.look()), 1, 8 * i, 8 * j, cells);
+                 BlockCellColours(doc.scene(), *stamp, screen.x + column, screen.y + row, i, j, doc.look()), 1,
+                 8 * i, 8 * j, cells);
     }
   }
-  QImage picture(cells.width(), cells.height(), QImage::Format_RGB32);
-  for (int y = 0; y < cells.height(); ++y) {
-    for (int x = 0; x < cells.width(); ++x) {
-      const Colour c = cells.GetPixel(x, y);
-      picture.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
-    }
-  }
-  picNameTable->setStamp(picture, QPoint(8 * column, 8 * row));
+  picNameTable->setStamp(CanvasImage(cells), QPoint(8 * column, 8 * row));
 }
 
 void frmMain::DropStamp() {

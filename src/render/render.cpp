@@ -1,5 +1,7 @@
 #include "render/render.h"
 
+#include <algorithm>
+
 std::array<Colour, 4> SetColours(const clsPalette& palette, int set, const ColourLook& look) {
   std::array<Colour, 4> colours{};
   for (int k = 0; k < 4; ++k) {
@@ -86,4 +88,18 @@ void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest) {
     for (int by = 0; by < 8; ++by) RenderAttributeBlock(attributes, by * 8 + bx, dest);
   }
   dest.Refresh();
+}
+
+std::array<Colour, 4> BlockCellColours(const Scene& scene, const CellBlock& block, int x, int y, int i, int j,
+                                       const ColourLook& look) {
+  int set = 0;
+  if (block.quadrants) {
+    set = block.sets[static_cast<std::size_t>((j / 2) * (block.w / 2) + i / 2)];
+  } else {
+    const int mx = std::min(x + i, MapColumns(scene) - 1);
+    const int my = std::min(y + j, MapRows(scene) - 1);
+    const SceneScreen& s = scene.screens[static_cast<std::size_t>((my / kScreenRows) * scene.width + mx / kScreenColumns)];
+    set = CellPaletteSet(s.attributes, mx % kScreenColumns, my % kScreenRows);
+  }
+  return SetColours(scene.palette, set, look);
 }

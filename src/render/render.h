@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/canvas.h"
+#include "scene/cells.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
@@ -37,3 +38,10 @@ void RenderTile(const clsPatTable& patterns, int tile, const std::array<Colour, 
 void RenderAttributeMap(const clsAttTable& attributes, Canvas& dest);
 // One 32 x 32 block (0..63) of the attribute map; no refresh.
 void RenderAttributeBlock(const clsAttTable& attributes, int block, Canvas& dest);
+
+// The four colours cell (i, j) of a block shows when the block lies with its
+// top left at map cell (x, y) of the scene: its own quadrant's palette set
+// when it carries them, else the set of the cell it covers (the map's last
+// cell past the edge).
+std::array<Colour, 4> BlockCellColours(const Scene& scene, const CellBlock& block, int x, int y, int i, int j,
+                                       const ColourLook& look);
