@@ -15,6 +15,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/import_command.h"
+#include "cli/metatile_export.h"
 #include "formats/export_formats.h"
 #include "formats/file_kinds.h"
 #include "formats/picture_file.h"
@@ -32,7 +33,7 @@ constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
     "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [CLEAN-UP] -o OUT.png\n"
     "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap] [--from-map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
@@ -115,7 +116,7 @@ constexpr const char* kImportHelp =
     "  --help         show this help\n";
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap] [--from-map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -131,6 +132,15 @@ constexpr const char* kExportHelp =
     "                 names: 960 bytes; attributes: 64; patterns: 4,096; palette: 32\n"
     "                 map: every screen's name table, row by row, then every screen's\n"
     "                 attribute table\n"
+    "                 metatiles: the project's metatiles as six arrays of the set's length:\n"
+    "                 top-left tiles, top-right, bottom-left, bottom-right, the palette sets\n"
+    "                 (bits 1-0), the property bytes (in C and ca65, ID_tl, ID_tr, ID_bl,\n"
+    "                 ID_br, ID_attr and ID_props)\n"
+    "                 metamap: every screen (or that of --screen) as 240 metatile numbers,\n"
+    "                 16 a row, 15 rows; an area that is no metatile of the set fails\n"
+    "  --from-map     with metatiles or metamap: the set made from the map for this run, every\n"
+    "                 distinct 16 x 16 area in the order they first appear (the project is\n"
+    "                 not changed)\n"
     "%FORMAT_HELP%"
     "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
@@ -604,6 +614,7 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--table", true},
                                                   {"--format", true},
                                                   {"--rle", false},
+                                                  {"--from-map", false},
                                                   {"--name", true},
                                                   {"--segment", true, true},
                                                   {"-o", true}})));
@@ -613,13 +624,18 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   ProjectArgument(p);
   const TableRequest request = CheckTables(p);
-  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap };
-  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map"});
+  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap, kMetatiles, kMetamap };
+  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map", "metatiles", "metamap"});
+  const bool fromMap = p.has("--from-map");
+  if (fromMap && table != kMetatiles && table != kMetamap) throw UsageError{"--from-map goes with --table metatiles or metamap"};
   Required(p, "--format", "--format " + FormatChoices());
   const std::vector<std::string> words = TableFormatWords();
   const ExportForm form = FindExportFormat(words[static_cast<std::size_t>(Choice(p, "--format", words))])->form;
   const bool source = form == ExportForm::C || form == ExportForm::Asm;
   if (p.has("--rle") && !source) throw UsageError{"--rle goes with --format c or asm"};
+  if (table == kMetatiles && (p.has("--rle") || form == ExportForm::Rle)) {
+    throw UsageError{"--table metatiles is six arrays of their own, not RLE-packed: give --format bin, c or asm"};
+  }
   if (p.has("--name") && !source) throw UsageError{"--name goes with --format c or asm"};
   if (const auto name = p.get("--name"); name && !IsIdentifier(*name)) {
     throw UsageError{"--name must be a C identifier (letters, digits and '_', not a digit first), not '" +
@@ -636,7 +652,14 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const std::string output = Required(p, "-o", "-o OUT");
   MapSource tables;
-  if (int status = ReadMapSource(p, request, table == kMap, "--table map", WantsCleanup(p), tables, err); status != 0) return status;
+  // A metamap is of the whole map unless --screen names one; a set made from
+  // the map needs every screen whatever is written.
+  const bool wholeMap = table == kMap || (table == kMetamap && !p.has("--screen"));
+  if (int status = ReadMapSource(p, request, wholeMap, table == kMap ? "--table map" : "--table metamap",
+                                 WantsCleanup(p) || fromMap, tables, err);
+      status != 0) {
+    return status;
+  }
   if (int status = RefuseOverwritingInputs(err, {output}, Inputs(tables, request)); status != 0) return status;
 
   Scene scene;
@@ -644,8 +667,39 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CleanUp(p, scene);
   const SceneScreen& screen = scene.screens[static_cast<std::size_t>(tables.screen)];
   std::vector<std::uint8_t> bytes;
+  if (table == kMetatiles || table == kMetamap) {
+    if (fromMap) {
+      const MetatilesFromMapResult made = MetatilesFromMap(scene, scene.metatiles.set);
+      if (!made.fits()) {
+        err << "tilequill: the map has " << made.distinct << " different areas; a set holds at most " << kMaxMetatiles
+            << '\n';
+        return 1;
+      }
+      scene.metatiles.set = made.metatiles;
+    }
+    if (table == kMetatiles) {
+      if (scene.metatiles.set.empty()) {
+        err << "tilequill: the set has no metatiles (--from-map makes them from the map)\n";
+        return 1;
+      }
+      const std::string named = output == kStandardOutput ? std::string() : output;
+      const std::string id = p.get("--name").value_or(form == ExportForm::Asm ? AsmIdentifier(named) : CIdentifier(named));
+      bytes = MetatileSetExport(scene.metatiles, form, id, segment);
+      if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) return FileError(err, output, res.reason);
+      return 0;
+    }
+    std::string why;
+    auto map = MetamapBytes(scene, scene.metatiles, wholeMap ? -1 : tables.screen, &why);
+    if (!map) {
+      err << "tilequill: " << why << '\n';
+      return 1;
+    }
+    bytes = std::move(*map);
+  }
   const auto append = [&bytes](const auto& array) { bytes.insert(bytes.end(), array.begin(), array.end()); };
   switch (table) {
+    case kMetatiles:
+    case kMetamap: break;
     case kScreen: append(screen.names.bytes()); append(screen.attributes.bytes()); break;
     case kNames: append(screen.names.bytes()); break;
     case kAttributes: append(screen.attributes.bytes()); break;

@@ -433,6 +433,7 @@ class ProjectChecker {
                            "the attribute table of " + which);
       p.screens.push_back(std::move(s));
     }
+    if (const Json* metatiles = root.find("metatiles")) p.metatiles = Metatiles(*metatiles);
     return p;
   }
 
@@ -484,6 +485,59 @@ class ProjectChecker {
     if (v.text.empty()) NotProject(v, "the file of " + name + " has no name");
     if (v.text.find('\0') != std::string::npos) NotProject(v, "the file of " + name + " holds a NUL");
     return ResolveProjectFileName(projectPath_, v.text);
+  }
+
+  long long Ranged(const Json& v, const std::string& name, long long lo, long long hi) const {
+    const long long n = Whole(v, name);
+    if (n < lo || n > hi) {
+      OutOfRange(v, name + ", " + v.text + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return n;
+  }
+
+  MetatileSet Metatiles(const Json& v) const {
+    NeedObject(v, "\"metatiles\"");
+    MetatileSet m;
+    if (const Json* flags = v.find("flags")) {
+      if (flags->type != Json::Type::Array) NotProject(*flags, "the metatile flags must be an array");
+      if (flags->items.size() != kMetatileFlags) {
+        OutOfRange(*flags, "the metatile flags are " + std::to_string(flags->items.size()) + " names, not " +
+                               std::to_string(kMetatileFlags));
+      }
+      for (std::size_t i = 0; i < flags->items.size(); ++i) {
+        const Json& name = flags->items[i];
+        if (name.type != Json::Type::String) NotProject(name, "the name of metatile flag " + std::to_string(i) + " must be a string");
+        m.flags[i] = name.text;
+      }
+    }
+    if (const Json* set = v.find("set")) {
+      if (set->type != Json::Type::Array) NotProject(*set, "the metatile set must be an array");
+      if (set->items.size() > static_cast<std::size_t>(kMaxMetatiles)) {
+        OutOfRange(*set, "the metatile set holds " + std::to_string(set->items.size()) + " metatiles; a set holds at most " +
+                             std::to_string(kMaxMetatiles));
+      }
+      for (std::size_t i = 0; i < set->items.size(); ++i) {
+        const Json& item = set->items[i];
+        const std::string which = "metatile " + std::to_string(i);
+        NeedObject(item, which);
+        Metatile t;
+        const Json& tiles = Member(item, "tiles", which);
+        if (tiles.type != Json::Type::Array || tiles.items.size() != 4) {
+          NotProject(tiles, "the tiles of " + which + " must be an array of four tile numbers");
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+          t.tiles[k] = static_cast<std::uint8_t>(Ranged(tiles.items[k], "a tile of " + which, 0, 255));
+        }
+        if (const Json* palette = item.find("palette")) {
+          t.palette = static_cast<std::uint8_t>(Ranged(*palette, "the palette set of " + which, 0, 3));
+        }
+        if (const Json* properties = item.find("properties")) {
+          t.properties = static_cast<std::uint8_t>(Ranged(*properties, "the properties of " + which, 0, 255));
+        }
+        m.set.push_back(t);
+      }
+    }
+    return m;
   }
 
   ProjectTable Table(const Json& v, TableKind kind, const std::string& name) const {
@@ -619,6 +673,25 @@ class ProjectWriter {
   std::string& out_;
 };
 
+// "metatiles" as the last key: the flag names on one line, a metatile to a line.
+void WriteMetatiles(std::string& out, const MetatileSet& m) {
+  out += "  \"metatiles\": {\n    \"flags\": [";
+  for (std::size_t i = 0; i < m.flags.size(); ++i) {
+    if (i > 0) out += ", ";
+    AppendString(out, m.flags[i]);
+  }
+  out += "],\n    \"set\": [";
+  for (std::size_t i = 0; i < m.set.size(); ++i) {
+    const Metatile& t = m.set[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "      {\"tiles\": [" + std::to_string(t.tiles[0]) + ", " + std::to_string(t.tiles[1]) + ", " +
+           std::to_string(t.tiles[2]) + ", " + std::to_string(t.tiles[3]) + "], \"palette\": " +
+           std::to_string(t.palette & 3) + ", \"properties\": " + std::to_string(t.properties) + "}";
+  }
+  out += m.set.empty() ? "]\n" : "\n    ]\n";
+  out += "  }\n";
+}
+
 raw_file::Result CheckTable(const ProjectTable& t, TableKind kind, const std::string& name) {
   if (t.file.empty()) {
     if (t.bytes.size() != KindInfo(kind).bytes) return {ErrorKind::Other, name + " has no bytes to keep"};
@@ -692,6 +765,9 @@ raw_file::Result WriteProjectText(const ProjectFile& p, const std::string& proje
       return r;
     }
   }
+  for (const std::string& flag : p.metatiles.flags) {
+    if (!IsUtf8(flag)) return {ErrorKind::Other, "a metatile flag's name is not UTF-8"};
+  }
   if (!p.masterPalette.empty() && !IsUtf8(p.masterPalette)) {
     return {ErrorKind::Other, "the name of " + BaseName(p.masterPalette) + " is not UTF-8"};
   }
@@ -723,7 +799,13 @@ raw_file::Result WriteProjectText(const ProjectFile& p, const std::string& proje
     w.Table(3, "attributes", p.screens[i].attributes, "offset", true);
     w.Close(2, i + 1 == p.screens.size());
   }
-  out += "  ]\n}\n";
+  if (p.metatiles.isDefault()) {
+    out += "  ]\n}\n";
+  } else {
+    out += "  ],\n";
+    WriteMetatiles(out, p.metatiles);
+    out += "}\n";
+  }
   *text = std::move(out);
   return {};
 }
@@ -784,6 +866,7 @@ ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& m
   for (int s = 0; s < scene.screenCount(); ++s) {
     p.screens.push_back({table(TableKind::NameTable, s), table(TableKind::AttributeTable, s)});
   }
+  p.metatiles = scene.metatiles;
   return p;
 }
 
@@ -897,6 +980,7 @@ raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& proje
     }
   }
   scene.master = result.master;
+  scene.metatiles = p.metatiles;
   *out = std::move(result);
   return {};
 }

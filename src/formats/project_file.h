@@ -12,10 +12,13 @@
 //     "palette": {"file": "game.pal"},
 //     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
-//                  "attributes": {"file": "room1.nam", "offset": 960}}, ...]
+//                  "attributes": {"file": "room1.nam", "offset": 960}}, ...],
+//     "metatiles": {"flags": ["Flag 0", ..., "Flag 7"],
+//                   "set": [{"tiles": [1, 2, 17, 18], "palette": 1, "properties": 0}, ...]}
 //   }
 //
-// (written one key to a line). A table without a file is kept in the project
+// (written one key to a line, a metatile to a line; "metatiles" left out
+// while the set is empty and the flags keep their first names). A table without a file is kept in the project
 // itself, {"bytes": "0a1b..."} in hexadecimal. File names are relative to the
 // project's folder when they lie under it, absolute otherwise. Keys this
 // version does not know are passed over. Plain C++, no toolkit.
@@ -58,11 +61,12 @@ struct ProjectFile {
   ProjectTable palette;
   std::string masterPalette;  // absolute path; empty for the built-in colours
   std::vector<ProjectScreen> screens;  // row by row, width x height of them
+  MetatileSet metatiles;  // "metatiles", after "screens"; left out when it is as it starts
 
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
-           screens == o.screens;
+           screens == o.screens && metatiles == o.metatiles;
   }
 };
 

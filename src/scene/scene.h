@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/metatiles.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
@@ -77,6 +78,7 @@ struct Scene {
   FileBinding spritePatternsFile;
   FileBinding paletteFile;
   MasterColours master = BuiltInMasterColours();
+  MetatileSet metatiles;  // kept in the project file, not in a table file
 
   int screenCount() const { return static_cast<int>(screens.size()); }
   bool hasScreen(int screen) const { return static_cast<unsigned>(screen) < screens.size(); }
