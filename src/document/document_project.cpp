@@ -68,7 +68,7 @@ void ScreenDocument::UpdateProjectModified(bool announce) {
     modified = kept.width != scene_.width || kept.height != scene_.height ||
                kept.masterPalette != masterFile_ || differs(kept.patterns, TableKind::PatternTable, 0) ||
                differs(kept.sprites, TableKind::SpritePatternTable, 0) ||
-               differs(kept.palette, TableKind::Palette, 0);
+               differs(kept.palette, TableKind::Palette, 0) || kept.metatiles != scene_.metatiles;
     for (int s = 0; !modified && s < scene_.screenCount(); ++s) {
       const ProjectScreen& screen = kept.screens[static_cast<std::size_t>(s)];
       modified = differs(screen.names, TableKind::NameTable, s) ||
@@ -115,6 +115,8 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   current_ = project.current;
   selectedTile_ = 0;
   paletteSet_ = 0;
+  selectedMetatile_ = 0;
+  metatileBrush_ = false;
   projectPath_ = absolute;
   masterFile_ = project.masterPalette;
   disk_.clear();

@@ -20,6 +20,7 @@ DocumentChange DocumentChange::Everything(int screen) {
   change.selectedTile = true;
   change.paletteSet = true;
   change.project = true;
+  change.metatiles = true;
   return change;
 }
 
@@ -608,10 +609,13 @@ void ScreenDocument::setCurrentScreen(int screen) {
 
 void ScreenDocument::setSelectedTile(int tile) {
   tile &= 255;
-  if (tile == selectedTile_) return;
+  if (tile == selectedTile_ && !metatileBrush_) return;
   selectedTile_ = tile;
   DocumentChange change;
   change.selectedTile = true;
+  // Choosing a tile makes it the brush again.
+  change.metatiles = metatileBrush_;
+  metatileBrush_ = false;
   Emit(change);
 }
 
@@ -1019,6 +1023,8 @@ void ScreenDocument::Clear() {
   current_ = 0;
   selectedTile_ = 0;
   paletteSet_ = 0;
+  selectedMetatile_ = 0;
+  metatileBrush_ = false;
   disk_.clear();
   ResetProject();
   screenModified_.assign(1, {false, false});

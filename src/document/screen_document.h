@@ -57,6 +57,7 @@ struct DocumentChange {
   bool selectedTile = false;
   bool paletteSet = false;
   bool project = false;  // the project file the scene belongs to, or its unsaved state
+  bool metatiles = false;  // the metatile set, the selected metatile or which brush is in use
 
   bool touches(TableKind kind) const { return (tables & TableBit(kind)) != 0; }
   // True when the change shows on that screen: its own tables, or shared ones.
@@ -237,6 +238,36 @@ class ScreenDocument : public QObject {
   // The file the master colours came from; empty for the built-in ones.
   const std::string& masterPaletteFile() const { return masterFile_; }
   void setMasterPalette(const MasterColours& colours, const std::string& file);
+
+  // --- Metatiles (document_metatiles.cpp). The set is part of the scene and
+  // of its project file; every change of it is one step of the history.
+  const MetatileSet& metatiles() const { return scene_.metatiles; }
+  // Replaces the whole set (and the flags' names), as one step; none when
+  // nothing differs, and none for a set of more than kMaxMetatiles.
+  void SetMetatiles(const MetatileSet& set, const QString& stepName);
+  // The set made from the map (MetatilesFromMap), as one step ("Metatiles
+  // from Map"); nothing changes when the map has too many different areas.
+  MetatilesFromMapResult MakeMetatilesFromMap();
+  // The metatile the brush places; a selection, not an edit. While
+  // metatileBrush() the windows place it instead of the selected tile.
+  int selectedMetatile() const { return selectedMetatile_; }
+  bool metatileBrush() const { return metatileBrush_ && scene_.metatiles.has(selectedMetatile_); }
+  // Selects a metatile of the set and makes it the brush; setSelectedTile
+  // makes the tile the brush again.
+  void setSelectedMetatile(int index);
+  // Places the metatile on the area holding cell (column, row) of the
+  // screen: its four cells and its attribute quadrant. Inside a gesture, or
+  // a step of its own ("Paint Metatiles").
+  void PaintMetatileOn(int screen, int column, int row, int index);
+
+ private:
+  friend class MetatileStep;
+  // Puts a set in place (a change or its undo) and tells the views.
+  void PutMetatileSet(const MetatileSet& set);
+  int selectedMetatile_ = 0;
+  bool metatileBrush_ = false;
+
+ public:
 
  private:
   // A table's place in the map, which a resize keeps: kind, column, row.

@@ -308,7 +308,12 @@ void MapView::MoveStamp(int x, int y) {
 
 void MapView::PaintAt(QPointF pos) {
   const MapPoint p = PointAt(pos);
-  if (p.onScreen) doc_.PlaceTileOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()));
+  if (!p.onScreen) return;
+  if (doc_.metatileBrush()) {
+    doc_.PaintMetatileOn(p.screen, p.column, p.row, doc_.selectedMetatile());
+  } else {
+    doc_.PlaceTileOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()));
+  }
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
@@ -339,11 +344,17 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     doc_.FillCellsOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()), true);
   } else if (event->button() == Qt::LeftButton) {
     doc_.setCurrentScreen(p.screen);
-    static const QString kStepName = tr("Paint Tiles");
-    doc_.BeginGesture(kStepName);
+    static const QString kTiles = tr("Paint Tiles");
+    static const QString kMetatiles = ScreenDocument::tr("Paint Metatiles");
+    doc_.BeginGesture(doc_.metatileBrush() ? kMetatiles : kTiles);
     painting_ = true;
     lastPaint_ = event->position();
     PaintAt(lastPaint_);
+  } else if (event->button() == Qt::RightButton && doc_.metatileBrush()) {
+    // The metatile of the area under the pointer, when the set has one.
+    const int found = FindMetatile(doc_.metatiles(), AreaOf(doc_.scene(), p.screen, p.column / 2, p.row / 2));
+    if (found >= 0) doc_.setSelectedMetatile(found);
+    doc_.setCurrentScreen(p.screen);
   } else if (event->button() == Qt::RightButton) {
     const auto& names = doc_.scene().screens[static_cast<std::size_t>(p.screen)].names;
     doc_.setSelectedTile(names.getByte(static_cast<std::int16_t>(p.row * kScreenColumns + p.column)));

@@ -16,6 +16,7 @@
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
 #include "editors/frm_map.h"
+#include "editors/frm_metatiles.h"
 #include "main_window/frm_main.h"
 
 void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) {
@@ -48,6 +49,14 @@ void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) 
     doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
     return;
   }
+  if (button == kLeftButton && doc.metatileBrush()) {
+    // A stroke of metatiles, area after area, is one step.
+    static const QString kStepName = ScreenDocument::tr("Paint Metatiles");
+    doc.BeginGesture(kStepName);
+    paintingMetatiles = true;
+    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
+    return;
+  }
   doc.PlaceTile(column, row, static_cast<std::uint8_t>(doc.selectedTile()));
 }
 
@@ -58,7 +67,7 @@ void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
   if (column < 0 || row < 0) return;
   const int tile = 16 * row + column;
   // A pick draws the preview even when it picks the tile already selected.
-  if (tile == doc.selectedTile()) {
+  if (tile == doc.selectedTile() && !doc.metatileBrush()) {
     DrawSelectedTile();
   } else {
     doc.setSelectedTile(tile);
@@ -103,6 +112,13 @@ void frmMain::StepScreen(int step) {
 }
 
 void frmMain::menuViewMap_Click() { Present(MapWindow()); }
+
+void frmMain::menuViewMetatiles_Click() { Present(MetatilesWindow()); }
+
+frmMetatiles& frmMain::MetatilesWindow() {
+  if (!metatilesWindow) metatilesWindow = new frmMetatiles(doc, this);
+  return *metatilesWindow;
+}
 
 frmMap& frmMain::MapWindow() {
   if (!mapWindow) mapWindow = new frmMap(doc, this);
@@ -174,6 +190,10 @@ void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
     MoveStamp(column, row);
     return;
   }
+  if (paintingMetatiles && (buttons & kLeftButton)) {
+    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
+    return;
+  }
   if (!selecting || !(buttons & kLeftButton)) return;
   const MapRect screen = ScreenCellsInMap();
   Select(RectBetween(doc.scene(), screen.x + selectFromColumn, screen.y + selectFromRow, screen.x + column,
@@ -181,7 +201,12 @@ void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
 }
 
 void frmMain::picNameTable_MouseUp(int button, int, double, double) {
-  if (button == kLeftButton) selecting = false;
+  if (button != kLeftButton) return;
+  selecting = false;
+  if (paintingMetatiles) {
+    paintingMetatiles = false;
+    doc.EndGesture();
+  }
 }
 
 // The system clipboard gets the cells as the hex viewer's text and as a

@@ -30,6 +30,7 @@
 
 #include "main_window/file_watcher.h"
 #include "display/undo_actions.h"
+#include "render/metatile_render.h"
 #include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
@@ -287,6 +288,9 @@ void frmMain::BuildMenus() {
   menuViewMap->setObjectName(QStringLiteral("menuViewMap"));
   menuViewMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(menuViewMap, &QAction::triggered, this, &frmMain::menuViewMap_Click);
+  QAction* menuViewMetatiles = menuView->addAction(QStringLiteral("Metatiles"));
+  menuViewMetatiles->setObjectName(QStringLiteral("menuViewMetatiles"));
+  connect(menuViewMetatiles, &QAction::triggered, this, &frmMain::menuViewMetatiles_Click);
   QAction* next = menuView->addAction(QStringLiteral("Next Screen"));
   next->setObjectName(QStringLiteral("menuViewNextScreen"));
   next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
@@ -356,6 +360,10 @@ void frmMain::UpdateEditor() {
 }
 
 void frmMain::ShowSelectedTile() {
+  if (doc.metatileBrush()) {
+    lblPicLabels[4]->setText(QStringLiteral("M%1").arg(doc.selectedMetatile(), 2, 16, QLatin1Char('0')).toUpper());
+    return;
+  }
   lblPicLabels[4]->setText(QStringLiteral("#%1").arg(doc.selectedTile(), 2, 16, QLatin1Char('0')).toUpper());
 }
 
@@ -399,6 +407,16 @@ void frmMain::DrawPatternTable() {
 void frmMain::DrawSelectedTile() {
   const int tile = doc.selectedTile() & 255;
   Canvas& preview = picSelectedTile->canvas();
+  if (doc.metatileBrush()) {
+    // The metatile brush at twice its size, in the middle of the preview.
+    const Colour back = preview.BackColor();
+    preview.SetPixels(0, 0, preview.width(), preview.height(), [back](int, int) { return back; });
+    const Metatile& metatile = doc.metatiles().set[static_cast<std::size_t>(doc.selectedMetatile())];
+    RenderMetatile(doc.patterns(), doc.palette(), metatile, doc.look(), 2, 16, 16, preview);
+    Refresh(preview);
+    picPatternTable->setFrame(QRect(8 * (tile % 16), 8 * (tile / 16), 8, 8));
+    return;
+  }
   RenderTile(doc.patterns(), tile, {palColor0, palColor1, palColor2, palColor3}, 8, 0, 0, preview);
   Refresh(preview);
   // Framed on the pattern view too; the frame is over the view, not in its pixels.
@@ -414,7 +432,7 @@ void frmMain::DrawSelectedTile() {
 void frmMain::OnDocumentChanged(const DocumentChange& change) {
   const int screen = doc.currentScreen();
   if (change.bindings && !holdBindings) ShowBindings();
-  if (change.selectedTile) ShowSelectedTile();
+  if (change.selectedTile || change.metatiles) ShowSelectedTile();
   if (change.currentScreen || change.mapSize || change.project) UpdateTitle();
   if (change.currentScreen || change.mapSize) Select({});
   // Hidden: behind an editor, or hidden by whoever showed it. A window never
@@ -455,7 +473,8 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
                     patterns ? change.lastTile : -1);
   }
   const bool previewChanged = palette || set || (change.selectedTile && !quietSelection) ||
-                              (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile())));
+                              (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile()))) ||
+                              (change.metatiles && !quietSelection) || (patterns && doc.metatileBrush());
   if (previewChanged) DrawSelectedTile();
 }
 

@@ -28,6 +28,7 @@ class QPushButton;
 class QScrollBar;
 class frmHexViewer;
 class frmMap;
+class frmMetatiles;
 class FileWatcher;
 
 
@@ -162,6 +163,10 @@ class frmMain : public QMainWindow {
   void menuViewMap_Click();
   void StepScreen(int step);
   frmMap& MapWindow();  // created on first use
+  void menuViewMetatiles_Click();
+  frmMetatiles& MetatilesWindow();  // created on first use
+  frmMetatiles* metatilesWindow = nullptr;
+  bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
 
   // Selection and clipboard on the screen view (defined with the editing).
   void BuildClipboardItems(QMenu* menuEdit);

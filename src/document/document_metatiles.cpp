@@ -1,0 +1,97 @@
+// The document's metatiles: the set as steps of the history, the brush, and
+// painting areas of the map with it.
+#include <algorithm>
+
+#include "document/screen_document.h"
+
+// A change of the set holds the set before and after it: a few kilobytes at
+// most, and changes of it are few beside those of the tables.
+class MetatileStep : public HistoryStep {
+ public:
+  MetatileStep(ScreenDocument& doc, const QString& name, MetatileSet before, MetatileSet after)
+      : HistoryStep(name), doc_(&doc), before_(std::move(before)), after_(std::move(after)) {}
+  void undo() override { doc_->PutMetatileSet(before_); }
+  void redo() override { doc_->PutMetatileSet(after_); }
+  std::size_t bytes() const override {
+    std::size_t total = sizeof(MetatileStep) + 16;
+    for (const MetatileSet* m : {&before_, &after_}) {
+      total += m->set.capacity() * sizeof(Metatile) + 16;
+      for (const std::string& flag : m->flags) total += flag.capacity() > 15 ? flag.capacity() + 16 : 0;
+    }
+    return total;
+  }
+
+ private:
+  ScreenDocument* doc_;
+  MetatileSet before_, after_;
+};
+
+void ScreenDocument::PutMetatileSet(const MetatileSet& set) {
+  scene_.metatiles = set;
+  if (!scene_.metatiles.has(selectedMetatile_)) {
+    selectedMetatile_ = std::max(0, scene_.metatiles.size() - 1);
+  }
+  DocumentChange change;
+  change.metatiles = true;
+  Emit(change);
+  UpdateProjectModified();
+}
+
+void ScreenDocument::SetMetatiles(const MetatileSet& set, const QString& stepName) {
+  if (set == scene_.metatiles || set.size() > kMaxMetatiles) return;
+  if (gestureOpen_) EndGesture();
+  MetatileSet before = scene_.metatiles;
+  PutMetatileSet(set);
+  history_.push(new MetatileStep(*this, stepName, std::move(before), set));
+}
+
+MetatilesFromMapResult ScreenDocument::MakeMetatilesFromMap() {
+  MetatilesFromMapResult result = MetatilesFromMap(scene_, scene_.metatiles.set);
+  if (!result.fits()) return result;
+  MetatileSet next = scene_.metatiles;
+  next.set = result.metatiles;
+  static const QString kStepName = tr("Metatiles from Map");
+  SetMetatiles(next, kStepName);
+  return result;
+}
+
+void ScreenDocument::setSelectedMetatile(int index) {
+  if (!scene_.metatiles.has(index) || (index == selectedMetatile_ && metatileBrush_)) return;
+  selectedMetatile_ = index;
+  metatileBrush_ = true;
+  DocumentChange change;
+  change.metatiles = true;
+  Emit(change);
+}
+
+// The stroke keeps the first value of each byte it changes, as a pen's
+// stroke does, so a long drag holds no copy of any table.
+void ScreenDocument::PaintMetatileOn(int screen, int column, int row, int index) {
+  if (!scene_.hasScreen(screen) || !scene_.metatiles.has(index) ||
+      static_cast<unsigned>(column) >= kScreenColumns || static_cast<unsigned>(row) >= kScreenRows) {
+    return;
+  }
+  const int ax = column / 2, ay = row / 2;
+  const Metatile metatile = scene_.metatiles.set[static_cast<std::size_t>(index)];
+  if (AreaOf(scene_, screen, ax, ay).looksLike(metatile)) return;
+  static const QString kStepName = tr("Paint Metatiles");
+  const bool ownStep = !gestureOpen_;
+  if (ownStep) BeginGesture(kStepName);
+  const Region names{TableKind::NameTable, screen};
+  const Region attributes{TableKind::AttributeTable, screen};
+  const auto note = [this](const Region& r, std::size_t offset) {
+    if (gestureBefore_.find(r) == gestureBefore_.end()) gestureBytes_[r].emplace(offset, PeekRegion(r, offset));
+  };
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 2; ++i) note(names, static_cast<std::size_t>((2 * ay + j) * kScreenColumns + 2 * ax + i));
+  }
+  note(attributes, static_cast<std::size_t>((ay / 2) * 8 + ax / 2));
+  PutMetatile(scene_, screen, ax, ay, metatile);
+  UpdateModified({names, attributes});
+  DocumentChange what;
+  what.tables = kScreenTables;
+  what.screen = screen;
+  what.cells = {2 * ax, 2 * ay, 2, 2};
+  Emit(what);
+  if (ownStep) EndGesture();
+}

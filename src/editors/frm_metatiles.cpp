@@ -1,0 +1,268 @@
+#include "editors/frm_metatiles.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "display/canvas_widget.h"
+#include "display/colour_qt.h"
+#include "display/dialogs.h"
+#include "display/undo_actions.h"
+#include "program.h"
+#include "render/metatile_render.h"
+
+namespace {
+
+QString Hex2(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
+
+}  // namespace
+
+frmMetatiles::frmMetatiles(ScreenDocument& doc, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), doc_(doc) {
+  setObjectName(QStringLiteral("frmMetatiles"));
+  setWindowTitle(QStringLiteral("Metatiles"));
+  auto* client = new QWidget(this);
+  auto* columns = new QHBoxLayout(client);
+
+  // Room for the whole set: 256 metatiles, 32 rows of eight.
+  picSet = new CanvasWidget(nullptr, QStringLiteral("picSet"), kColumns * kCell, kMaxMetatiles / kColumns * kCell,
+                            SystemWindowColour());
+  scroll_ = new QScrollArea(client);
+  scroll_->setObjectName(QStringLiteral("scrSet"));
+  scroll_->setWidget(picSet);
+  scroll_->setFixedWidth(kColumns * kCell + 24);
+  columns->addWidget(scroll_);
+
+  auto* side = new QVBoxLayout();
+  columns->addLayout(side);
+  lblNumber = new QLabel(client);
+  lblNumber->setObjectName(QStringLiteral("lblNumber"));
+  side->addWidget(lblNumber);
+  picMetatile = new CanvasWidget(client, QStringLiteral("picMetatile"), 64, 64, SystemMenuColour());
+  side->addWidget(picMetatile);
+  lblTiles = new QLabel(client);
+  lblTiles->setObjectName(QStringLiteral("lblTiles"));
+  lblTiles->setFont(QFont(QStringLiteral("monospace")));
+  side->addWidget(lblTiles);
+
+  auto* paletteRow = new QHBoxLayout();
+  paletteRow->addWidget(new QLabel(QStringLiteral("Palette:"), client));
+  palettes_ = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    optPalette[static_cast<std::size_t>(i)] = new QRadioButton(QString::number(i), client);
+    optPalette[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("optPalette(%1)").arg(i));
+    palettes_->addButton(optPalette[static_cast<std::size_t>(i)], i);
+    paletteRow->addWidget(optPalette[static_cast<std::size_t>(i)]);
+  }
+  side->addLayout(paletteRow);
+  connect(palettes_, &QButtonGroup::idClicked, this, &frmMetatiles::SetPalette);
+
+  auto* flags = new QGridLayout();
+  for (int i = 0; i < kMetatileFlags; ++i) {
+    QCheckBox* box = new QCheckBox(client);
+    box->setObjectName(QStringLiteral("chkFlag(%1)").arg(i));
+    box->installEventFilter(this);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool on) { ToggleFlag(i, on); });
+    flags->addWidget(box, i % 4, i / 4);
+    chkFlag[static_cast<std::size_t>(i)] = box;
+  }
+  side->addLayout(flags);
+
+  auto* buttons = new QHBoxLayout();
+  const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (frmMetatiles::*run)()) {
+    b = new QPushButton(QLatin1String(caption), client);
+    b->setObjectName(QLatin1String(name));
+    connect(b, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+    buttons->addWidget(b);
+  };
+  button(cmdNew, "cmdNew", "New", &frmMetatiles::cmdNew_Click);
+  button(cmdDelete, "cmdDelete", "Delete", &frmMetatiles::cmdDelete_Click);
+  button(cmdFromMap, "cmdFromMap", "From Map", &frmMetatiles::cmdFromMap_Click);
+  side->addLayout(buttons);
+  side->addStretch();
+  setCentralWidget(client);
+  resize(kColumns * kCell + 24 + 320, 420);
+
+  connect(picSet, &CanvasWidget::MouseDown, this,
+          [this](int b, int, double x, double y) { picSet_MouseDown(b, x, y); });
+  connect(picMetatile, &CanvasWidget::MouseDown, this,
+          [this](int b, int, double x, double y) { picMetatile_MouseDown(b, x, y); });
+  connect(&doc_, &ScreenDocument::Changed, this, &frmMetatiles::OnDocumentChanged);
+  AddUndoRedoItems(*this, doc_);
+  DrawSet();
+  ShowSelected();
+}
+
+void frmMetatiles::OnDocumentChanged(const DocumentChange& change) {
+  // The tiles' pictures and colours show in every metatile; the set and the
+  // selection in the grid and the side.
+  if (change.metatiles || change.look || change.touches(TableKind::PatternTable) ||
+      change.touches(TableKind::Palette)) {
+    DrawSet();
+    ShowSelected();
+  } else if (change.selectedTile) {
+    ShowSelected();  // the framed one follows the brush
+  }
+}
+
+void frmMetatiles::DrawSet() {
+  Canvas& canvas = picSet->canvas();
+  const Colour back = canvas.BackColor();
+  canvas.SetPixels(0, 0, canvas.width(), canvas.height(), [back](int, int) { return back; });
+  const MetatileSet& set = doc_.metatiles();
+  for (int i = 0; i < set.size(); ++i) {
+    RenderMetatile(doc_.patterns(), doc_.palette(), set.set[static_cast<std::size_t>(i)], doc_.look(), 2,
+                   kCell * (i % kColumns), kCell * (i / kColumns), canvas);
+  }
+  canvas.Refresh();
+}
+
+void frmMetatiles::ShowSelected() {
+  showing_ = true;
+  const MetatileSet& set = doc_.metatiles();
+  const int index = doc_.selectedMetatile();
+  const bool any = set.has(index);
+  Canvas& view = picMetatile->canvas();
+  const Colour back = view.BackColor();
+  view.SetPixels(0, 0, view.width(), view.height(), [back](int, int) { return back; });
+  for (int i = 0; i < kMetatileFlags; ++i) {
+    QCheckBox* box = chkFlag[static_cast<std::size_t>(i)];
+    box->setText(QString::fromStdString(set.flags[static_cast<std::size_t>(i)]));
+    box->setEnabled(any);
+    box->setChecked(any && (set.set[static_cast<std::size_t>(index)].properties >> i & 1));
+  }
+  for (QRadioButton* option : optPalette) option->setEnabled(any);
+  cmdDelete->setEnabled(any);
+  cmdNew->setEnabled(set.size() < kMaxMetatiles);
+  if (any) {
+    const Metatile& m = set.set[static_cast<std::size_t>(index)];
+    RenderMetatile(doc_.patterns(), doc_.palette(), m, doc_.look(), 4, 0, 0, view);
+    lblNumber->setText(QStringLiteral("Metatile %1").arg(Hex2(index)));
+    lblTiles->setText(QStringLiteral("%1 %2\n%3 %4")
+                          .arg(Hex2(m.tiles[0]), Hex2(m.tiles[1]), Hex2(m.tiles[2]), Hex2(m.tiles[3])));
+    optPalette[m.palette & 3]->setChecked(true);
+    picSet->setFrame(QRect(kCell * (index % kColumns), kCell * (index / kColumns), kCell, kCell));
+  } else {
+    lblNumber->setText(QStringLiteral("No metatiles"));
+    lblTiles->clear();
+    // No option checked while there is nothing to give a set.
+    palettes_->setExclusive(false);
+    for (QRadioButton* option : optPalette) option->setChecked(false);
+    palettes_->setExclusive(true);
+    picSet->setFrame(QRect());
+  }
+  view.Refresh();
+  showing_ = false;
+}
+
+void frmMetatiles::ChangeSet(const QString& stepName, const std::function<void(MetatileSet&)>& change) {
+  MetatileSet set = doc_.metatiles();
+  change(set);
+  doc_.SetMetatiles(set, stepName);
+}
+
+void frmMetatiles::picSet_MouseDown(int button, double x, double y) {
+  if (button != kLeftButton || x < 0 || y < 0) return;
+  const int column = static_cast<int>(x) / kCell;
+  const int index = static_cast<int>(y) / kCell * kColumns + column;
+  if (column >= kColumns || !doc_.metatiles().has(index)) return;
+  doc_.setSelectedMetatile(index);
+}
+
+// A press on a quadrant gives it the main window's selected tile.
+void frmMetatiles::picMetatile_MouseDown(int button, double x, double y) {
+  const int index = doc_.selectedMetatile();
+  if (button != kLeftButton || !doc_.metatiles().has(index) || x < 0 || y < 0 || x >= 64 || y >= 64) return;
+  const int quadrant = (y >= 32 ? 2 : 0) + (x >= 32 ? 1 : 0);
+  static const QString kStepName = ScreenDocument::tr("Set Metatile Tile");
+  ChangeSet(kStepName, [&](MetatileSet& set) {
+    set.set[static_cast<std::size_t>(index)].tiles[static_cast<std::size_t>(quadrant)] =
+        static_cast<std::uint8_t>(doc_.selectedTile());
+  });
+}
+
+void frmMetatiles::SetPalette(int palette) {
+  const int index = doc_.selectedMetatile();
+  if (showing_ || !doc_.metatiles().has(index)) return;
+  static const QString kStepName = ScreenDocument::tr("Set Metatile Palette");
+  ChangeSet(kStepName, [&](MetatileSet& set) {
+    set.set[static_cast<std::size_t>(index)].palette = static_cast<std::uint8_t>(palette & 3);
+  });
+}
+
+void frmMetatiles::ToggleFlag(int flag, bool on) {
+  const int index = doc_.selectedMetatile();
+  if (showing_ || !doc_.metatiles().has(index)) return;
+  static const QString kStepName = ScreenDocument::tr("Set Metatile Flag");
+  ChangeSet(kStepName, [&](MetatileSet& set) {
+    std::uint8_t& properties = set.set[static_cast<std::size_t>(index)].properties;
+    properties = static_cast<std::uint8_t>(on ? properties | 1 << flag : properties & ~(1 << flag));
+  });
+  flagClicked_ = flag;
+  flagClickStep_ = doc_.history().index();
+}
+
+void frmMetatiles::cmdNew_Click() {
+  const MetatileSet& now = doc_.metatiles();
+  if (now.size() >= kMaxMetatiles) return;
+  static const QString kStepName = ScreenDocument::tr("New Metatile");
+  const int index = doc_.selectedMetatile();
+  ChangeSet(kStepName, [&](MetatileSet& set) {
+    set.set.push_back(set.has(index) ? set.set[static_cast<std::size_t>(index)] : Metatile{});
+  });
+  doc_.setSelectedMetatile(doc_.metatiles().size() - 1);
+}
+
+void frmMetatiles::cmdDelete_Click() {
+  const int index = doc_.selectedMetatile();
+  if (!doc_.metatiles().has(index)) return;
+  static const QString kStepName = ScreenDocument::tr("Delete Metatile");
+  ChangeSet(kStepName, [&](MetatileSet& set) { set.set.erase(set.set.begin() + index); });
+}
+
+void frmMetatiles::cmdFromMap_Click() {
+  const MetatilesFromMapResult made = doc_.MakeMetatilesFromMap();
+  if (!made.fits()) {
+    Dialogs().MsgBox(QStringLiteral("The map has %1 different areas; a set holds at most %2.")
+                         .arg(made.distinct)
+                         .arg(kMaxMetatiles),
+                     kStyleWarning, QLatin1String(kProgramTitle));
+    return;
+  }
+  Dialogs().MsgBox(QStringLiteral("Made %1 metatiles from %2 areas.").arg(made.distinct).arg(made.areas),
+                   kStyleNoIcon, QLatin1String(kProgramTitle));
+}
+
+void frmMetatiles::RenameFlag(int flag) {
+  if (static_cast<unsigned>(flag) >= kMetatileFlags) return;
+  const QString name =
+      Dialogs().InputBox(QStringLiteral("A new name for flag %1 (\"%2\"):")
+                             .arg(flag)
+                             .arg(QString::fromStdString(doc_.metatiles().flags[static_cast<std::size_t>(flag)])),
+                         QStringLiteral("Metatiles")).trimmed();
+  if (name.isEmpty()) return;
+  static const QString kStepName = ScreenDocument::tr("Rename Flag");
+  ChangeSet(kStepName, [&](MetatileSet& set) { set.flags[static_cast<std::size_t>(flag)] = name.toStdString(); });
+}
+
+// A double click on a flag's caption renames the flag; the click before it
+// toggled the flag, and that is taken back.
+bool frmMetatiles::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    for (int i = 0; i < kMetatileFlags; ++i) {
+      if (watched != chkFlag[static_cast<std::size_t>(i)]) continue;
+      if (flagClicked_ == i && flagClickStep_ == doc_.history().index() && doc_.history().canUndo()) doc_.Undo();
+      flagClicked_ = -1;
+      RenameFlag(i);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// A metatile drawn as it shows on a screen: its four tiles in its own
+// palette set, at any scale.
+
+#include "render/canvas.h"
+#include "scene/metatiles.h"
+#include "screen_data/palette.h"
+#include "screen_data/pat_table.h"
+
+// The metatile, 16 x 16 pixels at `scale` times, its top left at (x, y); no refresh.
+void RenderMetatile(const clsPatTable& patterns, const clsPalette& palette, const Metatile& metatile,
+                    const ColourLook& look, int scale, int x, int y, Canvas& dest);
