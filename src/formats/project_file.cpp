@@ -532,7 +532,7 @@ class ProjectChecker {
           t.palette = static_cast<std::uint8_t>(Ranged(*palette, "the palette set of " + which, 0, 3));
         }
         if (const Json* properties = item.find("properties")) {
-          t.properties = static_cast<std::uint8_t>(Ranged(*properties, "the properties of " + which, 0, 255));
+          t.properties = static_cast<std::uint8_t>(Ranged(*properties, "the property byte of " + which, 0, 255));
         }
         m.set.push_back(t);
       }

@@ -1,0 +1,155 @@
+// Areas of a screen as metatiles: reading and placing one at every corner,
+// sets made from the map (repeats, too many, several screens), the six
+// arrays and the metamap with an area the set lacks.
+#include <gtest/gtest.h>
+
+#include "scene/metatiles.h"
+#include "scene/scene.h"
+
+namespace {
+
+std::uint8_t Cell(const Scene& scene, int screen, int column, int row) {
+  return scene.screens[static_cast<std::size_t>(screen)].names.getByte(static_cast<std::int16_t>(row * 32 + column));
+}
+
+// Every cell and attribute byte of a scene, to find what a change touched.
+std::vector<std::uint8_t> Everything(const Scene& scene) {
+  std::vector<std::uint8_t> all;
+  for (const SceneScreen& s : scene.screens) {
+    all.insert(all.end(), s.names.bytes().begin(), s.names.bytes().end());
+    all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
+  }
+  return all;
+}
+
+Metatile Make(std::uint8_t tl, std::uint8_t tr, std::uint8_t bl, std::uint8_t br, int palette, int properties = 0) {
+  Metatile m;
+  m.tiles = {tl, tr, bl, br};
+  m.palette = static_cast<std::uint8_t>(palette);
+  m.properties = static_cast<std::uint8_t>(properties);
+  return m;
+}
+
+TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
+  struct Case {
+    const char* name;
+    int ax, ay;
+    int block, shift;  // the attribute byte and the quadrant's bits in it
+  };
+  const Case cases[] = {
+      {"top left", 0, 0, 0, 0},
+      {"top right", 15, 0, 7, 2},
+      {"bottom left", 0, 14, 56, 0},  // the last row of blocks has only its top quadrants
+      {"bottom right", 15, 14, 63, 2},
+      {"a bottom quadrant of a block", 5, 3, 10, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.Resize(2, 1);
+    // Every attribute bit set, so the quadrant's two bits must be cleared.
+    for (int b = 0; b < 64; ++b) scene.screens[1].attributes.setAttByte(static_cast<std::int16_t>(b), 0xFF);
+    const std::vector<std::uint8_t> before = Everything(scene);
+    PutMetatile(scene, 1, c.ax, c.ay, Make(0x11, 0x12, 0x21, 0x22, 2));
+    EXPECT_EQ(Cell(scene, 1, 2 * c.ax, 2 * c.ay), 0x11);
+    EXPECT_EQ(Cell(scene, 1, 2 * c.ax + 1, 2 * c.ay), 0x12);
+    EXPECT_EQ(Cell(scene, 1, 2 * c.ax, 2 * c.ay + 1), 0x21);
+    EXPECT_EQ(Cell(scene, 1, 2 * c.ax + 1, 2 * c.ay + 1), 0x22);
+    const std::uint8_t expected = static_cast<std::uint8_t>((0xFF & ~(3 << c.shift)) | (2 << c.shift));
+    EXPECT_EQ(scene.screens[1].attributes.getAttByte(static_cast<std::int16_t>(c.block)), expected);
+    const std::vector<std::uint8_t> after = Everything(scene);
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    EXPECT_EQ(changed, 5) << "four cells and one attribute byte, of that screen only";
+    EXPECT_TRUE(AreaOf(scene, 1, c.ax, c.ay).looksLike(Make(0x11, 0x12, 0x21, 0x22, 2)));
+  }
+  Scene scene;
+  const std::vector<std::uint8_t> before = Everything(scene);
+  PutMetatile(scene, 0, 16, 0, Make(1, 1, 1, 1, 1));
+  PutMetatile(scene, 0, 0, 15, Make(1, 1, 1, 1, 1));
+  PutMetatile(scene, 1, 0, 0, Make(1, 1, 1, 1, 1));
+  EXPECT_EQ(Everything(scene), before) << "areas outside the map are left alone";
+}
+
+TEST(MetatilesFromMap, RepeatedAreasGiveOneMetatileEachInTheOrderTheyFirstAppear) {
+  Scene scene;
+  PutMetatile(scene, 0, 3, 0, Make(1, 2, 3, 4, 1));
+  PutMetatile(scene, 0, 9, 0, Make(1, 2, 3, 4, 1));
+  PutMetatile(scene, 0, 0, 1, Make(1, 2, 3, 4, 2));  // the same tiles in another set is another area
+  PutMetatile(scene, 0, 15, 14, Make(9, 9, 9, 9, 0));
+  const MetatilesFromMapResult made = MetatilesFromMap(scene);
+  EXPECT_EQ(made.areas, 240);
+  EXPECT_EQ(made.distinct, 4);
+  ASSERT_TRUE(made.fits());
+  const std::vector<Metatile> expected = {Make(0, 0, 0, 0, 0), Make(1, 2, 3, 4, 1), Make(1, 2, 3, 4, 2),
+                                          Make(9, 9, 9, 9, 0)};
+  EXPECT_EQ(made.metatiles, expected);
+
+  // Made again, a metatile that looked the same keeps its flags.
+  const MetatilesFromMapResult again = MetatilesFromMap(scene, {Make(1, 2, 3, 4, 2, 0x81), Make(7, 7, 7, 7, 0, 4)});
+  ASSERT_EQ(again.metatiles.size(), 4u);
+  EXPECT_EQ(again.metatiles[2].properties, 0x81);
+  EXPECT_EQ(again.metatiles[1].properties, 0);
+}
+
+TEST(MetatilesFromMap, MoreThanASetHoldsMakesNone) {
+  // 257 different areas: area i gets tile i % 256 top left and, past 255, another set.
+  Scene scene;
+  scene.Resize(2, 1);
+  for (int i = 0; i < 257; ++i) {
+    PutMetatile(scene, i / 240, i % 240 % 16, i % 240 / 16, Make(static_cast<std::uint8_t>(i), 0, 0, 0, i / 256));
+  }
+  const MetatilesFromMapResult made = MetatilesFromMap(scene);
+  EXPECT_EQ(made.areas, 480);
+  EXPECT_EQ(made.distinct, 257);
+  EXPECT_FALSE(made.fits());
+  EXPECT_TRUE(made.metatiles.empty());
+  // One fewer fits exactly.
+  PutMetatile(scene, 1, 0, 1, Make(0, 0, 0, 0, 0));  // area 256 is area (0, 1) of screen 1
+  EXPECT_EQ(MetatilesFromMap(scene).distinct, 256);
+  EXPECT_TRUE(MetatilesFromMap(scene).fits());
+}
+
+TEST(MetatilesFromMap, ScreensAreTakenOneAfterAnother) {
+  Scene scene;
+  scene.Resize(2, 1);
+  PutMetatile(scene, 1, 0, 0, Make(5, 5, 5, 5, 3));
+  PutMetatile(scene, 0, 15, 14, Make(6, 6, 6, 6, 0));
+  const MetatilesFromMapResult made = MetatilesFromMap(scene);
+  EXPECT_EQ(made.areas, 480);
+  const std::vector<Metatile> expected = {Make(0, 0, 0, 0, 0), Make(6, 6, 6, 6, 0), Make(5, 5, 5, 5, 3)};
+  EXPECT_EQ(made.metatiles, expected) << "the last area of screen 0 comes before the first of screen 1";
+}
+
+TEST(MetatileExport, SixArraysOfTheSetsLength) {
+  MetatileSet set;
+  set.set = {Make(1, 2, 3, 4, 1, 0x80), Make(5, 6, 7, 8, 3, 0x01)};
+  const std::vector<std::vector<std::uint8_t>> expected = {{1, 5}, {2, 6}, {3, 7}, {4, 8}, {1, 3}, {0x80, 0x01}};
+  for (int a = 0; a < kMetatileArrays; ++a) EXPECT_EQ(MetatileArray(set, a), expected[static_cast<std::size_t>(a)]) << a;
+}
+
+TEST(MetatileExport, MetamapNumbersEveryAreaOrNamesTheOneNotInTheSet) {
+  Scene scene;
+  scene.Resize(2, 1);
+  PutMetatile(scene, 0, 1, 0, Make(1, 1, 1, 1, 1));
+  PutMetatile(scene, 1, 15, 14, Make(2, 2, 2, 2, 2));
+  MetatileSet set;
+  set.set = {Make(2, 2, 2, 2, 2), Make(0, 0, 0, 0, 0, 0x40), Make(1, 1, 1, 1, 1)};
+  std::string error;
+  const auto map = MetamapBytes(scene, set, -1, &error);
+  ASSERT_TRUE(map) << error;
+  std::vector<std::uint8_t> expected(480, 1);
+  expected[1] = 2;
+  expected[479] = 0;
+  EXPECT_EQ(*map, expected);
+  const auto second = MetamapBytes(scene, set, 1, &error);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, std::vector<std::uint8_t>(expected.begin() + 240, expected.end()));
+
+  PutMetatile(scene, 1, 3, 4, Make(2, 2, 2, 2, 1));  // tiles of one metatile, the set of none
+  EXPECT_FALSE(MetamapBytes(scene, set, -1, &error));
+  EXPECT_EQ(error, "screen 1, area (3, 4): no metatile of the set has these tiles and this palette set");
+  EXPECT_TRUE(MetamapBytes(scene, set, 0, &error)) << "screen 0 alone has none such";
+}
+
+}  // namespace
