@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   for (const QAction* a : find<QMenu>("menuView")->actions()) {
     viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp"}));
+  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Metatiles ", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp"}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());
