@@ -3,13 +3,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
@@ -28,8 +25,11 @@ frmMetatiles::frmMetatiles(ScreenDocument& doc, QWidget* parent)
     : QMainWindow(parent, Qt::Window), doc_(doc) {
   setObjectName(QStringLiteral("frmMetatiles"));
   setWindowTitle(QStringLiteral("Metatiles"));
+  // Fixed places, as the main window has them, so that the window looks the
+  // same under every style and font.
   auto* client = new QWidget(this);
-  auto* columns = new QHBoxLayout(client);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
 
   // Room for the whole set: 256 metatiles, 32 rows of eight.
   picSet = new CanvasWidget(nullptr, QStringLiteral("picSet"), kColumns * kCell, kMaxMetatiles / kColumns * kCell,
@@ -37,58 +37,55 @@ frmMetatiles::frmMetatiles(ScreenDocument& doc, QWidget* parent)
   scroll_ = new QScrollArea(client);
   scroll_->setObjectName(QStringLiteral("scrSet"));
   scroll_->setWidget(picSet);
-  scroll_->setFixedWidth(kColumns * kCell + 24);
-  columns->addWidget(scroll_);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll_->setGeometry(8, 8, kColumns * kCell + 18, 8 * kCell);
 
-  auto* side = new QVBoxLayout();
-  columns->addLayout(side);
+  const int left = 8 + kColumns * kCell + 18 + 12;
   lblNumber = new QLabel(client);
   lblNumber->setObjectName(QStringLiteral("lblNumber"));
-  side->addWidget(lblNumber);
+  lblNumber->setGeometry(left, 8, 160, 17);
   picMetatile = new CanvasWidget(client, QStringLiteral("picMetatile"), 64, 64, SystemMenuColour());
-  side->addWidget(picMetatile);
+  picMetatile->move(left, 28);
   lblTiles = new QLabel(client);
   lblTiles->setObjectName(QStringLiteral("lblTiles"));
   lblTiles->setFont(QFont(QStringLiteral("monospace")));
-  side->addWidget(lblTiles);
+  lblTiles->setGeometry(left + 76, 28, 80, 40);
 
-  auto* paletteRow = new QHBoxLayout();
-  paletteRow->addWidget(new QLabel(QStringLiteral("Palette:"), client));
+  auto* paletteCaption = new QLabel(QStringLiteral("Palette:"), client);
+  paletteCaption->setGeometry(left, 100, 56, 20);
   palettes_ = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
-    optPalette[static_cast<std::size_t>(i)] = new QRadioButton(QString::number(i), client);
-    optPalette[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("optPalette(%1)").arg(i));
-    palettes_->addButton(optPalette[static_cast<std::size_t>(i)], i);
-    paletteRow->addWidget(optPalette[static_cast<std::size_t>(i)]);
+    auto* option = new QRadioButton(QString::number(i), client);
+    option->setObjectName(QStringLiteral("optPalette(%1)").arg(i));
+    option->setGeometry(left + 56 + 36 * i, 100, 34, 20);
+    palettes_->addButton(option, i);
+    optPalette[static_cast<std::size_t>(i)] = option;
   }
-  side->addLayout(paletteRow);
   connect(palettes_, &QButtonGroup::idClicked, this, &frmMetatiles::SetPalette);
 
-  auto* flags = new QGridLayout();
   for (int i = 0; i < kMetatileFlags; ++i) {
-    QCheckBox* box = new QCheckBox(client);
+    auto* box = new QCheckBox(client);
     box->setObjectName(QStringLiteral("chkFlag(%1)").arg(i));
+    box->setGeometry(left + 100 * (i / 4), 128 + 22 * (i % 4), 98, 20);
     box->installEventFilter(this);
     connect(box, &QCheckBox::clicked, this, [this, i](bool on) { ToggleFlag(i, on); });
-    flags->addWidget(box, i % 4, i / 4);
     chkFlag[static_cast<std::size_t>(i)] = box;
   }
-  side->addLayout(flags);
 
-  auto* buttons = new QHBoxLayout();
-  const auto button = [&](QPushButton*& b, const char* name, const char* caption, void (frmMetatiles::*run)()) {
+  const auto button = [&](QPushButton*& b, const char* name, const char* caption, int x, int w,
+                          void (frmMetatiles::*run)()) {
     b = new QPushButton(QLatin1String(caption), client);
     b->setObjectName(QLatin1String(name));
+    b->setGeometry(left + x, 230, w, 25);
     connect(b, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
-    buttons->addWidget(b);
   };
-  button(cmdNew, "cmdNew", "New", &frmMetatiles::cmdNew_Click);
-  button(cmdDelete, "cmdDelete", "Delete", &frmMetatiles::cmdDelete_Click);
-  button(cmdFromMap, "cmdFromMap", "From Map", &frmMetatiles::cmdFromMap_Click);
-  side->addLayout(buttons);
-  side->addStretch();
+  button(cmdNew, "cmdNew", "New", 0, 60, &frmMetatiles::cmdNew_Click);
+  button(cmdDelete, "cmdDelete", "Delete", 66, 60, &frmMetatiles::cmdDelete_Click);
+  button(cmdFromMap, "cmdFromMap", "From Map", 132, 68, &frmMetatiles::cmdFromMap_Click);
   setCentralWidget(client);
-  resize(kColumns * kCell + 24 + 320, 420);
+  setFixedSize(kClientWidth, kClientHeight);
 
   connect(picSet, &CanvasWidget::MouseDown, this,
           [this](int b, int, double x, double y) { picSet_MouseDown(b, x, y); });

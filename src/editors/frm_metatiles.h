@@ -28,6 +28,10 @@ class frmMetatiles : public QMainWindow {
   // Each metatile's place in the grid, 32 x 32 pixels, eight a row.
   static constexpr int kColumns = 8;
   static constexpr int kCell = 32;
+  // The window's fixed size: the grid on the left, eight rows of it shown,
+  // the selected metatile and the buttons on the right.
+  static constexpr int kClientWidth = 8 + kColumns * 32 + 18 + 12 + 210;
+  static constexpr int kClientHeight = 8 + 8 * 32 + 8;
   CanvasWidget* grid() const { return picSet; }
   CanvasWidget* selectedView() const { return picMetatile; }
 
