@@ -12,7 +12,11 @@
 //     "palette": {"file": "game.pal"},
 //     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
-//                  "attributes": {"file": "room1.nam", "offset": 960}}, ...]
+//                  "attributes": {"file": "room1.nam", "offset": 960}}, ...],
+//     "sprites": {"size": "8x8", "selected": 0, "stage": [120, 112],
+//                 "metasprites": [{"name": "Hero", "sprites": [{"x": -8, "y": -16,
+//                   "tile": 1, "palette": 4, "hflip": false, "vflip": false,
+//                   "behind": false}, ...]}, ...]}   (left out when there are none)
 //   }
 //
 // (written one key to a line). A table without a file is kept in the project
@@ -58,11 +62,14 @@ struct ProjectFile {
   ProjectTable palette;
   std::string masterPalette;  // absolute path; empty for the built-in colours
   std::vector<ProjectScreen> screens;  // row by row, width x height of them
+  // "sprites": the metasprites, the sprite size, the selection and the stage;
+  // left out of the text while they are as a new scene has them.
+  SceneSprites metasprites;
 
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
-           screens == o.screens;
+           screens == o.screens && metasprites == o.metasprites;
   }
 };
 
