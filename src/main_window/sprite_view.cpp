@@ -15,9 +15,9 @@ constexpr char kShowSpritesKey[] = "showSprites";
 }  // namespace
 
 void frmMain::BuildSpriteItems(QMenu* menuView) {
-  menuView->addSeparator();
   QAction* sprites = menuView->addAction(QStringLiteral("Sprites"));
   sprites->setObjectName(QStringLiteral("menuViewSprites"));
+  sprites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
   connect(sprites, &QAction::triggered, this, [this] {
     frmSprites& window = SpritesWindow();
     window.show();
@@ -27,6 +27,7 @@ void frmMain::BuildSpriteItems(QMenu* menuView) {
   showSpritesItem = menuView->addAction(QStringLiteral("Show Sprites"));
   showSpritesItem->setObjectName(QStringLiteral("menuViewShowSprites"));
   showSpritesItem->setCheckable(true);
+  showSpritesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
   const bool on = QSettings().value(QLatin1String(kShowSpritesKey), false).toBool();
   showSpritesItem->setChecked(on);
   doc.setShowSprites(on);
