@@ -200,6 +200,10 @@ JSON
   click_at $((canvas_x + 2 * (64 + 2))) $((canvas_y + 2 * (64 - 6)))
   press_keys b h
   expect_title "$TITLE - sprites.tilequill*"
+  # Out of the way of the screen view.
+  "$WORK/send_close" "$sprites_win" 2>>"$WORK/program.log" || fail "the close request could not be sent"
+  wait_until "the Sprites window to close" is_not_mapped "$sprites_win"
+  OTHER_WINDOWS=()
 
   step "sprites: View > Show Sprites (Ctrl+Shift+J): the metasprite over the screen at its stage"
   focus_window "$MAIN_WIN"
@@ -220,7 +224,6 @@ JSON
   grep -q '"stage": \[116, 88\]' "$FILES/sprites.tilequill" || fail "sprites.tilequill does not keep the stage (116, 88)"
   grep -q '{"x": 0, "y": -8, "tile": 0, "palette": 4, "hflip": true, "vflip": false, "behind": true}' \
     "$FILES/sprites.tilequill" || fail "sprites.tilequill does not keep the flipped sprite behind the background"
-  OTHER_WINDOWS=()
   exit_program
 }
 
