@@ -16,6 +16,7 @@
 #include "cli/cli_support.h"
 #include "cli/import_command.h"
 #include "cli/metatile_export.h"
+#include "cli/sprite_commands.h"
 #include "formats/export_formats.h"
 #include "formats/file_kinds.h"
 #include "formats/picture_file.h"
@@ -31,9 +32,9 @@ namespace {
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
-    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [CLEAN-UP] -o OUT.png\n"
+    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
     "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap] [--from-map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
@@ -76,7 +77,7 @@ constexpr const char* kCleanupHelp =
     "                       then the other tiles with pixels, then the blank ones\n";
 
 constexpr const char* kRenderHelp =
-    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [CLEAN-UP] -o OUT.png\n"
+    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
     "\n"
     "Draws one of the editor's views of the tables and writes it as a 24-bit RGB PNG,\n"
     "pixel for pixel as the editor shows it.\n"
@@ -94,6 +95,8 @@ constexpr const char* kRenderHelp =
     "  --set N        palette set 0-7 of the patterns view (default 0)\n"
     "  --grey         colours as the PPU's greyscale shows them (default off)\n"
     "  --scale N      every pixel as an N x N block, N 1-8 (default 1)\n"
+    "  --sprites      the project's selected metasprite at its stage position over the screen\n"
+    "                 (with --map, over the project's current screen), as the PPU draws it\n"
     "  -o OUT.png     the PNG to write, - for standard output (required)\n"
     "  --help         show this help\n";
 
@@ -116,7 +119,7 @@ constexpr const char* kImportHelp =
     "  --help         show this help\n";
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap] [--from-map] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -138,9 +141,15 @@ constexpr const char* kExportHelp =
     "                 ID_br, ID_attr and ID_props)\n"
     "                 metamap: every screen (or that of --screen) as 240 metatile numbers,\n"
     "                 16 a row, 15 rows; an area that is no metatile of the set fails\n"
+    "                 metasprites: every metasprite of the project in the neslib layout, x, y,\n"
+    "                 tile and attribute for each sprite and 0x80 after the last: with\n"
+    "                 --format c or asm one array or label each and a table ID of them all\n"
+    "                 oam: the 256 bytes of OAM of one metasprite, for a DMA from page $02\n"
     "  --from-map     with metatiles or metamap: the set made from the map for this run, every\n"
     "                 distinct 16 x 16 area in the order they first appear (the project is\n"
     "                 not changed)\n"
+    "  --metasprite N with --table oam: the metasprite, counted from 0 (default: the selected one)\n"
+    "  --at X,Y       with --table oam: the origin's place on the screen (default: the stage)\n"
     "%FORMAT_HELP%"
     "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
@@ -549,6 +558,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--set", true},
                                                   {"--grey", false},
                                                   {"--scale", true},
+                                                  {"--sprites", false},
                                                   {"-o", true}})));
   if (p.help) {
     out << Help(kRenderHelp);
@@ -562,6 +572,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const int scale = Number(p, "--scale", 1, 8, 1);
   const bool wholeMap = p.has("--map");
   if (wholeMap && view != kScreen) throw UsageError{"--map draws the screens: it goes with --view screen"};
+  if (p.has("--sprites") && view != kScreen) throw UsageError{"--sprites goes with --view screen"};
   const std::string output = Required(p, "-o", "-o OUT.png");
   MapSource source;
   if (int status = ReadMapSource(p, request, wholeMap, "--map", WantsCleanup(p), source, err); status != 0) return status;
@@ -590,6 +601,11 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
       } else {
         RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, look, canvas);
       }
+      if (p.has("--sprites")) {
+        const int on = wholeMap ? std::clamp(source.file.current, 0, scene.screenCount() - 1) : source.screen;
+        RenderSceneSprites(scene, on, look, canvas, wholeMap ? 256 * (on % scene.width) : 0,
+                           wholeMap ? 240 * (on / scene.width) : 0);
+      }
       break;
     case kPatterns: RenderPatternTable(scene.patterns, SetColours(scene.palette, set, look), canvas); break;
     default: RenderAttributeMap(screen.attributes, canvas); break;
@@ -617,6 +633,8 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--from-map", false},
                                                   {"--name", true},
                                                   {"--segment", true, true},
+                                                  {"--metasprite", true},
+                                                  {"--at", true},
                                                   {"-o", true}})));
   if (p.help) {
     out << Help(kExportHelp);
@@ -624,8 +642,9 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   ProjectArgument(p);
   const TableRequest request = CheckTables(p);
-  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap, kMetatiles, kMetamap };
-  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map", "metatiles", "metamap"});
+  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap, kMetatiles, kMetamap, kMetasprites, kOam };
+  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map", "metatiles",
+                                          "metamap", "metasprites", "oam"});
   const bool fromMap = p.has("--from-map");
   if (fromMap && table != kMetatiles && table != kMetamap) throw UsageError{"--from-map goes with --table metatiles or metamap"};
   Required(p, "--format", "--format " + FormatChoices());
@@ -649,6 +668,24 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!segment.empty() && !IsIdentifier(segment)) {
     throw UsageError{"--segment must be a segment name (letters, digits and '_', not a digit first), not '" +
                      segment + "'"};
+  }
+  if (table == kMetasprites && (form == ExportForm::Rle || p.has("--rle"))) {
+    throw UsageError{"--table metasprites is written as --format bin, c or asm, not RLE-packed"};
+  }
+  if (p.has("--metasprite") && table != kOam) throw UsageError{"--metasprite goes with --table oam"};
+  if ((table == kMetasprites || table == kOam) && !ProjectArgument(p)) {
+    throw UsageError{"--table " + std::string(table == kOam ? "oam" : "metasprites") +
+                     " takes the metasprites of a PROJECT: give one"};
+  }
+  if (p.has("--at") && table != kOam) throw UsageError{"--at goes with --table oam"};
+  SpriteExportRequest spriteRequest;
+  if (const auto at = p.get("--at")) {
+    int x = 0, y = 0;
+    if (!ParseStagePosition(*at, &x, &y)) {
+      throw UsageError{"--at must be X,Y, two whole numbers from " + std::to_string(kMinStage) + " to " +
+                       std::to_string(kMaxStage) + ", not '" + *at + "'"};
+    }
+    spriteRequest.at = std::make_pair(x, y);
   }
   const std::string output = Required(p, "-o", "-o OUT");
   MapSource tables;
@@ -705,6 +742,39 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
     case kAttributes: append(screen.attributes.bytes()); break;
     case kPatterns: append(scene.patterns.chrBytes()); break;
     case kPalette: append(scene.palette.bytes()); break;
+    case kMetasprites:
+    case kOam: {
+      if (p.has("--metasprite")) {
+        const int count = static_cast<int>(scene.sprites.metasprites.size());
+        const int n = Number(p, "--metasprite", 0, std::numeric_limits<int>::max(), 0);
+        if (n >= count) {
+          throw UsageError{"--metasprite must be " +
+                           (count == 0   ? std::string("one of the project's metasprites, and it has none")
+                            : count == 1 ? std::string("0 (there is one metasprite)")
+                                         : "from 0 to " + std::to_string(count - 1) + " (there are " +
+                                               std::to_string(count) + " metasprites)") +
+                           ", not '" + *p.get("--metasprite") + "'"};
+        }
+        spriteRequest.metasprite = n;
+      }
+      spriteRequest.oam = table == kOam;
+      spriteRequest.form = form;
+      const std::string named = output == kStandardOutput ? std::string() : output;
+      spriteRequest.table = p.get("--name").value_or(named.empty() ? std::string("metasprites")
+                                                                   : form == ExportForm::Asm ? AsmIdentifier(named)
+                                                                                             : CIdentifier(named));
+      spriteRequest.segment = segment;
+      std::string why;
+      bytes = SpriteExportBytes(scene.sprites, spriteRequest, err, &why);
+      if (bytes.empty()) return FileError(err, tables.project.value_or(output), why);
+      if (table == kMetasprites) {
+        if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) {
+          return FileError(err, output, res.reason);
+        }
+        return 0;
+      }
+      break;
+    }
     default:
       for (const SceneScreen& s : scene.screens) append(s.names.bytes());
       for (const SceneScreen& s : scene.screens) append(s.attributes.bytes());

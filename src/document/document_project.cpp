@@ -38,6 +38,7 @@ const std::vector<std::uint8_t>* ScreenDocument::ProjectBytes(TableKind kind, in
 void ScreenDocument::KeepProject(const ProjectFile& project) {
   projectKept_ = project;
   projectBytes_.clear();
+  spritesKept_ = project.metasprites;
   const auto keep = [&](ProjectTable& t, TableKind kind, int screen) {
     if (!t.file.empty()) return;
     projectBytes_[PlaceOf(kind, screen, project.width)] = RegionForm(kind, t.bytes);
@@ -85,6 +86,7 @@ void ScreenDocument::UpdateProjectModified(bool announce) {
 
 void ScreenDocument::ResetProject() {
   projectKept_ = ProjectFile{};
+  spritesKept_ = SceneSprites{};
   projectBytes_.clear();
   unread_.clear();
   masterFile_.clear();
@@ -135,6 +137,8 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   sharedModified_ = {};
   modifiedCount_ = 0;
   projectModified_ = false;
+  spriteGesture_ = false;
+  UpdateSpritesModified();
   UpdateAllModified();
 
   Emit(DocumentChange::Everything(current_));
@@ -144,6 +148,7 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
 
 raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
   if (gestureOpen_) EndGesture();
+  if (spriteGesture_) EndSpriteGesture();
   const std::string absolute = AbsoluteFileName(path);
   const ProjectFile project = ProjectOfScene(scene_, current_, masterFile_);
   std::string text;
@@ -157,6 +162,7 @@ raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
   const bool renamed = absolute != projectPath_;
   projectPath_ = absolute;
   KeepProject(project);
+  UpdateSpritesModified();
   // The tables without a file are saved now: the project holds them.
   UpdateAllModified();
   UpdateProjectModified(renamed);

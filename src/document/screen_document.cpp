@@ -21,6 +21,7 @@ DocumentChange DocumentChange::Everything(int screen) {
   change.paletteSet = true;
   change.project = true;
   change.metatiles = true;
+  change.sprites = true;
   return change;
 }
 
@@ -571,7 +572,7 @@ void ScreenDocument::UpdateModifiedOf(const std::string& path) {
 void ScreenDocument::UpdateAllModified() { UpdateModified(AllRegions()); }
 
 void ScreenDocument::NoteModifiedCount() {
-  const bool any = modifiedCount_ > 0 || projectModified_;
+  const bool any = isModified();
   if (any != anyModified_) {
     anyModified_ = any;
     emit ModifiedChanged(any);
@@ -999,11 +1000,13 @@ void ScreenDocument::EndGesture() {
 
 void ScreenDocument::Undo() {
   if (gestureOpen_) return;
+  if (spriteGesture_) EndSpriteGesture();
   history_.undo();
 }
 
 void ScreenDocument::Redo() {
   if (gestureOpen_) return;
+  if (spriteGesture_) EndSpriteGesture();
   history_.redo();
 }
 
@@ -1030,6 +1033,8 @@ void ScreenDocument::Clear() {
   screenModified_.assign(1, {false, false});
   sharedModified_ = {};
   modifiedCount_ = 0;
+  spriteGesture_ = false;
+  UpdateSpritesModified();
   NoteModifiedCount();
   Emit(DocumentChange::Everything(0));
 }
@@ -1118,7 +1123,7 @@ raw_file::Result ReadRegion(TableKind kind, const std::string& path, std::uint64
 }  // namespace
 
 raw_file::Result ScreenDocument::Load(TableKind kind, const std::string& path, const QString& label) {
-  if (kind == TableKind::PatternTable) return LoadChrBank(path, 0, label);
+  if (kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable) return LoadChrBank(path, 0, label, kind);
   const Region r = RegionOf(kind);
   std::vector<std::uint8_t> bytes;
   raw_file::Result result = ReadRegion(kind, path, 0, bytes);
@@ -1142,17 +1147,19 @@ raw_file::Result ScreenDocument::LoadScreen(const std::string& path, const QStri
   return result;
 }
 
-raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank, const QString& label) {
+raw_file::Result ScreenDocument::LoadChrBank(const std::string& path, int bank, const QString& label,
+                                             TableKind kind) {
   if (bank < 0) {
     clsPatTable unused;
     return ReadChrBank(path, bank, unused);  // the reader's own words for a bank that can't be
   }
   const std::uint64_t offset = static_cast<std::uint64_t>(bank) * kChrBankBytes;
   std::vector<std::uint8_t> pixels;
-  raw_file::Result result = ReadRegion(TableKind::PatternTable, path, offset, pixels);
+  if (kind != TableKind::SpritePatternTable) kind = TableKind::PatternTable;
+  raw_file::Result result = ReadRegion(kind, path, offset, pixels);
   if (!result) return result;
-  const Region r{TableKind::PatternTable, 0};
-  LoadStep(LoadStepName(TableKind::PatternTable), {{r, pixels}},
+  const Region r{kind, 0};
+  LoadStep(LoadStepName(kind), {{r, pixels}},
            {{r, FileBinding{path, offset, label.toStdString(), false}}});
   return result;
 }

@@ -58,6 +58,7 @@ struct DocumentChange {
   bool paletteSet = false;
   bool project = false;  // the project file the scene belongs to, or its unsaved state
   bool metatiles = false;  // the metatile set, the selected metatile or which brush is in use
+  bool sprites = false;  // the metasprites, the sprite size, the selected one, the stage or Show Sprites
 
   bool touches(TableKind kind) const { return (tables & TableBit(kind)) != 0; }
   // True when the change shows on that screen: its own tables, or shared ones.
@@ -157,8 +158,10 @@ class ScreenDocument : public QObject {
   // the binding as they were. A failed load changes nothing.
   raw_file::Result Load(TableKind kind, const std::string& path, const QString& label);
   raw_file::Result LoadScreen(const std::string& path, const QString& label);
-  // A bank the file doesn't have is an error, as on the command line.
-  raw_file::Result LoadChrBank(const std::string& path, int bank, const QString& label);
+  // A bank the file doesn't have is an error, as on the command line. Into
+  // the background pattern table, or the sprite one.
+  raw_file::Result LoadChrBank(const std::string& path, int bank, const QString& label,
+                               TableKind kind = TableKind::PatternTable);
   // Reads the current screen's tables that `which` names again from their
   // files, as one step; the bindings stay, tables without a file are left
   // alone. Another program changed the files.
@@ -194,7 +197,7 @@ class ScreenDocument : public QObject {
   // Of the current screen's tables (and the shared ones).
   bool isModified(TableKind kind) const;
   // Of any table of the scene, or of the project (isProjectModified).
-  bool isModified() const { return modifiedCount_ > 0 || projectModified_; }
+  bool isModified() const { return modifiedCount_ > 0 || projectModified_ || spritesModified_; }
 
   // --- History.
   History& history() { return history_; }
@@ -268,6 +271,49 @@ class ScreenDocument : public QObject {
   bool metatileBrush_ = false;
 
  public:
+  // --- Sprites (document_sprites.cpp). The metasprites live in the project
+  // file: they are unsaved when they differ from what it holds (from a new
+  // scene's none, without a project); the selected one is no change.
+  const SceneSprites& sprites() const { return scene_.sprites; }
+  bool isSpritesModified() const { return spritesModified_; }
+  // Replaces the metasprites, the sprite size and the stage as one step
+  // (none when nothing changes), or as part of a sprite gesture.
+  void SetSprites(const SceneSprites& next, const QString& stepName);
+  // The metasprite the views show; not a step.
+  void SelectMetasprite(int index);
+  // The edits the Sprites window makes, each one step. Indexes out of range do nothing.
+  void NewMetasprite();
+  void DuplicateMetasprite(int index);
+  // False, changing nothing, for an empty name or one another metasprite has.
+  bool RenameMetasprite(int index, const std::string& name);
+  void DeleteMetasprite(int index);
+  // The sprite's index in the selected metasprite, or -1 when it has 64 already.
+  int AddSprite(const Sprite& sprite);
+  void SetSprite(int index, const Sprite& sprite, const QString& stepName);
+  void RemoveSprite(int index);
+  // Moves the sprite one place earlier (-1) or later (+1) in the list; its new index.
+  int MoveSpriteInList(int index, int step);
+  void SetSpriteSize(bool tall);
+  void SetStage(int x, int y);
+  // A drag of sprites or of the stage: every change shows at once, and
+  // EndSpriteGesture makes them one step.
+  void BeginSpriteGesture(const QString& stepName);
+  void EndSpriteGesture();
+  bool inSpriteGesture() const { return spriteGesture_; }
+  // Whether the screen view and the map draw the selected metasprite; a view setting.
+  bool showSprites() const { return showSprites_; }
+  void setShowSprites(bool on);
+
+ private:
+  friend class SpritesStep;
+  void PutSprites(const SceneSprites& sprites);  // in place, told, unsaved state updated
+  void UpdateSpritesModified();
+  SceneSprites spritesKept_;  // as the project file holds them
+  bool spritesModified_ = false;
+  bool spriteGesture_ = false;
+  QString spriteGestureName_;
+  SceneSprites spriteGestureBefore_;
+  bool showSprites_ = false;
 
  private:
   // A table's place in the map, which a resize keeps: kind, column, row.

@@ -95,6 +95,7 @@ void MapView::RebuildAll() {
 // copies its pixels to the screen's place in the map.
 void MapView::DrawScreen(int screen) {
   RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_);
+  ComposeSprites(screen, PixelRect::Screen());
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX;
   const int y0 = 1 + (screen / w) * kStrideY;
@@ -112,6 +113,7 @@ void MapView::DrawScreen(int screen) {
 
 void MapView::CopyCell(int screen, int column, int row) {
   RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_);
+  ComposeSprites(screen, {8 * column, 8 * row, 8, 8});
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX + 8 * column;
   const int y0 = 1 + (screen / w) * kStrideY + 8 * row;
@@ -154,6 +156,7 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   if (change.currentScreen) update();  // the frame moved
+  if (change.sprites || change.currentScreen || change.touches(TableKind::SpritePatternTable)) RedrawSprites();
   const bool patterns = change.touches(TableKind::PatternTable);
   const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < 16;
   if (patterns && !fewTiles) {

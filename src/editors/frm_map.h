@@ -14,6 +14,7 @@
 #include "document/screen_document.h"
 #include "scene/cells.h"
 #include "render/canvas.h"
+#include "render/sprite_render.h"
 
 class QAction;
 class QScrollArea;
@@ -84,6 +85,13 @@ class MapView : public QWidget {
   // The map pixels a rectangle of map cells covers, lines between included.
   QRect MapPixels(const MapRect& cells) const;
   void MoveStamp(int x, int y);
+  // The selected metasprite over the current screen (map_sprites.cpp): drawn
+  // into the scratch canvas inside area before it is copied.
+  void ComposeSprites(int screen, const PixelRect& area);
+  void RedrawSprites();  // where they were and are now
+  void NoteSpriteAreas();
+  PixelRect spriteArea_, markArea_;
+  int spriteScreen_ = -1;  // the screen the sprites are drawn over
 
   ScreenDocument& doc_;
   QImage image_;

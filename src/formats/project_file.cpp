@@ -434,7 +434,66 @@ class ProjectChecker {
       p.screens.push_back(std::move(s));
     }
     if (const Json* metatiles = root.find("metatiles")) p.metatiles = Metatiles(*metatiles);
+    if (const Json* sprites = root.find("sprites")) p.metasprites = Sprites(*sprites);
     return p;
+  }
+
+  // "sprites": {"size", "selected", "stage", "metasprites": [{"name", "sprites": [...]}]}.
+  SceneSprites Sprites(const Json& v) const {
+    NeedObject(v, "\"sprites\"");
+    SceneSprites out;
+    if (const Json* size = v.find("size")) {
+      if (size->type != Json::Type::String || (size->text != "8x8" && size->text != "8x16")) {
+        NotProject(*size, "the sprite size must be \"8x8\" or \"8x16\"");
+      }
+      out.tall = size->text == "8x16";
+    }
+    if (const Json* stage = v.find("stage")) {
+      if (stage->type != Json::Type::Array || stage->items.size() != 2) {
+        NotProject(*stage, "\"stage\" must be two whole numbers, [x, y]");
+      }
+      out.stageX = Ranged(stage->items[0], "the stage's x", kMinStage, kMaxStage);
+      out.stageY = Ranged(stage->items[1], "the stage's y", kMinStage, kMaxStage);
+    }
+    if (const Json* list = v.find("metasprites")) {
+      if (list->type != Json::Type::Array) NotProject(*list, "\"metasprites\" must be an array");
+      for (std::size_t i = 0; i < list->items.size(); ++i) {
+        const Json& m = list->items[i];
+        const std::string which = "metasprite " + std::to_string(i);
+        NeedObject(m, which);
+        Metasprite meta;
+        const Json& name = Member(m, "name", which);
+        if (name.type != Json::Type::String || name.text.empty()) NotProject(name, "the name of " + which + " must be a text");
+        meta.name = name.text;
+        if (MetaspriteNameTaken(out, meta.name)) OutOfRange(name, "two metasprites are named \"" + meta.name + "\"");
+        const Json& sprites = Member(m, "sprites", which);
+        if (sprites.type != Json::Type::Array) NotProject(sprites, "the sprites of " + which + " must be an array");
+        if (sprites.items.size() > static_cast<std::size_t>(kMaxSprites)) {
+          OutOfRange(sprites, which + " has " + std::to_string(sprites.items.size()) + " sprites; the most is " +
+                                  std::to_string(kMaxSprites));
+        }
+        for (std::size_t k = 0; k < sprites.items.size(); ++k) {
+          const Json& e = sprites.items[k];
+          const std::string of = "sprite " + std::to_string(k) + " of " + which;
+          NeedObject(e, of);
+          Sprite sp;
+          sp.x = Ranged(Member(e, "x", of), "the x of " + of, kMinSpriteOffset, kMaxSpriteOffset);
+          sp.y = Ranged(Member(e, "y", of), "the y of " + of, kMinSpriteOffset, kMaxSpriteOffset);
+          sp.tile = static_cast<std::uint8_t>(Ranged(Member(e, "tile", of), "the tile of " + of, 0, 255));
+          if (const Json* set = e.find("palette")) sp.palette = Ranged(*set, "the palette of " + of, kFirstSpriteSet, kLastSpriteSet);
+          sp.hflip = Flag(e, "hflip", of);
+          sp.vflip = Flag(e, "vflip", of);
+          sp.behind = Flag(e, "behind", of);
+          meta.sprites.push_back(sp);
+        }
+        out.metasprites.push_back(std::move(meta));
+      }
+    }
+    if (const Json* selected = v.find("selected")) {
+      const long long most = std::max<long long>(0, static_cast<long long>(out.metasprites.size()) - 1);
+      out.selected = Ranged(*selected, "the selected metasprite", 0, most);
+    }
+    return out;
   }
 
  private:
@@ -469,6 +528,21 @@ class ProjectChecker {
       value = value > (kHuge - d) / 10 ? kHuge : value * 10 + d;
     }
     return negative ? -value : value;
+  }
+
+  int Ranged(const Json& v, const std::string& name, long long lo, long long hi) const {
+    const long long n = Whole(v, name);
+    if (n < lo || n > hi) {
+      OutOfRange(v, name + ", " + v.text + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return static_cast<int>(n);
+  }
+
+  bool Flag(const Json& object, const char* key, const std::string& name) const {
+    const Json* v = object.find(key);
+    if (!v) return false;
+    if (v->type != Json::Type::Boolean) NotProject(*v, std::string("\"") + key + "\" of " + name + " must be true or false");
+    return v->boolean;
   }
 
   int MapSide(const Json& v, const char* side) const {
@@ -673,7 +747,7 @@ class ProjectWriter {
   std::string& out_;
 };
 
-// "metatiles" as the last key: the flag names on one line, a metatile to a line.
+// "metatiles" after "screens": the flag names on one line, a metatile to a line.
 void WriteMetatiles(std::string& out, const MetatileSet& m) {
   out += "  \"metatiles\": {\n    \"flags\": [";
   for (std::size_t i = 0; i < m.flags.size(); ++i) {
@@ -689,6 +763,35 @@ void WriteMetatiles(std::string& out, const MetatileSet& m) {
            std::to_string(t.palette & 3) + ", \"properties\": " + std::to_string(t.properties) + "}";
   }
   out += m.set.empty() ? "]\n" : "\n    ]\n";
+  out += "  }\n";
+}
+
+// The sprites, a sprite to a line.
+void AppendSprites(std::string& out, const SceneSprites& s) {
+  const auto flag = [](bool b) { return b ? "true" : "false"; };
+  out += "  \"sprites\": {\n";
+  out += std::string("    \"size\": \"") + (s.tall ? "8x16" : "8x8") + "\",\n";
+  out += "    \"selected\": " + std::to_string(std::max(s.selected, 0)) + ",\n";
+  out += "    \"stage\": [" + std::to_string(s.stageX) + ", " + std::to_string(s.stageY) + "],\n";
+  out += "    \"metasprites\": [";
+  for (std::size_t i = 0; i < s.metasprites.size(); ++i) {
+    const Metasprite& m = s.metasprites[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "      {\n        \"name\": ";
+    AppendString(out, m.name);
+    out += ",\n        \"sprites\": [";
+    for (std::size_t k = 0; k < m.sprites.size(); ++k) {
+      const Sprite& sp = m.sprites[k];
+      out += k == 0 ? "\n" : ",\n";
+      out += "          {\"x\": " + std::to_string(sp.x) + ", \"y\": " + std::to_string(sp.y) +
+             ", \"tile\": " + std::to_string(sp.tile) + ", \"palette\": " + std::to_string(sp.palette) +
+             ", \"hflip\": " + flag(sp.hflip) + ", \"vflip\": " + flag(sp.vflip) +
+             ", \"behind\": " + flag(sp.behind) + "}";
+    }
+    out += m.sprites.empty() ? "]\n" : "\n        ]\n";
+    out += "      }";
+  }
+  out += s.metasprites.empty() ? "]\n" : "\n    ]\n";
   out += "  }\n";
 }
 
@@ -799,13 +902,17 @@ raw_file::Result WriteProjectText(const ProjectFile& p, const std::string& proje
     w.Table(3, "attributes", p.screens[i].attributes, "offset", true);
     w.Close(2, i + 1 == p.screens.size());
   }
-  if (p.metatiles.isDefault()) {
-    out += "  ]\n}\n";
-  } else {
-    out += "  ],\n";
+  // The keys after "screens" are left out while they hold what a new scene
+  // holds, so an older project's text stays as it was.
+  const bool metatiles = !p.metatiles.isDefault();
+  const bool sprites = !(p.metasprites == SceneSprites{});
+  out += metatiles || sprites ? "  ],\n" : "  ]\n";
+  if (metatiles) {
     WriteMetatiles(out, p.metatiles);
-    out += "}\n";
+    if (sprites) out.insert(out.size() - 1, ",");
   }
+  if (sprites) AppendSprites(out, p.metasprites);
+  out += "}\n";
   *text = std::move(out);
   return {};
 }
@@ -867,6 +974,7 @@ ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& m
     p.screens.push_back({table(TableKind::NameTable, s), table(TableKind::AttributeTable, s)});
   }
   p.metatiles = scene.metatiles;
+  p.metasprites = scene.sprites;
   return p;
 }
 
@@ -981,6 +1089,7 @@ raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& proje
   }
   scene.master = result.master;
   scene.metatiles = p.metatiles;
+  scene.sprites = p.metasprites;
   *out = std::move(result);
   return {};
 }

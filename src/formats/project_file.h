@@ -14,7 +14,11 @@
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
 //                  "attributes": {"file": "room1.nam", "offset": 960}}, ...],
 //     "metatiles": {"flags": ["Flag 0", ..., "Flag 7"],
-//                   "set": [{"tiles": [1, 2, 17, 18], "palette": 1, "properties": 0}, ...]}
+//                   "set": [{"tiles": [1, 2, 17, 18], "palette": 1, "properties": 0}, ...]},
+//     "sprites": {"size": "8x8", "selected": 0, "stage": [120, 112],
+//                 "metasprites": [{"name": "Hero", "sprites": [{"x": -8, "y": -16,
+//                   "tile": 1, "palette": 4, "hflip": false, "vflip": false,
+//                   "behind": false}, ...]}, ...]}   (left out when there are none)
 //   }
 //
 // (written one key to a line, a metatile to a line; "metatiles" left out
@@ -62,11 +66,14 @@ struct ProjectFile {
   std::string masterPalette;  // absolute path; empty for the built-in colours
   std::vector<ProjectScreen> screens;  // row by row, width x height of them
   MetatileSet metatiles;  // "metatiles", after "screens"; left out when it is as it starts
+  // "sprites": the metasprites, the sprite size, the selection and the stage;
+  // left out of the text while they are as a new scene has them.
+  SceneSprites metasprites;
 
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
-           screens == o.screens && metatiles == o.metatiles;
+           screens == o.screens && metatiles == o.metatiles && metasprites == o.metasprites;
   }
 };
 

@@ -24,6 +24,7 @@ void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) 
   const int column = CellUnderPointer(x, canvas.width(), 8);
   const int row = CellUnderPointer(y, canvas.height(), 8);
   if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
+  if (button == kMiddleButton && StartStageDrag(x, y)) return;
   // A stamp waiting to be laid down goes where the press is.
   if (stamp) {
     if (button == kLeftButton) {

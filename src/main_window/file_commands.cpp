@@ -43,6 +43,10 @@ const FileKindInfo kFileKinds[] = {
      "Load an attribute table file!", ": Save Attribute Table As..."},
     {"Palette", "Nes Palette (*.pal)|*.pal|All Files (*.*)|*.*", "Load a palette file!",
      ": Save Palette As..."},
+    {"SpritePatternTable",
+     "Sprite Files (*.spr)|*.spr|CHR Files (*.chr)|*.chr|Background Files (*.bkg)|*.bkg|"
+     "All Files (*.*)|*.*",
+     "Load a sprite pattern table file!", ": Save Sprite Pattern Table As..."},
 };
 
 constexpr char kScreenFilter[] = "Screen (*.nam)|*.nam|All files (*.*)|*.*";
@@ -100,7 +104,11 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& name) {
 }  // namespace
 
 void frmMain::BuildFileMenu(QMenu* menuFile) {
-  for (int k = 0; k < kTableKinds; ++k) {
+  // The four background tables, Screen and Project, then the sprites' table.
+  for (int k : {0, 1, 2, 3, -1, -2, 4}) {
+    if (k == -1) BuildScreenMenu(menuFile);
+    if (k == -2) BuildProjectMenu(menuFile);
+    if (k < 0) continue;
     const FileKindInfo& info = kFileKinds[k];
     const auto kind = static_cast<FileKind>(k);
     const QString base = QStringLiteral("menuFile") + QLatin1String(info.menuName);
@@ -114,8 +122,6 @@ void frmMain::BuildFileMenu(QMenu* menuFile) {
     connect(AddItem(submenu, QStringLiteral("Save As"), base + QStringLiteral("SaveAs")),
             &QAction::triggered, this, [this, kind] { FileSaveAs(kind); });
   }
-  BuildScreenMenu(menuFile);
-  BuildProjectMenu(menuFile);
 }
 
 void frmMain::BuildScreenMenu(QMenu* menuFile) {
@@ -182,7 +188,7 @@ void frmMain::FileLoad(FileKind kind) {
   if (!ChooseFileToOpen(QLatin1String(info.filter))) return;
   const std::string path = LocalPath(dlgmain.FileName);
   raw_file::Result r;
-  if (kind == FileKind::PatternTable) {
+  if (kind == FileKind::PatternTable || kind == FileKind::SpritePatternTable) {
     std::uint64_t size = 0;
     r = raw_file::FileSize(path, &size);
     const int banks = r ? ChrBankCount(size) : 1;
@@ -202,7 +208,7 @@ void frmMain::FileLoad(FileKind kind) {
       Tell("No file loaded!", kStyleNoIcon);
       return;
     }
-    if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks));
+    if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks), kind);
   } else {
     r = doc.Load(kind, path, dlgmain.FileTitle);
   }
@@ -531,7 +537,7 @@ void frmMain::SaveAll() {
   // Every screen's own tables, then the shared ones once. The tables of other
   // screens than the one shown are named with their screen.
   const int screens = doc.scene().screenCount();
-  for (int k = 0; k < kTableKinds; ++k) {
+  for (int k = 0; k < kSceneTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
     for (int screen = 0; screen < (IsPerScreen(kind) ? screens : 1); ++screen) {
       const int on = IsPerScreen(kind) ? screen : doc.currentScreen();
@@ -574,6 +580,8 @@ void frmMain::SaveAll() {
               {TableKind::Palette});
     }
   }
+  // Metasprites live in a project file, and there is none yet.
+  if (doc.isSpritesModified()) stillWithout << QStringLiteral("Metasprites (use Project > Save As)");
   if (saved.isEmpty() && failed.isEmpty() && stillWithout.isEmpty()) {
     Tell("Nothing to save.", kStyleNoIcon);
     return;

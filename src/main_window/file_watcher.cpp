@@ -46,7 +46,7 @@ void FileWatcher::OnBindingsChanged(const DocumentChange& change) {
   for (const std::string& path : doc_.boundFiles()) {
     if (seen_.find(path) == seen_.end()) seen_[path] = SignatureOf(path);
   }
-  for (int k = 0; k < kTableKinds; ++k) {
+  for (int k = 0; k < kSceneTableKinds; ++k) {
     if (!(change.bindings & (1u << k))) continue;
     const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
     if (!path.empty()) seen_[path] = SignatureOf(path);

@@ -299,6 +299,7 @@ void frmMain::BuildMenus() {
   previous->setObjectName(QStringLiteral("menuViewPreviousScreen"));
   previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
   connect(previous, &QAction::triggered, this, [this] { StepScreen(-1); });
+  BuildSpriteItems(menuView);
 
   QMenu* menuHelp = bar->addMenu(QStringLiteral("Help"));
   menuHelp->setObjectName(QStringLiteral("menuHelp"));
@@ -378,6 +379,7 @@ void frmMain::RedrawAll() {
 void frmMain::DrawScreen() {
   RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(),
                picNameTable->canvas());
+  ComposeSpritesOver(PixelRect::Screen());
 }
 
 void frmMain::DrawPalette() {
@@ -445,6 +447,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
     RedrawAll();
     return;
   }
+  if (change.sprites || change.touches(TableKind::SpritePatternTable)) RedrawSprites();
   const bool names = change.touches(TableKind::NameTable, screen);
   const bool patterns = change.touches(TableKind::PatternTable);
   const bool attributes = change.touches(TableKind::AttributeTable, screen);
@@ -489,6 +492,7 @@ void frmMain::DrawScreenCells(const CellRect& cells, int firstTile, int lastTile
       const int tile = bytes[static_cast<std::size_t>(row * kScreenColumns + column)];
       if (!cells.contains(column, row) && (tile < firstTile || tile > lastTile)) continue;
       RenderScreenCell(tables, doc.look(), column, row, canvas);
+      ComposeSpritesOver({8 * column, 8 * row, 8, 8});
       canvas.Refresh(8 * column, 8 * row, 8, 8);
     }
   }
@@ -516,9 +520,9 @@ void frmMain::DrawAttributeBlocks(const CellRect& cells) {
 }
 
 void frmMain::ShowBindings() {
-  for (int k = 0; k < kTableKinds; ++k) {
+  for (int k = 0; k < kSceneTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
-    lblPicLabels[k]->setText(doc.label(kind));
+    if (k < kTableKinds) lblPicLabels[k]->setText(doc.label(kind));
     saveItems[k]->setEnabled(!doc.binding(kind).path.empty());
   }
   screenSaveItem->setEnabled(!doc.screenFile().empty());
@@ -626,13 +630,14 @@ void frmMain::closeEvent(QCloseEvent* event) {
 bool frmMain::MayClose(const QString& question) {
   if (!doc.isModified()) return true;
   QStringList changed;
-  for (int k = 0; k < kTableKinds; ++k) {
+  for (int k = 0; k < kSceneTableKinds; ++k) {
     const auto kind = static_cast<TableKind>(k);
     bool modified = false;
     for (int s = 0; s < doc.scene().screenCount() && !modified; ++s) modified = doc.isModifiedOn(s, kind);
     if (modified) changed << QString::fromUtf8(TableCaption(kind));
   }
   if (doc.isProjectModified()) changed << QStringLiteral("Project");
+  if (doc.isSpritesModified()) changed << QStringLiteral("Metasprites");
   const int choice = Dialogs().Question(
       question,
       QStringLiteral("Unsaved changes: ") + changed.join(QStringLiteral(", ")),

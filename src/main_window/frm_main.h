@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/sprite_render.h"
 #include "display/dialogs.h"
 #include "document/screen_document.h"
 #include "program.h"
@@ -29,6 +30,7 @@ class QScrollBar;
 class frmHexViewer;
 class frmMap;
 class frmMetatiles;
+class frmSprites;
 class FileWatcher;
 
 
@@ -168,6 +170,29 @@ class frmMain : public QMainWindow {
   frmMetatiles* metatilesWindow = nullptr;
   bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
 
+  // Sprites over the screen view and the Sprites window (defined with the sprite view).
+  void BuildSpriteItems(QMenu* menuView);
+  frmSprites& SpritesWindow();  // created on first use
+  // Draws the sprites over what the screen view shows inside area (screen
+  // pixels); no refresh.
+  void ComposeSpritesOver(const PixelRect& area);
+  // The sprites moved or changed: the background where they were and are
+  // now is drawn again, and the sprites over it.
+  void RedrawSprites();
+  // The screen pixels the sprites and the crowded rows' marks cover now.
+  void SpriteAreas(PixelRect* sprites, PixelRect* marks) const;
+  // A middle press drags the stage while sprites are shown; false when it doesn't.
+  bool StartStageDrag(double x, double y);
+  void picNameTable_StageMove(int buttons, double x, double y);
+  void picNameTable_StageUp(int button);
+  frmSprites* spritesWindow = nullptr;
+  QAction* showSpritesItem = nullptr;
+  PixelRect spriteArea;  // where the screen view shows sprites, and marks
+  PixelRect markArea;
+  bool stageDragging = false;
+  double stageFromX = 0, stageFromY = 0;
+  int stageStartX = 0, stageStartY = 0;
+
   // Selection and clipboard on the screen view (defined with the editing).
   void BuildClipboardItems(QMenu* menuEdit);
   void picNameTable_MouseMove(int buttons, int shift, double x, double y);
@@ -225,7 +250,7 @@ class frmMain : public QMainWindow {
   QScrollBar* hscrollNAT = nullptr;
   QScrollBar* hscrollATT = nullptr;
   QCheckBox* chkGreyscale = nullptr;
-  std::array<QAction*, 4> saveItems{};  // "Save" of each FileKind
+  std::array<QAction*, kSceneTableKinds> saveItems{};  // "Save" of each FileKind
   QAction* screenSaveItem = nullptr;
   QMenu* recentMenu = nullptr;
   ScreenDocument& doc;

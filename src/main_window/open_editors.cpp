@@ -11,6 +11,7 @@
 
 #include "editors/frm_hex_viewer.h"
 #include "editors/frm_map.h"
+#include "editors/frm_sprites.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/frm_att_edit.h"
@@ -85,16 +86,16 @@ void frmMain::ConnectEditorOpeners() {
 // hidden main window.
 void frmMain::cmdEditPatTable_Click() {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow}, new frmPatEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmPatEdit(doc), [this] { RedrawIfStale(); });
 }
 
 void frmMain::picAttributeTable_DblClick() {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow}, new frmAttEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmAttEdit(doc), [this] { RedrawIfStale(); });
 }
 
 // Any swatch of either row opens the palette editor.
 void frmMain::lblPal_DblClick(int) {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow}, new frmPalEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmPalEdit(doc), [this] { RedrawIfStale(); });
 }

@@ -16,6 +16,7 @@
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
 #include "screen_data/pat_table.h"
+#include "scene/sprites.h"
 
 // The tables of a scene, in the order of the editor's File menu. The sprite
 // pattern table comes last: it has no place in that menu yet.
@@ -79,6 +80,7 @@ struct Scene {
   FileBinding paletteFile;
   MasterColours master = BuiltInMasterColours();
   MetatileSet metatiles;  // kept in the project file, not in a table file
+  SceneSprites sprites;  // the metasprites, drawn from the sprite pattern table
 
   int screenCount() const { return static_cast<int>(screens.size()); }
   bool hasScreen(int screen) const { return static_cast<unsigned>(screen) < screens.size(); }

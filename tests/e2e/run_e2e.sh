@@ -96,6 +96,137 @@ zero_tables() {
   for ((i = 0; i < 960; i++)); do NT[i]=0; done
 }
 
+# ------------------------------------------------------------------ sprites
+
+# The sprite tile the Sprites window places (tile 0 of the sprite table),
+# as pixel-value rows; value 0 is transparent.
+SPRITE_ROWS=(01230123 00111100 02222220 33000033 01010101 00000000 12312312 30000000)
+
+# Draws a sprite of SPRITE_ROWS at screen (sx, sy) into the picture rows
+# SHOWN (from expected_screen), as the PPU does: colour 0 shows what is
+# below, a sprite behind the background shows only over its colour 0.
+overlay_sprite() { # sx sy set behind hflip
+  local sx=$1 sy=$2 set=$3 behind=$4 hflip=$5 x y v line
+  local -a colours=()
+  for v in 0 1 2 3; do
+    colour_of "${PAL[16 + 4 * (set - 4) + v]}"
+    colours[v]=$REPLY
+  done
+  for ((y = 0; y < 8; y++)); do
+    line=${SHOWN[sy + y]}
+    for ((x = 0; x < 8; x++)); do
+      local px=$x
+      ((hflip)) && px=$((7 - x))
+      v=${SPRITE_ROWS[y]:px:1}
+      ((v == 0)) && continue
+      if ((behind)); then
+        tile_row_digits "${NT[((sy + y) / 8) * 32 + (sx + x) / 8]}" $(((sy + y) % 8))
+        ((${REPLY:(sx + x) % 8:1} != 0)) && continue
+      fi
+      line=${line:0:6*(sx + x)}${colours[v]}${line:6*(sx + x)+6}
+    done
+    SHOWN[sy + y]=$line
+  done
+}
+
+# The screen view with the two placed sprites at stage (x, y).
+expect_sprites_on_screen() { # what stage-x stage-y
+  mapfile -t SHOWN < <(expected_screen)
+  overlay_sprite $(($2 - 8)) $(($3 - 8)) 4 0 0
+  overlay_sprite "$2" $(($3 - 8)) 4 1 1
+  printf '%s\n' "${SHOWN[@]}" >"$WORK/sprites.expected.txt"
+  expect_picture "the screen view with sprites ($1)" $((CLIENT_X + 16)) $((CLIENT_Y + 24)) 256 240 \
+    "$WORK/sprites.expected.txt"
+}
+
+# A project of the fixtures' background and a sprite table; two sprites
+# placed on the Sprites window's canvas, one behind the background and
+# flipped; the screen view compared with them over it, before and after a
+# middle drag of the stage.
+sprites_on_the_screen() {
+  step "sprites: opening a project with a sprite pattern table and an empty metasprite"
+  # The remembered Show Sprites of this run stays in this run.
+  export XDG_CONFIG_HOME="$WORK/sprites-config"
+  make_fixtures
+  local -a bg_chr=("${CHR[@]}")
+  CHR=()
+  local i
+  for ((i = 0; i < 4096; i++)); do CHR[i]=0; done
+  encode_tile 0 "${SPRITE_ROWS[@]}"
+  write_bytes "$FILES/sprites.chr" "${CHR[@]}"
+  CHR=("${bg_chr[@]}")
+  forget_tiles
+  cat >"$FILES/sprites.tilequill" <<'JSON'
+{
+  "tilequill": 1,
+  "map": {"width": 1, "height": 1, "current": 0},
+  "patterns": {"background": {"file": "tiles.chr", "bank": 0}, "sprites": {"file": "sprites.chr", "bank": 0}},
+  "palette": {"file": "scene.pal"},
+  "screens": [{"names": {"file": "scene.nat", "offset": 0}, "attributes": {"file": "scene.att", "offset": 0}}],
+  "sprites": {"size": "8x8", "selected": 0, "stage": [100, 80], "metasprites": [{"name": "Hero", "sprites": []}]}
+}
+JSON
+  start_program "$BINARY" "$FILES" sprites.tilequill
+  find_window '^Tilequill v 0\.50\.0 - sprites\.tilequill$'
+  MAIN_WIN=$WINDOW
+  relocate_client_area
+  expect_screen_view "the project's background, no sprites shown"
+
+  step "sprites: View > Sprites (Ctrl+J), two sprites placed on its canvas, the second behind and flipped (B, H)"
+  focus_window "$MAIN_WIN"
+  press_keys ctrl+j
+  find_window '^Sprites$' "$MAIN_WIN"
+  local sprites_win=$WINDOW
+  OTHER_WINDOWS=("$sprites_win")
+  window_geometry "$sprites_win"
+  local wx=$GEO_X wy=$GEO_Y ww=$GEO_W wh=$GEO_H corner=""
+  # The origin's yellow cross: its first pixel is the top of the upright, at
+  # canvas pixel (128, 122).
+  cross_drawn() {
+    corner=$(grab_region "$wx" "$wy" "$ww" "$wh" | awk '
+      {
+        for (x = 0; 6 * x < length($0); x++) {
+          if (substr($0, 6 * x + 1, 6) == "ffff00") { print x, NR - 1; exit }
+        }
+      }')
+    [[ -n $corner ]]
+  }
+  wait_until "the Sprites window to draw the origin's cross" cross_drawn
+  local cx cy
+  read -r cx cy <<<"$corner"
+  local canvas_x=$((wx + cx - 128)) canvas_y=$((wy + cy - 122))
+  # Sprite pixels (-6, -6) and (2, -6) snap to (-8, -8) and (0, -8).
+  click_at $((canvas_x + 2 * (64 - 6))) $((canvas_y + 2 * (64 - 6)))
+  click_at $((canvas_x + 2 * (64 + 2))) $((canvas_y + 2 * (64 - 6)))
+  press_keys b h
+  expect_title "$TITLE - sprites.tilequill*"
+  # Out of the way of the screen view.
+  "$WORK/send_close" "$sprites_win" 2>>"$WORK/program.log" || fail "the close request could not be sent"
+  wait_until "the Sprites window to close" is_not_mapped "$sprites_win"
+  OTHER_WINDOWS=()
+
+  step "sprites: View > Show Sprites (Ctrl+Shift+J): the metasprite over the screen at its stage"
+  focus_window "$MAIN_WIN"
+  press_keys ctrl+shift+j
+  expect_sprites_on_screen "at the stage (100, 80)" 100 80
+
+  step "sprites: a middle drag on the screen view moves the stage by (16, 8)"
+  move_pointer $((CLIENT_X + 16 + 150)) $((CLIENT_Y + 24 + 150))
+  x xdotool mousedown 2 || fail "xdotool could not start the middle drag"
+  move_pointer $((CLIENT_X + 16 + 158)) $((CLIENT_Y + 24 + 154))
+  move_pointer $((CLIENT_X + 16 + 166)) $((CLIENT_Y + 24 + 158))
+  x xdotool mouseup 2 || fail "xdotool could not end the middle drag"
+  expect_sprites_on_screen "at the stage (116, 88)" 116 88
+
+  step "sprites: saving the project keeps both sprites and the stage"
+  press_keys ctrl+s
+  dismiss_message "the project saved"
+  grep -q '"stage": \[116, 88\]' "$FILES/sprites.tilequill" || fail "sprites.tilequill does not keep the stage (116, 88)"
+  grep -q '{"x": 0, "y": -8, "tile": 0, "palette": 4, "hflip": true, "vflip": false, "behind": true}' \
+    "$FILES/sprites.tilequill" || fail "sprites.tilequill does not keep the flipped sprite behind the background"
+  exit_program
+}
+
 # ------------------------------------------------- the main window's views
 
 # Screen position of the main window's client area (below the menu bar).
@@ -589,8 +720,8 @@ load_file 4 "nes.pal"
 expect_screen_view "after the palette load"
 
 step "exporting the screen as PNG with File > Export PNG > Screen..."
-# Below the four tables, Screen, Project and Open Recent.
-choose_file_menu 9
+# Below the four tables, Screen, Project, Sprite Pattern Table and Open Recent.
+choose_file_menu 10
 find_dialog '.'
 export_dialog=$WINDOW
 focus_window "$export_dialog"
@@ -610,7 +741,7 @@ step "importing the exported picture with File > Import Image..."
 # Everything the picture shows comes back: the screen shows the picture pixel for pixel.
 click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
 wait_until "the File menu to open" popups_at_least 1
-press_keys Down Down Down Down Down Down Down Down Return
+press_keys Down Down Down Down Down Down Down Down Down Return
 wait_until "the menus to close" no_popups
 find_dialog '.'
 import_dialog=$WINDOW
@@ -772,4 +903,6 @@ dismiss_message "the files saved"
 expect_title "$TITLE - map.tilequill - Screen 1 of 2"
 expect_file_bytes "$FILES/title.nam" "${NT[@]}" "${ATT[@]}"
 exit_program
+
+sprites_on_the_screen
 exit 0

@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
     fileItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
-                                    "Screen", "Project", "Open Recent", "-", "Import Image\u2026", "Export PNG",
+                                    "Screen", "Project", "Sprite Pattern Table", "Open Recent", "-", "Import Image\u2026", "Export PNG",
                                     "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
@@ -197,7 +197,8 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   for (const QAction* a : find<QMenu>("menuView")->actions()) {
     viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Metatiles ", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp"}));
+  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Metatiles ", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp",
+                                    "Sprites Ctrl+J", "Show Sprites Ctrl+Shift+J"}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());

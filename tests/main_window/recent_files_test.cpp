@@ -79,7 +79,8 @@ TEST_F(RecentFilesTest, TheSubmenuComesAfterTheTablesAndStartsEmpty) {
     }
   }
   ASSERT_GE(fileItems.indexOf("Open Recent"), 0);
-  EXPECT_EQ(fileItems.indexOf("Open Recent"), fileItems.indexOf("Project") + 1) << "after Screen and Project";
+  EXPECT_EQ(fileItems.indexOf("Open Recent"), fileItems.indexOf("Sprite Pattern Table") + 1)
+      << "after Screen, Project and Sprite Pattern Table";
   EXPECT_LT(fileItems.indexOf("Open Recent"), fileItems.indexOf("Import Image\u2026"));
   EXPECT_TRUE(entries().empty());
   QStringList items;

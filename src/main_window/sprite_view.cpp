@@ -1,0 +1,121 @@
+// The sprites on the main window: View > Sprites and Show Sprites, the
+// selected metasprite drawn over the screen view, where a middle drag moves
+// its stage, and the red marks of the rows with more than 8 sprites.
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <cmath>
+
+#include "display/canvas_widget.h"
+#include "editors/frm_sprites.h"
+#include "main_window/frm_main.h"
+
+namespace {
+constexpr char kShowSpritesKey[] = "showSprites";
+}  // namespace
+
+void frmMain::BuildSpriteItems(QMenu* menuView) {
+  QAction* sprites = menuView->addAction(QStringLiteral("Sprites"));
+  sprites->setObjectName(QStringLiteral("menuViewSprites"));
+  sprites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+  connect(sprites, &QAction::triggered, this, [this] {
+    frmSprites& window = SpritesWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
+  showSpritesItem = menuView->addAction(QStringLiteral("Show Sprites"));
+  showSpritesItem->setObjectName(QStringLiteral("menuViewShowSprites"));
+  showSpritesItem->setCheckable(true);
+  showSpritesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
+  const bool on = QSettings().value(QLatin1String(kShowSpritesKey), false).toBool();
+  showSpritesItem->setChecked(on);
+  doc.setShowSprites(on);
+  connect(picNameTable, &CanvasWidget::MouseMove, this,
+          [this](int buttons, int, double x, double y) { picNameTable_StageMove(buttons, x, y); });
+  connect(picNameTable, &CanvasWidget::MouseUp, this, [this](int button, int, double, double) { picNameTable_StageUp(button); });
+  connect(showSpritesItem, &QAction::toggled, this, [this](bool checked) {
+    QSettings().setValue(QLatin1String(kShowSpritesKey), checked);
+    doc.setShowSprites(checked);
+  });
+}
+
+frmSprites& frmMain::SpritesWindow() {
+  if (!spritesWindow) spritesWindow = new frmSprites(doc, this);
+  return *spritesWindow;
+}
+
+void frmMain::SpriteAreas(PixelRect* sprites, PixelRect* marks) const {
+  *sprites = {};
+  *marks = {};
+  const SceneSprites& s = doc.sprites();
+  const Metasprite* m = s.selectedMetasprite();
+  if (!doc.showSprites() || !m) return;
+  *sprites = MetaspriteBounds(*m, s.tall, s.stageX, s.stageY);
+  const std::vector<int> rows = CrowdedRows(*m, s.tall, s.stageX, s.stageY);
+  if (!rows.empty()) *marks = {0, rows.front(), 1, rows.back() - rows.front() + 1};
+}
+
+void frmMain::ComposeSpritesOver(const PixelRect& area) {
+  // The whole screen drawn afresh (a new screen, a new scene): the sprites are
+  // where they are now, and shown with their own refresh.
+  const bool whole = area == PixelRect::Screen();
+  if (whole) SpriteAreas(&spriteArea, &markArea);
+  if (!doc.showSprites()) return;
+  if (area.intersected(spriteArea).empty() && area.intersected(markArea).empty()) return;
+  SpriteOptions options;
+  options.markCrowdedRows = true;
+  Canvas& canvas = picNameTable->canvas();
+  ComposeSceneSprites(doc.scene(), doc.currentScreen(), doc.look(), options, canvas, 0, 0, area);
+  if (whole) {
+    for (const PixelRect& r : {spriteArea, markArea}) {
+      if (!r.empty()) canvas.Refresh(r.x, r.y, r.w, r.h);
+    }
+  }
+}
+
+// Only the cells under the old and the new places are drawn again.
+void frmMain::RedrawSprites() {
+  PixelRect sprites, marks;
+  SpriteAreas(&sprites, &marks);
+  const PixelRect before[] = {spriteArea, markArea};
+  spriteArea = sprites;
+  markArea = marks;
+  const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+  Canvas& canvas = picNameTable->canvas();
+  for (const PixelRect& r : {before[0].united(sprites), before[1].united(marks)}) {
+    if (r.empty()) continue;
+    const int c0 = r.x / 8, c1 = (r.x + r.w - 1) / 8;
+    const int r0 = r.y / 8, r1 = (r.y + r.h - 1) / 8;
+    for (int row = r0; row <= r1; ++row) {
+      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc.look(), column, row, canvas);
+    }
+    const PixelRect cells{8 * c0, 8 * r0, 8 * (c1 - c0 + 1), 8 * (r1 - r0 + 1)};
+    ComposeSpritesOver(cells);
+    canvas.Refresh(cells.x, cells.y, cells.w, cells.h);
+  }
+}
+
+bool frmMain::StartStageDrag(double x, double y) {
+  if (!doc.showSprites() || !doc.sprites().hasSelected()) return false;
+  static const QString kStepName = ScreenDocument::tr("Move Stage");
+  doc.BeginSpriteGesture(kStepName);
+  stageDragging = true;
+  stageFromX = x;
+  stageFromY = y;
+  stageStartX = doc.sprites().stageX;
+  stageStartY = doc.sprites().stageY;
+  return true;
+}
+
+void frmMain::picNameTable_StageMove(int buttons, double x, double y) {
+  if (!stageDragging || !(buttons & kMiddleButton)) return;
+  doc.SetStage(stageStartX + static_cast<int>(std::lround(x - stageFromX)),
+               stageStartY + static_cast<int>(std::lround(y - stageFromY)));
+}
+
+void frmMain::picNameTable_StageUp(int button) {
+  if (button != kMiddleButton || !stageDragging) return;
+  stageDragging = false;
+  doc.EndSpriteGesture();
+}
