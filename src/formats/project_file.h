@@ -11,6 +11,8 @@
 //                  "sprites": {"file": "game.chr", "bank": 1}},
 //     "palette": {"file": "game.pal"},
 //     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
+//     "nesView": true,                            (left out when off)
+//     "ppumask": 30,                              (PPUMASK; left out when 0x1E)
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
 //                  "attributes": {"file": "room1.nam", "offset": 960}}, ...]
 //   }
@@ -57,12 +59,14 @@ struct ProjectFile {
   ProjectTable sprites;
   ProjectTable palette;
   std::string masterPalette;  // absolute path; empty for the built-in colours
+  bool nesView = false;       // the screen drawn as the NES shows it
+  int ppumask = 0x1E;         // the PPUMASK value, 0-255
   std::vector<ProjectScreen> screens;  // row by row, width x height of them
 
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
-           screens == o.screens;
+           nesView == o.nesView && ppumask == o.ppumask && screens == o.screens;
   }
 };
 

@@ -15,6 +15,7 @@
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
 #include "screen_data/pat_table.h"
+#include "scene/nes_view.h"
 
 // The tables of a scene, in the order of the editor's File menu. The sprite
 // pattern table comes last: it has no place in that menu yet.
@@ -77,6 +78,7 @@ struct Scene {
   FileBinding spritePatternsFile;
   FileBinding paletteFile;
   MasterColours master = BuiltInMasterColours();
+  NesView nes;  // the NES view, the PPUMASK value and the master palette's emphasis sets
 
   int screenCount() const { return static_cast<int>(screens.size()); }
   bool hasScreen(int screen) const { return static_cast<unsigned>(screen) < screens.size(); }
