@@ -25,6 +25,9 @@
 #include "program.h"
 #include "render/map_render.h"
 #include "render/render.h"
+#include "rom/nes_rom.h"
+#include "scene/nes_check.h"
+#include "formats/emphasis_sets.h"
 #include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
 
@@ -32,9 +35,11 @@ namespace {
 
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
-    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
+    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--nes] [--ppumask 0xNN] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
     "       tilequill import  PICTURE [--master FILE] [--max-tiles N] [--exact] -o STEM\n"
     "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
+    "       tilequill check   [PROJECT] [TABLES]\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
@@ -43,14 +48,15 @@ constexpr const char* kMainHelp =
     "Commands (none needs a display):\n"
     "  render     draw the screen, the pattern table or the attribute map as a PNG\n"
     "  import     turn a picture into a pattern table, a screen file and a palette\n"
-    "  export     write one table as raw bytes, RLE, a C array or ca65 source\n"
+    "  export     write one table as raw bytes, RLE, a C array or ca65 source, or the scene as a test ROM\n"
+    "  check      list what the NES shows differently from the editor\n"
     "\n"
     "Options:\n"
     "  --help     show this help; COMMAND --help shows a command's\n"
     "  --version  show the version\n"
     "\n"
     "Exit status: 0 done; 1 a file can't be read or written, or its content is wrong;\n"
-    "2 a usage error; 3 an import with --exact that can't be exact.\n";
+    "2 a usage error; 3 an import with --exact that can't be exact; 4 a check that found problems.\n";
 
 constexpr const char* kTablesHelp =
     "PROJECT, a .tilequill project file, gives every table of a map of screens. A table option beside it\n"
@@ -77,7 +83,7 @@ constexpr const char* kCleanupHelp =
     "                       then the other tiles with pixels, then the blank ones\n";
 
 constexpr const char* kRenderHelp =
-    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
+    "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--nes] [--ppumask 0xNN] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
     "\n"
     "Draws one of the editor's views of the tables and writes it as a 24-bit RGB PNG,\n"
     "pixel for pixel as the editor shows it.\n"
@@ -94,6 +100,10 @@ constexpr const char* kRenderHelp =
     "                 attributes: the attribute map, 256 x 240\n"
     "  --set N        palette set 0-7 of the patterns view (default 0)\n"
     "  --grey         colours as the PPU's greyscale shows them (default off)\n"
+    "  --nes          the screen or map as the NES shows it: pixel value 0 of every set in\n"
+    "                 entry 0, and the PPUMASK value's masks and emphasis (default off)\n"
+    "  --ppumask 0xNN the PPUMASK value, 0x00-0xFF (default: the project's, else 0x1E);\n"
+    "                 bit 0 is greyscale, in either view\n"
     "  --scale N      every pixel as an N x N block, N 1-8 (default 1)\n"
     "  --sprites      the project's selected metasprite at its stage position over the screen\n"
     "                 (with --map, over the project's current screen), as the PPU draws it\n"
@@ -105,7 +115,8 @@ constexpr const char* kImportHelp =
     "\n"
     "Imports a picture (png, bmp or gif, at most 256 x 240) as the editor does, writes\n"
     "STEM.chr (4,096 bytes), STEM.nam (1,024: name table and attributes) and STEM.pal\n"
-    "(32: entries 0-15 from the picture, 16-31 zero), and prints the import's report.\n"
+    "(32: entries 0-15 from the picture, and 16-31 the same again, as the NES mirrors\n"
+    "entries 16, 20, 24 and 28 onto 0, 4, 8 and 12), and prints the import's report.\n"
     "The three files are written side by side first and put in place together, so a\n"
     "failure leaves any old ones as they were.\n"
     "\n"
@@ -120,6 +131,7 @@ constexpr const char* kImportHelp =
 
 constexpr const char* kExportHelp =
     "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "       tilequill export [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -154,10 +166,32 @@ constexpr const char* kExportHelp =
     "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
     "                 less its extension, made into a C identifier; data for -o -)\n"
+    "  --format nes   an iNES test ROM (NROM-128) of the scene: screen --screen and the one\n"
+    "                 right of it (below, with horizontal mirroring), the palette, both\n"
+    "                 pattern tables and the PPUMASK value; the d-pad scrolls between them\n"
+    "  --mirroring M  with --format nes: vertical or horizontal (default vertical, horizontal\n"
+    "                 for a map one screen wide and more than one high)\n"
+    "  --ppumask 0xNN with --format nes: the PPUMASK value (default: the project's, else 0x1E)\n"
     "  --segment NAME with --format asm: the ca65 segment of the bytes (default RODATA);\n"
     "                 \"\" leaves the .segment line out, for a file that is .included\n"
     "  -o OUT         the file to write, - for standard output (required)\n"
     "  --help         show this help\n";
+
+constexpr const char* kCheckHelp =
+    "Usage: tilequill check [PROJECT] [TABLES]\n"
+    "\n"
+    "Lists what the NES shows differently from the editor's picture of the tables, one\n"
+    "line per problem on standard output, as 'tilequill: FILE: ...' with FILE the palette\n"
+    "file (or the project that holds it): palette entries 4, 8 and 12 that differ from\n"
+    "entry 0, entries 16, 20, 24 and 28 that differ from 0, 4, 8 and 12, entries of $0D\n"
+    "and entries past the 64 master colours.\n"
+    "\n"
+    "%TABLES%"
+    "\n"
+    "Options:\n"
+    "  --help         show this help\n"
+    "\n"
+    "Exit status: 0 no problems, 4 some, 1 a file can't be read, 2 a usage error.\n";
 
 // The formats --format takes: the export formats for a table's bytes.
 std::vector<std::string> TableFormatWords() {
@@ -523,6 +557,7 @@ int LoadMap(const MapSource& m, const TableRequest& r, Scene& scene, std::ostrea
   t.palette = scene.palette;
   t.master = scene.master;
   if (int status = LoadTables(r, t, err); status != 0) return status;
+  if (r.master) scene.nes.emphasis = ReadEmphasisSets(*r.master);
   screen.names = t.names;
   screen.attributes = t.attributes;
   scene.patterns = t.patterns;
@@ -550,6 +585,21 @@ void CleanUp(const Parsed& p, Scene& scene) {
   if (p.has("--pack")) PackTiles(scene);
 }
 
+// --ppumask: 0x1E, 0X1e or 30.
+std::optional<std::uint8_t> PpuMaskOption(const Parsed& p) {
+  const auto text = p.get("--ppumask");
+  if (!text) return std::nullopt;
+  const bool hex = text->size() > 2 && (*text)[0] == '0' && ((*text)[1] == 'x' || (*text)[1] == 'X');
+  const char* begin = text->data() + (hex ? 2 : 0);
+  const char* end = text->data() + text->size();
+  unsigned value = 0;
+  const auto [stop, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
+  if (ec != std::errc() || stop != end || value > 0xFF) {
+    throw UsageError{"--ppumask must be a byte, 0x00 to 0xFF, not '" + *text + "'"};
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
 int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
                                 WithTableOptions(WithCleanupOptions({{"--screen", true},
@@ -557,6 +607,8 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--view", true},
                                                   {"--set", true},
                                                   {"--grey", false},
+                                                  {"--nes", false},
+                                                  {"--ppumask", true},
                                                   {"--scale", true},
                                                   {"--sprites", false},
                                                   {"-o", true}})));
@@ -573,6 +625,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const bool wholeMap = p.has("--map");
   if (wholeMap && view != kScreen) throw UsageError{"--map draws the screens: it goes with --view screen"};
   if (p.has("--sprites") && view != kScreen) throw UsageError{"--sprites goes with --view screen"};
+  const std::optional<std::uint8_t> ppumask = PpuMaskOption(p);
   const std::string output = Required(p, "-o", "-o OUT.png");
   MapSource source;
   if (int status = ReadMapSource(p, request, wholeMap, "--map", WantsCleanup(p), source, err); status != 0) return status;
@@ -590,8 +643,10 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
   Scene scene;
   if (int status = LoadMap(source, request, scene, err); status != 0) return status;
   CleanUp(p, scene);
+  if (ppumask) scene.nes.ppumask = *ppumask;
+  scene.nes.on = p.has("--nes");
   const SceneScreen& screen = scene.screens[static_cast<std::size_t>(source.screen)];
-  const ColourLook look{&scene.master, p.has("--grey")};
+  const ColourLook look{&scene.master, p.has("--grey") || scene.nes.shows(ppu_mask::kGreyscale)};
   Canvas canvas(view == kPatterns ? 128 : (wholeMap ? 256 * scene.width : 256),
                 view == kPatterns ? 128 : (wholeMap ? 240 * scene.height : 240));
   switch (view) {
@@ -599,7 +654,7 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
       if (wholeMap) {
         RenderMap(scene, look, canvas);
       } else {
-        RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, look, canvas);
+        RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, look, canvas, scene.nes);
       }
       if (p.has("--sprites")) {
         const int on = wholeMap ? std::clamp(source.file.current, 0, scene.screenCount() - 1) : source.screen;
@@ -624,6 +679,30 @@ bool IsIdentifier(const std::string& id) {
   return true;
 }
 
+// export --format nes: the scene as a test ROM.
+int ExportRom(const Parsed& p, const TableRequest& request, std::ostream& out, std::ostream& err) {
+  for (const char* option : {"--table", "--rle", "--name", "--segment"}) {
+    if (p.has(option)) throw UsageError{std::string(option) + " doesn't go with --format nes"};
+  }
+  if (WantsCleanup(p)) throw UsageError{"--format nes writes the tables as they are: no clean-up"};
+  const std::optional<std::uint8_t> ppumask = PpuMaskOption(p);
+  const std::string output = Required(p, "-o", "-o OUT.nes");
+  MapSource source;
+  // Both screens of the ROM are read, and they may be any two of the map.
+  if (int status = ReadMapSource(p, request, false, "", true, source, err); status != 0) return status;
+  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, request)); status != 0) return status;
+  Scene scene;
+  if (int status = LoadMap(source, request, scene, err); status != 0) return status;
+  if (ppumask) scene.nes.ppumask = *ppumask;
+  Mirroring mirroring = DefaultMirroring(scene);
+  if (p.has("--mirroring")) {
+    mirroring = Choice(p, "--mirroring", {"vertical", "horizontal"}) == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
+  }
+  const std::vector<std::uint8_t> rom = BuildNesRom(scene, source.screen, mirroring);
+  if (auto res = WriteOutput(output, rom.data(), rom.size(), out); !res) return FileError(err, output, res.reason);
+  return 0;
+}
+
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
                                 WithTableOptions(WithCleanupOptions({{"--screen", true},
@@ -635,6 +714,8 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                                   {"--segment", true, true},
                                                   {"--metasprite", true},
                                                   {"--at", true},
+                                                  {"--mirroring", true},
+                                                  {"--ppumask", true},
                                                   {"-o", true}})));
   if (p.help) {
     out << Help(kExportHelp);
@@ -642,6 +723,9 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   ProjectArgument(p);
   const TableRequest request = CheckTables(p);
+  if (p.get("--format") == std::string("nes")) return ExportRom(p, request, out, err);
+  if (p.has("--mirroring")) throw UsageError{"--mirroring goes with --format nes"};
+  if (p.has("--ppumask")) throw UsageError{"--ppumask goes with --format nes"};
   enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap, kMetatiles, kMetamap, kMetasprites, kOam };
   const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map", "metatiles",
                                           "metamap", "metasprites", "oam"});
@@ -798,6 +882,28 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const Parsed p = ParseOptions(argc, argv, 2, WithTableOptions({}));
+  if (p.help) {
+    out << Help(kCheckHelp);
+    return 0;
+  }
+  const TableRequest request = CheckTables(p);
+  MapSource source;
+  if (int status = ReadMapSource(p, request, false, "", false, source, err); status != 0) return status;
+  Scene scene;
+  if (int status = LoadMap(source, request, scene, err); status != 0) return status;
+  // The file to open to mend a palette line: the palette file, or the
+  // project that names it or keeps its bytes.
+  const std::string paletteFile = request.pal ? *request.pal : source.project.value_or("palette");
+  const std::vector<NesProblem> problems = CheckForNesProblems(scene.palette);
+  for (const NesProblem& problem : problems) {
+    const std::string& file = problem.where == NesProblem::Where::Palette ? paletteFile : source.project.value_or("sprites");
+    out << "tilequill: " << file << ": " << problem.text << '\n';
+  }
+  return problems.empty() ? 0 : 4;
+}
+
 int Import(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const Parsed p = ParseOptions(argc, argv, 2,
                                 {{"--master", true}, {"--max-tiles", true}, {"--exact", false}, {"-o", true}});
@@ -820,7 +926,8 @@ int Import(int argc, char** argv, std::ostream& out, std::ostream& err) {
 // The words that start a command, and the options a mistyped word may have
 // meant, as the user would type them.
 const std::pair<const char*, const char*> kCommandWords[] = {
-    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"help", "--help"}, {"version", "--version"}};
+    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"check", "check"},
+    {"help", "--help"}, {"version", "--version"}};
 
 // Edits (insertions, deletions, substitutions, swaps of neighbours) from a to b.
 std::size_t EditDistance(const std::string& a, const std::string& b) {
@@ -874,6 +981,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
   if (first == "render") command = Render;
   if (first == "import") command = Import;
   if (first == "export") command = Export;
+  if (first == "check") command = Check;
   if (command) {
     try {
       return command(argc, argv, out, err);

@@ -5,6 +5,8 @@
 
 #include "document/screen_document.h"
 
+#include "formats/emphasis_sets.h"
+
 namespace {
 
 std::string BaseName(const std::string& path) {
@@ -66,7 +68,8 @@ void ScreenDocument::UpdateProjectModified(bool announce) {
       // The project's names are absolute; a binding's may be spelt another way.
       return b.path != t.file && AbsoluteFileName(b.path) != t.file;
     };
-    modified = kept.width != scene_.width || kept.height != scene_.height ||
+    modified = kept.width != scene_.width || kept.height != scene_.height || kept.nesView != scene_.nes.on ||
+               kept.ppumask != scene_.nes.ppumask ||
                kept.masterPalette != masterFile_ || differs(kept.patterns, TableKind::PatternTable, 0) ||
                differs(kept.sprites, TableKind::SpritePatternTable, 0) ||
                differs(kept.palette, TableKind::Palette, 0) || kept.metatiles != scene_.metatiles;
@@ -94,6 +97,7 @@ void ScreenDocument::ResetProject() {
 }
 
 void ScreenDocument::setMasterPalette(const MasterColours& colours, const std::string& file) {
+  scene_.nes.emphasis = file.empty() ? nullptr : ReadEmphasisSets(file);
   setMasterColours(colours);
   const std::string absolute = file.empty() ? std::string() : AbsoluteFileName(file);
   if (absolute == masterFile_) return;
@@ -114,6 +118,7 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   gestureBytes_.clear();
   history_.clear();
   scene_ = std::move(loaded.scene);
+  look_.greyscale = scene_.nes.shows(ppu_mask::kGreyscale);
   current_ = project.current;
   selectedTile_ = 0;
   paletteSet_ = 0;

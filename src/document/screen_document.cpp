@@ -632,6 +632,9 @@ void ScreenDocument::setPaletteSet(int set) {
 void ScreenDocument::setGreyscale(bool on) {
   if (look_.greyscale == on) return;
   look_.greyscale = on;
+  scene_.nes.ppumask = static_cast<std::uint8_t>(on ? scene_.nes.ppumask | ppu_mask::kGreyscale
+                                                    : scene_.nes.ppumask & ~ppu_mask::kGreyscale);
+  UpdateProjectModified();
   DocumentChange change;
   change.look = true;
   Emit(change);
@@ -1020,7 +1023,9 @@ void ScreenDocument::Clear() {
   gestureBefore_.clear();
   gestureBytes_.clear();
   history_.clear();
+  const bool nesView = scene_.nes.on;  // a choice of the user's, not of the scene's tables
   scene_ = Scene{};
+  scene_.nes.on = nesView;
   projectPath_.clear();
   look_ = ColourLook{&scene_.master, false};
   current_ = 0;

@@ -97,6 +97,15 @@ class ScreenDocument : public QObject {
   void setGreyscale(bool on);
   const MasterColours& masterColours() const { return scene_.master; }
   void setMasterColours(const MasterColours& colours);
+  // The screen as the NES shows it (scene/nes_view.h): the view on or off
+  // and the PPUMASK value, whose bit 0 is the greyscale switch; a change of
+  // either is a change of look. Not part of the history; a project keeps both.
+  const NesView& nesView() const { return scene_.nes; }
+  void setNesView(bool on);
+  void setPpuMask(std::uint8_t mask);
+  // Sets a palette entry and, for entries 0, 4, 8, 12 and 16, 20, 24, 28,
+  // its mirror (the NES keeps each pair in one byte), as one step.
+  void SetPaletteEntryMirrored(int index, std::uint8_t value);
 
   // The tile the windows place and the palette set (0-7) the pattern views
   // show; selections, not edits.

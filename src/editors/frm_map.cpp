@@ -94,7 +94,7 @@ void MapView::RebuildAll() {
 // Renders the screen into the scratch canvas, as the screen view does, and
 // copies its pixels to the screen's place in the map.
 void MapView::DrawScreen(int screen) {
-  RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_);
+  RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_, doc_.nesView());
   ComposeSprites(screen, PixelRect::Screen());
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX;
@@ -112,7 +112,7 @@ void MapView::DrawScreen(int screen) {
 }
 
 void MapView::CopyCell(int screen, int column, int row) {
-  RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_);
+  RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_, doc_.nesView());
   ComposeSprites(screen, {8 * column, 8 * row, 8, 8});
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX + 8 * column;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 
 #include "document/screen_document.h"
 #include "display/undo_actions.h"
@@ -25,6 +26,35 @@ bool HasLightText(int index) {
          (index >= 29 && index <= 31) || index == 46 || index == 47 || index == 62 ||
          index == 63 || index >= kMasterColours;
 }
+
+// A diagonal line across a swatch, for the entries the NES never shows;
+// clicks go through it to the swatch.
+class StrikeOut : public QWidget {
+ public:
+  StrikeOut(QWidget* swatch, int entry) : QWidget(swatch) {
+    setObjectName(QStringLiteral("lblPalStrike(%1)").arg(entry));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, swatch->width(), swatch->height());
+    hide();
+  }
+  void setColour(Colour colour) {
+    colour_ = colour;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(ToQColor(colour_), 1));
+    painter.drawLine(0, height() - 1, width() - 1, 0);
+  }
+
+ private:
+  Colour colour_ = 0;
+};
+
+const QString kNotShownTip =
+    QStringLiteral("Not shown by the NES while rendering: pixel value 0 of every set shows entry 0");
 
 QFont CaptionFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -79,6 +109,7 @@ void frmPalEdit::BuildControls() {
     swatch->setAlignment(Qt::AlignCenter);
     connect(swatch, &Swatch::Click, this, [this, i] { lblPal_Click(i); });
     lblPal[i] = swatch;
+    if (i == 4 || i == 8 || i == 12) strikes[static_cast<std::size_t>(i / 4 - 1)] = new StrikeOut(swatch, i);
   }
 
   // Only a frame around the picked master colour: clicks go through it to
@@ -119,6 +150,15 @@ void frmPalEdit::RefreshPalette() {
     lblPal[i]->setForeColor(MasterColourTextColour(p));
     lblPal[i]->setText(MasterColourCaption(p));
   }
+  // With the NES view on, entries 4, 8 and 12 are struck out: the NES shows entry 0 in their place.
+  const bool nes = doc.nesView().on;
+  for (int k = 0; k < 3; ++k) {
+    const int entry = 4 * (k + 1);
+    auto* strike = static_cast<StrikeOut*>(strikes[static_cast<std::size_t>(k)]);
+    strike->setColour(MasterColourTextColour(doc.palette().getPalette(static_cast<std::int16_t>(entry))));
+    strike->setVisible(nes);
+    lblPal[entry]->setToolTip(nes ? kNotShownTip : QString());
+  }
 }
 
 void frmPalEdit::lblnespal_Click(int index) {
@@ -128,6 +168,11 @@ void frmPalEdit::lblnespal_Click(int index) {
 }
 
 void frmPalEdit::lblPal_Click(int index) {
-  // The document's change repaints the entries.
-  doc.SetPaletteEntry(index, selectedMasterColor);
+  // The document's change repaints the entries. As the NES does, the view
+  // keeps entries 0/16, 4/20, 8/24 and 12/28 one byte.
+  if (doc.nesView().on) {
+    doc.SetPaletteEntryMirrored(index, selectedMasterColor);
+  } else {
+    doc.SetPaletteEntry(index, selectedMasterColor);
+  }
 }

@@ -13,6 +13,7 @@ class Swatch;
 class ScreenDocument;
 class QFrame;
 class QLabel;
+class QWidget;
 
 class frmPalEdit : public EditorWindow {
   Q_OBJECT
@@ -38,6 +39,7 @@ class frmPalEdit : public EditorWindow {
   std::array<Swatch*, 64> lblnespal{};
   QFrame* Line1 = nullptr;
   std::array<Swatch*, 32> lblPal{};
+  std::array<QWidget*, 3> strikes{};  // across entries 4, 8 and 12 with the NES view on
   QLabel* lblsel = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "formats/project_file.h"
 
+#include "formats/emphasis_sets.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -415,6 +417,15 @@ class ProjectChecker {
     if (const Json* master = root.find("masterPalette")) {
       NeedObject(*master, "\"masterPalette\"");
       p.masterPalette = FileName(Member(*master, "file", "\"masterPalette\""), "the master palette");
+    }
+    if (const Json* view = root.find("nesView")) {
+      if (view->type != Json::Type::Boolean) NotProject(*view, "\"nesView\" must be true or false");
+      p.nesView = view->boolean;
+    }
+    if (const Json* mask = root.find("ppumask")) {
+      const long long m = Whole(*mask, "\"ppumask\"");
+      if (m < 0 || m > 255) OutOfRange(*mask, "the PPUMASK value, " + mask->text + ", is out of range: 0 to 255");
+      p.ppumask = static_cast<int>(m);
     }
 
     const Json& screens = Member(root, "screens", "the project");
@@ -894,6 +905,8 @@ raw_file::Result WriteProjectText(const ProjectFile& p, const std::string& proje
     w.File(2, p.masterPalette, true);
     w.Close(1, false);
   }
+  if (p.nesView) out += "  \"nesView\": true,\n";
+  if (p.ppumask != 0x1E) w.Number(1, "ppumask", static_cast<std::uint64_t>(p.ppumask & 0xFF), false);
   out += "  \"screens\": [\n";
   for (std::size_t i = 0; i < p.screens.size(); ++i) {
     w.Indent(2);
@@ -956,6 +969,8 @@ ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& m
   p.height = scene.height;
   p.current = current;
   p.masterPalette = masterPalette.empty() ? std::string() : AbsoluteFileName(masterPalette);
+  p.nesView = scene.nes.on;
+  p.ppumask = scene.nes.ppumask;
   const auto table = [&scene](TableKind kind, int screen) {
     ProjectTable t;
     const FileBinding& b = scene.binding(kind, screen);
@@ -1090,6 +1105,9 @@ raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& proje
   scene.master = result.master;
   scene.metatiles = p.metatiles;
   scene.sprites = p.metasprites;
+  scene.nes.on = p.nesView;
+  scene.nes.ppumask = static_cast<std::uint8_t>(p.ppumask);
+  if (!p.masterPalette.empty()) scene.nes.emphasis = ReadEmphasisSets(p.masterPalette);
   *out = std::move(result);
   return {};
 }

@@ -11,6 +11,8 @@
 //                  "sprites": {"file": "game.chr", "bank": 1}},
 //     "palette": {"file": "game.pal"},
 //     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
+//     "nesView": true,                            (left out when off)
+//     "ppumask": 30,                              (PPUMASK; left out when 0x1E)
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
 //                  "attributes": {"file": "room1.nam", "offset": 960}}, ...],
 //     "metatiles": {"flags": ["Flag 0", ..., "Flag 7"],
@@ -64,6 +66,8 @@ struct ProjectFile {
   ProjectTable sprites;
   ProjectTable palette;
   std::string masterPalette;  // absolute path; empty for the built-in colours
+  bool nesView = false;       // the screen drawn as the NES shows it
+  int ppumask = 0x1E;         // the PPUMASK value, 0-255
   std::vector<ProjectScreen> screens;  // row by row, width x height of them
   MetatileSet metatiles;  // "metatiles", after "screens"; left out when it is as it starts
   // "sprites": the metasprites, the sprite size, the selection and the stage;
@@ -73,7 +77,8 @@ struct ProjectFile {
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
-           screens == o.screens && metatiles == o.metatiles && metasprites == o.metasprites;
+           nesView == o.nesView && ppumask == o.ppumask && screens == o.screens && metatiles == o.metatiles &&
+           metasprites == o.metasprites;
   }
 };
 

@@ -126,4 +126,10 @@ ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uin
   return tables;
 }
 
+ScreenBytes ImportedTables(const ImportResult& result) {
+  ScreenBytes tables = ImportedTables(result, {});
+  std::copy(result.background.begin(), result.background.end(), tables.palette.begin() + 16);
+  return tables;
+}
+
 }  // namespace tq_import

@@ -39,10 +39,15 @@ struct ImportResult {
 ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
                            const std::array<Colour, 64>& master, int maxTiles = kDefaultMaxTiles);
 
-// The tables an import gives, as the editor takes them and the command line
-// writes them: the palette's entries 0-15 from the picture, 16-31 (the sprite
-// sets, which a picture of the background says nothing about) from `palette`.
-ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette = {});
+// The tables an import gives, as the command line writes them: the
+// palette's entries 0-15 from the picture, and 16-31 the same again. The NES
+// keeps entries 16, 20, 24 and 28 in the same bytes as 0, 4, 8 and 12, so a
+// game that writes all 32 bytes in one go ends with entry 16 as its
+// backdrop: zeros there would show every picture on a grey backdrop.
+ScreenBytes ImportedTables(const ImportResult& result);
+// As the editor takes them: entries 16-31 (the sprite sets, which a picture
+// of the background says nothing about) from `palette`.
+ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette);
 
 // Why a picture larger than the screen is refused, e.g. "The picture is
 // 640 × 480 pixels; a screen holds at most 256 × 240." (with a multiplication

@@ -159,6 +159,8 @@ void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
   connect(AddItem(exportMenu, QStringLiteral("Pattern Table\u2026"),
                   QStringLiteral("menuFileExportPatternTable")),
           &QAction::triggered, this, [this] { ExportPng(false); });
+  connect(AddItem(menuFile, QStringLiteral("Export NES ROM\u2026"), QStringLiteral("menuFileExportRom")),
+          &QAction::triggered, this, [this] { ExportNesRom(); });
   QMenu* master =
       AddSubmenu(menuFile, QStringLiteral("Master Palette"), QStringLiteral("menuFileMasterPalette"));
   connect(AddItem(master, QStringLiteral("Load\u2026"), QStringLiteral("menuFileMasterPaletteLoad")),
@@ -400,7 +402,7 @@ void frmMain::ExportPng(bool screen) {
   raw_file::Result r;
   if (screen) {
     Canvas canvas(256, 240);
-    RenderScreen(tables, doc.look(), canvas);
+    RenderScreen(tables, doc.look(), canvas, doc.nesView());
     r = SaveCanvasPng(canvas, LocalPath(chosen));
   } else {
     Canvas canvas(128, 128);

@@ -54,7 +54,8 @@ struct PpuMaskBox {
   const char* toolTip;
 };
 
-// PPUMASK bits 7 down to 0; only greyscale does anything.
+// PPUMASK bits 7 down to 0. Greyscale works in both views; the others only
+// with the NES view on (nes_view_ui.cpp).
 constexpr PpuMaskBox kPpuMaskBoxes[] = {
     {"chkIntBlue", 16, false, "Intensify blues (and darken other colors)"},
     {"chkIntGreen", 32, false, "Intensify greens (and darken other colors)"},
@@ -210,6 +211,7 @@ void frmMain::BuildControls() {
     box->setEnabled(item.enabled);
     box->setToolTip(QLatin1String(item.toolTip));
     if (item.enabled) chkGreyscale = box;
+    ppuMaskBoxes[static_cast<std::size_t>(7 - (&item - kPpuMaskBoxes))] = box;
   }
 
   // Element 0 of each grid array; the others are made from it at start-up.
@@ -238,6 +240,7 @@ void frmMain::BuildControls() {
   connect(hscrollNAT, &QScrollBar::valueChanged, this, &frmMain::hscrollNAT_Change);
   connect(hscrollATT, &QScrollBar::valueChanged, this, &frmMain::hscrollATT_Change);
   connect(chkGreyscale, &QCheckBox::toggled, this, &frmMain::chkGreyscale_Click);
+  ConnectPpuMaskBoxes();
 }
 
 void frmMain::BuildMenus() {
@@ -262,6 +265,7 @@ void frmMain::BuildMenus() {
   menuEdit->addSeparator();
   BuildClipboardItems(menuEdit);
   menuEdit->addSeparator();
+  BuildNesCheckItem(menuEdit);
   QMenu* menuTiles = menuEdit->addMenu(QStringLiteral("Tiles"));
   menuTiles->setObjectName(QStringLiteral("menuEditTiles"));
   menuTiles->menuAction()->setObjectName(QStringLiteral("menuEditTiles"));
@@ -300,6 +304,7 @@ void frmMain::BuildMenus() {
   previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
   connect(previous, &QAction::triggered, this, [this] { StepScreen(-1); });
   BuildSpriteItems(menuView);
+  BuildNesViewItem(menuView);
 
   QMenu* menuHelp = bar->addMenu(QStringLiteral("Help"));
   menuHelp->setObjectName(QStringLiteral("menuHelp"));
@@ -378,7 +383,7 @@ void frmMain::RedrawAll() {
 
 void frmMain::DrawScreen() {
   RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(),
-               picNameTable->canvas());
+               picNameTable->canvas(), doc.nesView());
   ComposeSpritesOver(PixelRect::Screen());
 }
 
@@ -437,6 +442,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   if (change.selectedTile || change.metatiles) ShowSelectedTile();
   if (change.currentScreen || change.mapSize || change.project) UpdateTitle();
   if (change.currentScreen || change.mapSize) Select({});
+  if (change.look) ShowNesView();
   // Hidden: behind an editor, or hidden by whoever showed it. A window never
   // shown yet still draws, so that it shows the tables at once.
   if (editorOpen || (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
@@ -491,7 +497,7 @@ void frmMain::DrawScreenCells(const CellRect& cells, int firstTile, int lastTile
     for (int column = 0; column < kScreenColumns; ++column) {
       const int tile = bytes[static_cast<std::size_t>(row * kScreenColumns + column)];
       if (!cells.contains(column, row) && (tile < firstTile || tile > lastTile)) continue;
-      RenderScreenCell(tables, doc.look(), column, row, canvas);
+      RenderScreenCell(tables, doc.look(), column, row, canvas, doc.nesView());
       ComposeSpritesOver({8 * column, 8 * row, 8, 8});
       canvas.Refresh(8 * column, 8 * row, 8, 8);
     }

@@ -259,6 +259,19 @@ class frmMain : public QMainWindow {
   frmHexViewer* hexViewer = nullptr;
   frmMap* mapWindow = nullptr;
 
+  // The NES view, its PPUMASK boxes, the check and the test ROM (defined in
+  // nes_view_ui.cpp).
+  void BuildNesViewItem(QMenu* menuView);
+  void BuildNesCheckItem(QMenu* menuEdit);
+  void ConnectPpuMaskBoxes();
+  void ShowNesView();  // the menu item and the boxes as the document has them
+  void menuViewNesView_Click(bool on);
+  void PpuMaskBox_Click(std::uint8_t bit, bool on);
+  void CheckForNesProblems();
+  void ExportNesRom();
+  QAction* nesViewItem = nullptr;
+  std::array<QCheckBox*, 8> ppuMaskBoxes{};  // by PPUMASK bit; bit 0 is chkGreyscale
+
   QString workingFolder;  // where the program was started: open dialog and Save As
   std::vector<int> natGridLines;  // picNameTable line indexes: lineVertNAT, then lineHorizNAT
   std::vector<int> attGridLines;  // lineVertATT, then lineHorizATT

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/nes_colours.h"
+
 std::array<Colour, 4> SetColours(const clsPalette& palette, int set, const ColourLook& look) {
   std::array<Colour, 4> colours{};
   for (int k = 0; k < 4; ++k) {
@@ -12,10 +14,32 @@ std::array<Colour, 4> SetColours(const clsPalette& palette, int set, const Colou
 
 namespace {
 
-void PaintCell(const ScreenTables& t, const std::array<std::array<Colour, 4>, 4>& sets, int x,
-               int y, Canvas& dest) {
+// The background sets as the screen shows them, and the backdrop for the
+// cells PPUMASK hides.
+struct ScreenColours {
+  std::array<std::array<Colour, 4>, 4> sets;
+  Colour backdrop;
+  bool background;  // shown at all
+  bool left8;       // shown in the leftmost 8 pixels, the first column of cells
+};
+
+ScreenColours ColoursOf(const clsPalette& palette, const ColourLook& look, const NesView& nes) {
+  ScreenColours c{{ScreenSetColours(palette, 0, look, nes), ScreenSetColours(palette, 1, look, nes),
+                   ScreenSetColours(palette, 2, look, nes), ScreenSetColours(palette, 3, look, nes)},
+                  BackdropColour(palette, look, nes),
+                  !nes.on || nes.shows(ppu_mask::kBackground),
+                  !nes.on || nes.shows(ppu_mask::kBackgroundLeft)};
+  return c;
+}
+
+void PaintCell(const ScreenTables& t, const ScreenColours& c, int x, int y, Canvas& dest) {
+  if (!c.background || (x == 0 && !c.left8)) {
+    const Colour backdrop = c.backdrop;
+    dest.SetPixels(8 * x, 8 * y, 8, 8, [backdrop](int, int) { return backdrop; });
+    return;
+  }
   const std::uint8_t tile = t.names.getByte(static_cast<std::int16_t>(y * kScreenColumns + x));
-  const std::array<Colour, 4>& colours = sets[CellPaletteSet(t.attributes, x, y)];
+  const std::array<Colour, 4>& colours = c.sets[CellPaletteSet(t.attributes, x, y)];
   const int tileColumn = tile & 15;
   const int tileRow = tile / 16;
   dest.SetPixels(8 * x, 8 * y, 8, 8, [&](int px, int py) {
@@ -23,28 +47,22 @@ void PaintCell(const ScreenTables& t, const std::array<std::array<Colour, 4>, 4>
   });
 }
 
-std::array<std::array<Colour, 4>, 4> BackgroundSets(const clsPalette& palette,
-                                                    const ColourLook& look) {
-  return {SetColours(palette, 0, look), SetColours(palette, 1, look), SetColours(palette, 2, look),
-          SetColours(palette, 3, look)};
-}
-
 }  // namespace
 
-void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest) {
-  const auto sets = BackgroundSets(tables.palette, look);
+void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest, const NesView& nes) {
+  const ScreenColours colours = ColoursOf(tables.palette, look, nes);
   for (int y = 0; y < kScreenRows; ++y) {
-    for (int x = 0; x < kScreenColumns; ++x) PaintCell(tables, sets, x, y, dest);
+    for (int x = 0; x < kScreenColumns; ++x) PaintCell(tables, colours, x, y, dest);
   }
   dest.Refresh();
 }
 
 void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
-                      Canvas& dest) {
+                      Canvas& dest, const NesView& nes) {
   if (static_cast<unsigned>(column) >= kScreenColumns || static_cast<unsigned>(row) >= kScreenRows) {
     return;
   }
-  PaintCell(tables, BackgroundSets(tables.palette, look), column, row, dest);
+  PaintCell(tables, ColoursOf(tables.palette, look, nes), column, row, dest);
 }
 
 void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,

@@ -7,6 +7,7 @@
 
 #include "render/canvas.h"
 #include "scene/cells.h"
+#include "scene/nes_view.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
@@ -23,11 +24,14 @@ struct ScreenTables {
   const clsPalette& palette;
 };
 
-// The 256 x 240 composed screen.
-void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest);
+// The 256 x 240 composed screen; with the NES view on, as the PPU shows it
+// with the view's PPUMASK value (nes_colours.h): pixel value 0 of every set
+// in entry 0, the leftmost 8 pixels or the whole screen the backdrop when
+// PPUMASK hides the background there, greyscale and emphasis.
+void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest, const NesView& nes = {});
 // One cell (column 0..31, row 0..29) of the composed screen; no refresh.
 void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
-                      Canvas& dest);
+                      Canvas& dest, const NesView& nes = {});
 // The 128 x 128 pattern table in the given colours.
 void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
                         Canvas& dest);

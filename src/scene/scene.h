@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "scene/metatiles.h"
+#include "scene/nes_view.h"
+#include "scene/sprites.h"
 #include "screen_data/att_table.h"
 #include "screen_data/name_table.h"
 #include "screen_data/palette.h"
 #include "screen_data/pat_table.h"
-#include "scene/sprites.h"
 
 // The tables of a scene, in the order of the editor's File menu. The sprite
 // pattern table comes last: it has no place in that menu yet.
@@ -81,6 +82,7 @@ struct Scene {
   MasterColours master = BuiltInMasterColours();
   MetatileSet metatiles;  // kept in the project file, not in a table file
   SceneSprites sprites;  // the metasprites, drawn from the sprite pattern table
+  NesView nes;  // the NES view, the PPUMASK value and the master palette's emphasis sets
 
   int screenCount() const { return static_cast<int>(screens.size()); }
   bool hasScreen(int screen) const { return static_cast<unsigned>(screen) < screens.size(); }

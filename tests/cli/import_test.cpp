@@ -95,8 +95,9 @@ TEST_P(ImportTest, WritesTheCoresTablesAndReport) {
   Bytes screen(expected.names.begin(), expected.names.end());
   screen.insert(screen.end(), expected.attributes.begin(), expected.attributes.end());
   EXPECT_EQ(ReadFileBytes(dir.file("out.nam")), screen);
+  // Entries 16-31 repeat 0-15: the NES mirrors 16, 20, 24 and 28 onto 0, 4, 8 and 12.
   Bytes palette(expected.background.begin(), expected.background.end());
-  palette.resize(32, 0);
+  palette.insert(palette.end(), expected.background.begin(), expected.background.end());
   EXPECT_EQ(ReadFileBytes(dir.file("out.pal")), palette);
 }
 
@@ -217,8 +218,9 @@ void ExpectTablesOf(const TempDir& dir, const std::string& stem, const tq_import
   Bytes screen(expected.names.begin(), expected.names.end());
   screen.insert(screen.end(), expected.attributes.begin(), expected.attributes.end());
   EXPECT_EQ(ReadFileBytes(dir.file(stem + ".nam")), screen);
+  // Entries 16-31 repeat 0-15: the NES mirrors 16, 20, 24 and 28 onto 0, 4, 8 and 12.
   Bytes palette(expected.background.begin(), expected.background.end());
-  palette.resize(32, 0);
+  palette.insert(palette.end(), expected.background.begin(), expected.background.end());
   EXPECT_EQ(ReadFileBytes(dir.file(stem + ".pal")), palette);
 }
 

@@ -1,0 +1,56 @@
+#include "rom/nes_rom.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The assembled program, made at build time (cmake/embed_bytes.cmake).
+extern const std::size_t kTestRomProgramSize;
+extern const std::uint8_t kTestRomProgram[];
+
+Mirroring DefaultMirroring(const Scene& scene) {
+  return scene.width == 1 && scene.height > 1 ? Mirroring::Horizontal : Mirroring::Vertical;
+}
+
+int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring) {
+  if (scene.screenCount() < 2 || !scene.hasScreen(screen)) return -1;
+  const int x = screen % scene.width;
+  const int y = screen / scene.width;
+  return mirroring == Mirroring::Vertical ? y * scene.width + (x + 1) % scene.width
+                                          : ((y + 1) % scene.height) * scene.width + x;
+}
+
+namespace {
+
+void PutScreen(std::uint8_t* at, const SceneScreen& s) {
+  std::memcpy(at, s.names.bytes().data(), kNameTableBytes);
+  std::memcpy(at + kNameTableBytes, s.attributes.bytes().data(), kAttributeTableBytes);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildNesRom(const Scene& scene, int screen, Mirroring mirroring, const OamPage& sprites) {
+  if (!scene.hasScreen(screen)) screen = 0;
+  std::vector<std::uint8_t> rom(kRomBytes, 0);
+  static constexpr std::uint8_t kHeader[kInesHeaderBytes] = {'N', 'E', 'S', 0x1A, 1, 1};
+  std::copy(std::begin(kHeader), std::end(kHeader), rom.begin());
+  // Flags 6: bit 0 set for vertical mirroring; mapper 0, no battery, no trainer.
+  rom[6] = mirroring == Mirroring::Vertical ? 0x01 : 0x00;
+
+  std::uint8_t* const program = rom.data() + kInesHeaderBytes;
+  std::memcpy(program, kTestRomProgram, std::min(kTestRomProgramSize, kRomProgramBytes));
+  std::memcpy(program + rom_layout::kPalette, scene.palette.bytes().data(), kPaletteBytes);
+  program[rom_layout::kPpuMask] = scene.nes.ppumask;
+  std::memcpy(program + rom_layout::kSprites, sprites.data(), sprites.size());
+  PutScreen(program + rom_layout::kFirstScreen, scene.screens[static_cast<std::size_t>(screen)]);
+  std::uint8_t mode = mirroring == Mirroring::Horizontal ? rom_layout::kVertical : 0;
+  if (const int second = SecondRomScreen(scene, screen, mirroring); second >= 0) {
+    PutScreen(program + rom_layout::kSecondScreen, scene.screens[static_cast<std::size_t>(second)]);
+    mode |= rom_layout::kTwoScreens;
+  }
+  program[rom_layout::kMode] = mode;
+
+  std::uint8_t* const chr = program + kRomProgramBytes;
+  std::memcpy(chr, scene.patterns.chrBytes().data(), kPatternTableBytes);
+  std::memcpy(chr + kPatternTableBytes, scene.spritePatterns.chrBytes().data(), kPatternTableBytes);
+  return rom;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A test ROM of a scene: an iNES file (NROM-128, mapper 0) whose program,
+// assembled from src/rom/test_rom.s at build time, shows the current screen
+// as the NES does and scrolls to the next one while the d-pad is held.
+// Plain C++, no toolkit.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scene/scene.h"
+
+constexpr std::size_t kInesHeaderBytes = 16;
+constexpr std::size_t kRomProgramBytes = 16384;
+constexpr std::size_t kRomChrBytes = 8192;
+constexpr std::size_t kRomBytes = kInesHeaderBytes + kRomProgramBytes + kRomChrBytes;
+
+// Where the program keeps the scene's data, from the start of the program
+// (CPU $C000); test_rom.s asserts the same places.
+namespace rom_layout {
+constexpr std::size_t kPalette = 0x000;
+constexpr std::size_t kPpuMask = 0x020;
+constexpr std::size_t kMode = 0x021;
+constexpr std::size_t kSprites = 0x100;
+constexpr std::size_t kFirstScreen = 0x200;
+constexpr std::size_t kSecondScreen = 0x600;
+constexpr std::uint8_t kTwoScreens = 0x01;
+constexpr std::uint8_t kVertical = 0x02;
+}  // namespace rom_layout
+
+enum class Mirroring { Vertical, Horizontal };
+
+// Vertical (screens side by side), except for a map one screen wide and more
+// than one high, whose screens lie one above the other.
+Mirroring DefaultMirroring(const Scene& scene);
+
+// The OAM page: 64 sprites of 4 bytes, Y first. All $FF: no sprite shows.
+using OamPage = std::array<std::uint8_t, 256>;
+constexpr OamPage NoSprites() {
+  OamPage page{};
+  for (std::uint8_t& b : page) b = 0xFF;
+  return page;
+}
+
+// The screen the second name table holds: the one to the right of `screen`
+// (vertical mirroring) or below it (horizontal), wrapping round the map's
+// row or column; -1 for a map of one screen.
+int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring);
+
+// The whole iNES file: the header, the program with the palette, the
+// scene's PPUMASK value, screen `screen` and its neighbour and the OAM page
+// patched in, and 8 KB of CHR: the background patterns at $0000, the sprite
+// patterns at $1000.
+std::vector<std::uint8_t> BuildNesRom(const Scene& scene, int screen, Mirroring mirroring,
+                                      const OamPage& sprites = NoSprites());
