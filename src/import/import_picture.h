@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/canvas.h"
 #include "scene/scene.h"
@@ -15,6 +16,12 @@ constexpr int kScreenWidth = 256;
 constexpr int kScreenHeight = 240;
 constexpr int kDefaultMaxTiles = 256;
 
+// One screen of an imported map: its name table and attribute table.
+struct ImportedScreen {
+  std::array<std::uint8_t, 960> names{};
+  std::array<std::uint8_t, 64> attributes{};
+};
+
 struct ImportResult {
   bool ok = false;    // false: the picture was refused and error says why; nothing else is meaningful
   std::string error;  // a sentence for the user
@@ -23,6 +30,12 @@ struct ImportResult {
   std::array<std::uint8_t, 64> attributes{};  // 8 x 8 blocks; bits 1-0 TL, 3-2 TR, 5-4 BL, 7-6 BR
   std::array<std::uint8_t, 4096> chr{};       // 256 tiles of 16 bytes, plane 0 then plane 1
   std::array<std::uint8_t, 16> background{};  // the four background palette sets; 0, 4, 8, 12 shared
+
+  // Every screen, row by row, mapWidth x mapHeight of them; the first is
+  // also names and attributes above.
+  int mapWidth = 1;
+  int mapHeight = 1;
+  std::vector<ImportedScreen> screens;
 
   int tiles = 0;             // distinct tiles in the result
   int sets = 0;              // palette sets that some area with colours of its own uses
