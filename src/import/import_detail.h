@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "import/import_colours.h"
@@ -59,16 +60,18 @@ struct Layout {
 struct Source {
   int screens = 1;
   std::vector<std::uint8_t> screen;    // canonical master index per pixel, kClear where nothing shows
-  std::vector<std::uint32_t> colour;   // per pixel, an index into distance (meaningless where kClear)
+  // Per pixel, an index into distance (meaningless where kClear). Made on
+  // first need (NeedColours): a picture shown exactly never needs them.
+  mutable std::vector<std::uint16_t> colour;
+  std::function<void(std::vector<std::uint16_t>&)> fillColours;
   std::vector<std::array<float, 64>> distance;  // per picture colour: squared OKLab distance to each master entry
 
   int pixels() const { return static_cast<int>(screen.size()); }
   int rows() const { return pixels() / kScreenWidth; }
   int cells() const { return screens * kScreenCells; }
   int areas() const { return screens * kScreenAreas; }
-  // The error of showing master colour m at pixel i.
-  float Cost(std::size_t i, int m) const {
-    return screen[i] == kClear ? 0.0f : distance[colour[i]][m];
+  void NeedColours() const {
+    if (colour.empty() && fillColours) fillColours(colour);
   }
 };
 

@@ -736,6 +736,7 @@ class ClosestSearch {
  public:
   ClosestSearch(const Source& source, const ColourSpace& space)
       : space_(space), source_(source), areas_(source.areas()), histograms_(areas_), own_(areas_) {
+    source.NeedColours();
     std::vector<std::array<int, 64>> counts(areas_);
     for (auto& c : counts) c.fill(0);
     std::unordered_map<std::uint32_t, int> seen;
@@ -1126,6 +1127,7 @@ Layout ClosestLayout(const Source& source, const ColourSpace& space, int fixedBa
 
 void ChooseClosestOrders(const Source& source, const ColourSpace& space, Layout& best) {
   (void)space;
+  source.NeedColours();
   // Orders for the chosen sets, over the colours the pixels end up showing.
   std::vector<std::uint8_t> shown(source.screen.size());
   const int rows = source.rows();
@@ -1146,6 +1148,7 @@ void ChooseClosestOrders(const Source& source, const ColourSpace& space, Layout&
 
 Layout FixedLayout(const Source& source, const std::array<std::uint8_t, 16>& palette, const ColourSpace& space) {
   (void)space;
+  source.NeedColours();
   Layout layout;
   layout.found = true;
   layout.background = palette[0];

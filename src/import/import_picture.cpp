@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,8 +33,10 @@ std::string Counted(long n, const char* one, const char* many) {
 }
 
 // Past this many colours of their own, pictures (maps of many screens) are
-// seen a little coarser: each colour's distances take 256 bytes.
-constexpr std::size_t kMaxExactColours = 1u << 16;
+// seen a little coarser: each colour's distances take 256 bytes, and the
+// coarse colours (five bits a channel) are 32,768 more at most, so that every
+// index fits 16 bits.
+constexpr std::size_t kMaxExactColours = 1u << 15;
 
 // The screens of the pictures, one below the other, each pixel as its
 // nearest master colour and as its own colour.
@@ -48,63 +51,88 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
   }
   source.screens = std::max(1, screens);
   source.screen.assign(static_cast<std::size_t>(source.screens) * detail::kScreenPixels, detail::kClear);
-  source.colour.assign(source.screen.size(), 0);
   std::array<detail::Lab, 64> masterLab{};
   for (int m = 0; m < 64; ++m) masterLab[m] = detail::ToOklab(master[m]);
 
-  std::unordered_map<std::uint32_t, std::uint32_t> known;
-  known.reserve(4096);
+  auto known = std::make_shared<std::unordered_map<std::uint32_t, std::uint16_t>>();
+  known->reserve(4096);
   std::vector<std::uint8_t> nearest;
   auto idOf = [&](std::uint32_t rgb) {
-    auto found = known.find(rgb);
-    if (found != known.end()) return found->second;
+    auto found = known->find(rgb);
+    if (found != known->end()) return found->second;
     // Beyond the limit, new colours join their neighbours of five bits a channel.
-    if (known.size() >= kMaxExactColours) {
-      const std::uint32_t coarse = (rgb & 0xF8F8F8u) | 0x04040400u;
-      found = known.find(coarse);
-      if (found != known.end()) {
-        known.emplace(rgb, found->second);
+    const std::uint32_t exact = rgb;
+    if (known->size() >= kMaxExactColours) {
+      rgb = (rgb & 0xF8F8F8u) | 0x040404u;
+      found = known->find(rgb | 0x01000000u);
+      if (found != known->end()) {
+        known->emplace(exact, found->second);
         return found->second;
       }
-      rgb = coarse;
     }
-    const std::uint32_t plain = rgb & 0xFFFFFFu;
-    const detail::Lab lab = detail::ToOklab(RGBColour((plain >> 16) & 0xFF, (plain >> 8) & 0xFF, plain & 0xFF));
+    const detail::Lab lab = detail::ToOklab(RGBColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     std::array<float, 64> d{};
     for (int m = 0; m < 64; ++m) d[m] = detail::Distance2(lab, masterLab[m]);
-    const std::uint32_t id = static_cast<std::uint32_t>(source.distance.size());
+    const std::uint16_t id = static_cast<std::uint16_t>(source.distance.size());
     source.distance.push_back(d);
     nearest.push_back(space.NearestLab(lab));
-    known.emplace(rgb, id);
+    known->emplace(exact, id);
+    if (exact != rgb) known->emplace(rgb | 0x01000000u, id);  // the coarse colour, apart from the exact ones
     return id;
   };
 
-  int base = 0;
-  for (const PictureView& p : pictures) {
-    int across = 0, down = 0;
-    ScreensOfPicture(p.width, p.height, &across, &down);
-    std::uint32_t lastRgb = 0xFFFFFFFF;
-    std::uint32_t lastId = 0;
-    for (int y = 0; y < p.height; ++y) {
-      const std::uint32_t* row = p.argb + static_cast<std::size_t>(y) * p.width;
-      for (int x = 0; x < p.width; ++x) {
-        const std::uint32_t argb = row[x];
-        if ((argb >> 24) < 128) continue;
-        const std::uint32_t rgb = argb & 0xFFFFFF;
-        if (rgb != lastRgb) {
-          lastId = idOf(rgb);
-          lastRgb = rgb;
+  // Visits every shown pixel: its place in the strip and its colour.
+  auto visit = [pictures](auto&& each) {
+    int base = 0;
+    for (const PictureView& p : pictures) {
+      int across = 0, down = 0;
+      ScreensOfPicture(p.width, p.height, &across, &down);
+      for (int y = 0; y < p.height; ++y) {
+        const std::uint32_t* row = p.argb + static_cast<std::size_t>(y) * p.width;
+        // Each screen's part of the row is one row of that screen.
+        for (int x0 = 0; x0 < p.width; x0 += kScreenWidth) {
+          const int screen = base + (y / kScreenHeight) * across + x0 / kScreenWidth;
+          const std::size_t at = (static_cast<std::size_t>(screen) * kScreenHeight + y % kScreenHeight) * kScreenWidth;
+          each(at, row + x0, std::min(p.width - x0, kScreenWidth));
         }
-        const int screen = base + (y / kScreenHeight) * across + x / kScreenWidth;
-        const std::size_t at = (static_cast<std::size_t>(screen) * kScreenHeight + y % kScreenHeight) * kScreenWidth +
-                               x % kScreenWidth;
-        source.screen[at] = nearest[lastId];
-        source.colour[at] = lastId;
       }
+      base += across * down;
     }
-    base += across * down;
-  }
+  };
+  std::uint32_t lastRgb = 0xFFFFFFFF;
+  std::uint16_t lastId = 0;
+  visit([&](std::size_t at, const std::uint32_t* in, int count) {
+    std::uint8_t* shown = source.screen.data() + at;
+    for (int x = 0; x < count; ++x) {
+      const std::uint32_t argb = in[x];
+      if ((argb >> 24) < 128) continue;
+      const std::uint32_t rgb = argb & 0xFFFFFF;
+      if (rgb != lastRgb) {
+        lastId = idOf(rgb);
+        lastRgb = rgb;
+      }
+      shown[x] = nearest[lastId];
+    }
+  });
   if (source.distance.empty()) source.distance.emplace_back();
+  const std::size_t size = source.screen.size();
+  source.fillColours = [visit, known, size](std::vector<std::uint16_t>& colour) {
+    colour.assign(size, 0);
+    std::uint32_t last = 0xFFFFFFFF;
+    std::uint16_t id = 0;
+    visit([&](std::size_t at, const std::uint32_t* in, int count) {
+      std::uint16_t* out = colour.data() + at;
+      for (int x = 0; x < count; ++x) {
+        const std::uint32_t argb = in[x];
+        if ((argb >> 24) < 128) continue;
+        if ((argb & 0xFFFFFF) != last) {
+          last = argb & 0xFFFFFF;
+          id = known->at(last);
+        }
+        out[x] = id;
+      }
+    });
+  };
   return source;
 }
 

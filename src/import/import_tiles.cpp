@@ -49,14 +49,16 @@ inline void SetValue(Pattern& p, int pixel, int v) {
 // each cell's own palette set.
 using CostTable = std::array<std::array<float, 4>, 64>;
 
-inline double CostOf(const CostTable& cost, const Pattern& p) {
+template <typename Table>
+double CostOf(const Table& cost, const Pattern& p) {
   double total = 0;
   for (int pixel = 0; pixel < 64; ++pixel) total += cost[pixel][ValueAt(p, pixel)];
   return total;
 }
 
 // The pattern that shows a group's cells best: each pixel its cheapest value.
-inline Pattern Centre(const CostTable& cost) {
+template <typename Table>
+Pattern Centre(const Table& cost) {
   Pattern p;
   for (int pixel = 0; pixel < 64; ++pixel) {
     int best = 0;
@@ -68,10 +70,26 @@ inline Pattern Centre(const CostTable& cost) {
   return p;
 }
 
+using Values = std::array<std::uint8_t, 64>;
+
+inline Values ValuesOf(const Pattern& p) {
+  Values v{};
+  for (int pixel = 0; pixel < 64; ++pixel) v[pixel] = static_cast<std::uint8_t>(ValueAt(p, pixel));
+  return v;
+}
+
+template <typename Table>
+double CostOf(const Table& cost, const Values& values) {
+  float total = 0;
+  for (int pixel = 0; pixel < 64; ++pixel) total += cost[pixel][values[pixel]];
+  return total;
+}
+
 struct DistinctTile {
   Pattern pattern;
   int total = 0;  // cells showing it
-  CostTable cost{};
+  // Made only when tiles merge: a CostTable's 64 rows, the sum over its cells.
+  std::vector<std::array<float, 4>> cost;
 };
 
 // Without the CPU's popcount instruction (not in the baseline instruction set)
@@ -99,8 +117,9 @@ class TileMerger {
  public:
   explicit TileMerger(std::vector<DistinctTile>& tiles)
       : tiles_(tiles), n_(static_cast<int>(tiles.size())), owner_(n_), alive_(n_, 1), members_(n_),
-        best_(n_) {
+        best_(n_), values_(n_) {
     for (int i = 0; i < n_; ++i) {
+      values_[i] = ValuesOf(tiles[i].pattern);
       owner_[i] = i;
       members_[i] = {i};
       if (tiles[i].pattern.Blank()) blank_ = i;
@@ -145,7 +164,7 @@ class TileMerger {
   }
 
  private:
-  static constexpr int kShortlist = 16;
+  static constexpr int kShortlist = 8;
 
   struct Choice {
     double error = 0;
@@ -170,10 +189,10 @@ class TileMerger {
       }
     }
     Choice c;
-    const double own = CostOf(tiles_[x].cost, tiles_[x].pattern);
+    const double own = CostOf(tiles_[x].cost, values_[x]);
     for (int i = 0; i < count; ++i) {
       const int y = near[i].second;
-      const double error = CostOf(tiles_[x].cost, tiles_[y].pattern) - own;
+      const double error = CostOf(tiles_[x].cost, values_[y]) - own;
       if (c.target < 0 || error < c.error || (error == c.error && y < c.target)) {
         c.error = error;
         c.target = y;
@@ -189,6 +208,7 @@ class TileMerger {
   std::vector<char> alive_;
   std::vector<std::vector<int>> members_;
   std::vector<Choice> best_;
+  std::vector<Values> values_;
   std::vector<int> pixels_;
 };
 
@@ -280,30 +300,52 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
   // cell's set. Exact layouts go by the master colours, which they show
   // exactly; the others by the picture's own colours.
   std::vector<Pattern> cellPattern(cells);
-  std::vector<CostTable> cellCost(cells);
-  for (int cell = 0; cell < cells; ++cell) {
+  std::vector<CostTable> cellCost;
+  if (!layout.exactFit) source.NeedColours();
+  auto costsOf = [&](int cell, CostTable& cost) {
     const int set = layout.areaSet[AreaOfCell(cell)];
-    const PaletteSet& colours = layout.sets[set];
     const std::size_t origin = static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
-    Pattern& p = cellPattern[cell];
-    CostTable& cost = cellCost[cell];
+    const std::uint8_t* shown = &palette[4 * set];
     for (int pixel = 0; pixel < 64; ++pixel) {
       const std::size_t i = origin + static_cast<std::size_t>(pixel / 8) * kScreenWidth + pixel % 8;
-      const std::uint8_t c = source.screen[i];
-      for (int v = 0; v < 4; ++v) {
-        const int shown = palette[4 * set + v];
-        cost[pixel][v] = c == kClear ? space.Distance(background, shown) : source.distance[source.colour[i]][shown];
+      if (source.screen[i] == kClear) {
+        for (int v = 0; v < 4; ++v) cost[pixel][v] = space.Distance(background, shown[v]);
+      } else {
+        const std::array<float, 64>& d = source.distance[source.colour[i]];
+        for (int v = 0; v < 4; ++v) cost[pixel][v] = d[shown[v]];
       }
-      int v = 0;
-      if (layout.exactFit) {
-        const int slot = ShowingSlot(c, colours, background, space);
-        v = slot < 0 ? 0 : colours.values[slot];
-      } else if (c != kClear) {
+    }
+  };
+  if (layout.exactFit) {
+    for (int cell = 0; cell < cells; ++cell) {
+      const PaletteSet& colours = layout.sets[layout.areaSet[AreaOfCell(cell)]];
+      const std::uint8_t* origin =
+          source.screen.data() + static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+      Pattern& p = cellPattern[cell];
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const int slot = ShowingSlot(origin[y * kScreenWidth + x], colours, background, space);
+          const int v = slot < 0 ? 0 : colours.values[slot];
+          const int bit = 8 * y + 7 - x;
+          p.plane0 |= static_cast<std::uint64_t>(v & 1) << bit;
+          p.plane1 |= static_cast<std::uint64_t>(v >> 1) << bit;
+        }
+      }
+    }
+  } else {
+    cellCost.resize(cells);
+    for (int cell = 0; cell < cells; ++cell) {
+      CostTable& cost = cellCost[cell];
+      costsOf(cell, cost);
+      const std::size_t origin = static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+      for (int pixel = 0; pixel < 64; ++pixel) {
+        if (source.screen[origin + static_cast<std::size_t>(pixel / 8) * kScreenWidth + pixel % 8] == kClear) continue;
+        int v = 0;
         for (int u = 1; u < 4; ++u) {
           if (cost[pixel][u] < cost[pixel][v]) v = u;
         }
+        SetValue(cellPattern[cell], pixel, v);
       }
-      SetValue(p, pixel, v);
     }
   }
 
@@ -314,14 +356,26 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
   for (int cell = 0; cell < cells; ++cell) {
     const auto inserted = ids.emplace(cellPattern[cell], static_cast<int>(distinct.size()));
     if (inserted.second) distinct.push_back(DistinctTile{cellPattern[cell], 0, {}});
-    DistinctTile& tile = distinct[inserted.first->second];
-    ++tile.total;
-    for (int p = 0; p < 64; ++p) {
-      for (int v = 0; v < 4; ++v) tile.cost[p][v] += cellCost[cell][p][v];
-    }
+
+    ++distinct[inserted.first->second].total;
     cellTile[cell] = inserted.first->second;
   }
   const int distinctCount = static_cast<int>(distinct.size());
+  // The colour costs matter only when tiles must merge.
+  if (distinctCount > maxTiles) {
+    if (cellCost.empty()) {
+      source.NeedColours();
+      cellCost.resize(cells);
+      for (int cell = 0; cell < cells; ++cell) costsOf(cell, cellCost[cell]);
+    }
+    for (DistinctTile& tile : distinct) tile.cost.assign(64, {});
+    for (int cell = 0; cell < cells; ++cell) {
+      std::vector<std::array<float, 4>>& sum = distinct[cellTile[cell]].cost;
+      for (int p = 0; p < 64; ++p) {
+        for (int v = 0; v < 4; ++v) sum[p][v] += cellCost[cell][p][v];
+      }
+    }
+  }
 
   std::vector<int> owner = MergeTiles(distinct, maxTiles);
   if (distinctCount > maxTiles) {
@@ -342,7 +396,7 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
       if (round == 2) break;
       // Each cell to its best kept pattern among those nearest its own.
       bool moved = false;
-      for (const int k : kept) distinct[k].cost = CostTable{};
+      for (const int k : kept) distinct[k].cost.assign(64, {});
       for (int cell = 0; cell < cells; ++cell) {
         const Pattern& own = cellPattern[cell];
         int best = cellOwner[cell];
@@ -421,16 +475,20 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
   std::array<bool, 4> used{};
   long differing = 0;
   const int rows = source.rows();
+  // A fixed palette may name a colour by another of its entries.
+  std::array<std::uint8_t, 16> canonical{};
+  for (int i = 0; i < 16; ++i) canonical[i] = space.Canonical(palette[i]);
+  const std::uint8_t clear = space.Canonical(background);
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const int cell = (y / 8) * kCellsX + x / 8;
       const Pattern& p = distinct[cellTile[cell]].pattern;
       const int v = ValueAt(p, (y % 8) * 8 + x % 8);
       const int set = layout.areaSet[AreaOfPixel(x, y)];
-      const std::uint8_t shown = space.Canonical(palette[4 * set + v]);
+      const std::uint8_t shown = canonical[4 * set + v];
       const std::uint8_t wanted = source.screen[static_cast<std::size_t>(y) * kScreenWidth + x];
-      if (wanted != kClear && wanted != space.Canonical(background)) used[set] = true;
-      differing += shown != (wanted == kClear ? space.Canonical(background) : wanted);
+      if (wanted != kClear && wanted != clear) used[set] = true;
+      differing += shown != (wanted == kClear ? clear : wanted);
     }
   }
   result.differingPixels = differing;
