@@ -818,7 +818,7 @@ class ClosestSearch {
   // areas take their best set, then each slot of each set takes the master
   // colour that lowers its areas' error most, empty slots included. Returns
   // the error.
-  double Refine(Layout& layout) {
+  double Refine(Layout& layout, int rounds = 4) {
     background_ = layout.background;
     std::vector<PaletteSet> sets(layout.sets.begin(), layout.sets.begin() + std::max(1, layout.setCount));
     AreaSets assignment = layout.areaSet;
@@ -832,7 +832,7 @@ class ClosestSearch {
     std::vector<std::pair<std::uint32_t, int>> combined;
     std::vector<float> rest;
     std::unordered_map<std::uint32_t, int> at;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
       double total = 0;
       for (int a = 0; a < areas_; ++a) {
         double e = 1e30;
@@ -849,7 +849,7 @@ class ClosestSearch {
       bestError = total;
       bestSets = sets;
       bestAssignment = assignment;
-      if (total == 0) break;
+      if (total == 0 || round == rounds) break;
       for (std::size_t k = 0; k < sets.size(); ++k) {
         combined.clear();
         at.clear();
@@ -1110,17 +1110,26 @@ Layout ClosestLayout(const Source& source, const ColourSpace& space, int fixedBa
     if (byFrequency.empty()) byFrequency.push_back(0x0F);
   }
 
-  Layout best;
-  double bestError = 1e300;
+  // Every background's k-means is a start of its own; the refinement
+  // against the picture's colours decides between them, as the snapped
+  // error alone can pick the wrong one.
+  std::vector<std::pair<double, Layout>> starts;
   for (const std::uint8_t background : byFrequency) {
     Layout layout;
     const double e = search.Run(background, layout);
+    starts.emplace_back(e, std::move(layout));
+  }
+  // One round of each start, then the rest of the rounds for the best.
+  Layout best;
+  double bestError = 1e300;
+  for (auto& [snapped, layout] : starts) {
+    const double e = search.Refine(layout, 1);
     if (e < bestError) {
       bestError = e;
-      best = layout;
+      best = std::move(layout);
     }
   }
-  search.Refine(best);
+  search.Refine(best, 3);
   ChooseClosestOrders(source, space, best);
   return best;
 }

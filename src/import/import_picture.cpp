@@ -72,7 +72,7 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
     }
     const detail::Lab lab = detail::ToOklab(RGBColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     std::array<float, 64> d{};
-    for (int m = 0; m < 64; ++m) d[m] = detail::Distance2(lab, masterLab[m]);
+    for (int m = 0; m < 64; ++m) d[m] = std::sqrt(detail::Distance2(lab, masterLab[m]));
     const std::uint16_t id = static_cast<std::uint16_t>(source.distance.size());
     source.distance.push_back(d);
     nearest.push_back(space.NearestLab(lab));
@@ -226,6 +226,10 @@ ImportResult ImportPictures(const std::vector<PictureView>& given, const std::ar
     detail::Layout layout = detail::ExactLayout(source.screen, space, background);
     if (!layout.found) layout = detail::ClosestLayout(source, space, background);
     detail::WriteTables(source, layout, space, maxTiles, result);
+    // The background as the user named it, of the entries that share its colour.
+    if (options.background >= 0) {
+      for (int k = 0; k < 4; ++k) result.background[4 * k] = static_cast<std::uint8_t>(options.background & 63);
+    }
   }
   result.ok = true;
   return result;
