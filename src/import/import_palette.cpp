@@ -853,8 +853,12 @@ class ClosestSearch {
       for (std::size_t k = 0; k < sets.size(); ++k) {
         combined.clear();
         at.clear();
+        // A slot's candidates: the master colours nearest to some pixel of
+        // the set's areas (any colour only for an empty slot, below).
+        ColourMask present = 0;
         for (int a = 0; a < areas_; ++a) {
           if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
+          for (const auto& [c, n] : histograms_[a]) present |= Bit(c);
           for (const auto& [c, n] : own_[a]) {
             const auto found = at.emplace(c, static_cast<int>(combined.size()));
             if (found.second) combined.emplace_back(c, 0);
@@ -881,6 +885,7 @@ class ClosestSearch {
             }
             int pick = -1;
             for (const std::uint8_t c : colours) {
+              if (!(present & Bit(c))) continue;
               bool inSet = false;
               for (int j = 0; j < set.size; ++j) inSet |= set.colours[j] == c;
               if (inSet) continue;
@@ -903,6 +908,7 @@ class ClosestSearch {
         std::sort(set.colours.begin(), set.colours.begin() + set.size);
       }
     }
+    bestError = FillEmptySlots(bestSets, bestAssignment, colours, bestError);
     layout.setCount = static_cast<int>(bestSets.size());
     for (int k = 0; k < layout.setCount; ++k) {
       layout.sets[k] = bestSets[k];
@@ -910,6 +916,63 @@ class ClosestSearch {
     }
     layout.areaSet = bestAssignment;
     return bestError;
+  }
+
+  // A slot no colour holds (a set of fewer than three colours, or a set
+  // fewer than four) shows nothing; it takes the colour that lowers the error
+  // of the whole picture most, areas of other sets moving to it where that
+  // helps them, until no such colour is left. A set's own areas may not need
+  // the colour at all: it is the others that gain.
+  double FillEmptySlots(std::vector<PaletteSet>& sets, AreaSets& assignment, const std::vector<std::uint8_t>& colours,
+                        double total) {
+    while (sets.size() < 4) sets.push_back(PaletteSet{});
+    std::vector<double> current(areas_);
+    for (int a = 0; a < areas_; ++a) current[a] = OwnError(own_[a], sets[assignment[a]]);
+    for (;;) {
+      double bestGain = 0;
+      int bestSet = -1, bestColour = -1;
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        if (sets[k].size >= 3) continue;
+        for (const std::uint8_t c : colours) {
+          bool inSet = false;
+          for (int j = 0; j < sets[k].size; ++j) inSet |= sets[k].colours[j] == c;
+          if (inSet) continue;
+          PaletteSet trial = sets[k];
+          trial.colours[trial.size++] = c;
+          double gain = 0;
+          for (int a = 0; a < areas_; ++a) {
+            if (current[a] <= 0) continue;
+            // An area of this set keeps it; another moves only if it gains.
+            const double e = OwnError(own_[a], trial);
+            if (e < current[a]) gain += current[a] - e;
+          }
+          if (gain > bestGain) {
+            bestGain = gain;
+            bestSet = static_cast<int>(k);
+            bestColour = c;
+          }
+        }
+      }
+      if (bestSet < 0) break;
+      PaletteSet& set = sets[bestSet];
+      set.colours[set.size++] = static_cast<std::uint8_t>(bestColour);
+      std::sort(set.colours.begin(), set.colours.begin() + set.size);
+      for (int a = 0; a < areas_; ++a) {
+        const double e = OwnError(own_[a], set);
+        if (e < current[a] || assignment[a] == bestSet) {
+          total -= current[a] - e;
+          current[a] = e;
+          assignment[a] = static_cast<std::uint8_t>(bestSet);
+        }
+      }
+    }
+    // Sets still empty that no area uses go again.
+    while (sets.size() > 1 && sets.back().size == 0 &&
+           std::find(assignment.begin(), assignment.end(), static_cast<std::uint8_t>(sets.size() - 1)) ==
+               assignment.end()) {
+      sets.pop_back();
+    }
+    return total;
   }
 
  private:
