@@ -229,9 +229,12 @@ class TableStep : public HistoryStep {
     int width, height;
     std::vector<SceneScreen> screens;
   };
-  TableStep(ScreenDocument& doc, const QString& name, Map before, Map after)
+  // A new map, and with it (when diff isn't empty) changes of the shared tables.
+  TableStep(ScreenDocument& doc, const QString& name, Map before, Map after, Diff diff = {})
       : HistoryStep(name), doc_(&doc), heavy_(std::make_unique<Heavy>()) {
     heavy_->map = std::make_unique<std::pair<Map, Map>>(std::move(before), std::move(after));
+    diff.shrink_to_fit();
+    heavy_->diff = std::move(diff);
   }
 
   TableStep(ScreenDocument& doc, const QString& name, Diff diff, std::vector<BindingChange> bindings)
@@ -278,7 +281,7 @@ class TableStep : public HistoryStep {
     if (heavy_ && heavy_->map) {
       const Map& map = newSide ? heavy_->map->second : heavy_->map->first;
       doc.SetMap(map.width, map.height, map.screens);
-      return;
+      if (heavy_->diff.empty()) return;
     }
     if (state_ & kInline) {
       const Region r{static_cast<TableKind>(inline_[0]), inline_[1]};
@@ -736,6 +739,35 @@ void ScreenDocument::ResizeMap(int w, int h, const QString& stepName) {
   TableStep::Map after{w, h, resized.screens};
   SetMap(w, h, resized.screens);
   history_.push(new TableStep(*this, stepName, std::move(before), std::move(after)));
+}
+
+void ScreenDocument::ImportMap(int w, int h, const std::vector<ScreenBytes>& screens, const ScreenBytes& shared,
+                               const QString& stepName) {
+  w = std::clamp(w, 1, kMaxMapSide);
+  h = std::clamp(h, 1, kMaxMapSide);
+  if (gestureOpen_) EndGesture();
+  TableStep::Map before{scene_.width, scene_.height, scene_.screens};
+  Scene resized;
+  resized.width = scene_.width;
+  resized.height = scene_.height;
+  resized.screens = scene_.screens;
+  resized.Resize(w, h);
+  for (std::size_t s = 0; s < resized.screens.size() && s < screens.size(); ++s) {
+    resized.screens[s].names.setBytes(screens[s].names);
+    resized.screens[s].attributes.setBytes(screens[s].attributes);
+  }
+  TableStep::Map after{w, h, resized.screens};
+  const Region patterns{TableKind::PatternTable, 0}, palette{TableKind::Palette, 0};
+  const std::vector<std::uint8_t> patternsBefore = RegionBytes(patterns), paletteBefore = RegionBytes(palette);
+  SetMap(w, h, resized.screens);
+  scene_.patterns.setChrBytes(shared.chr);
+  scene_.palette.setBytes(shared.palette);
+  Diff diff;
+  AppendDiff(diff, patterns.kind, 0, patternsBefore, RegionBytes(patterns));
+  AppendDiff(diff, palette.kind, 0, paletteBefore, RegionBytes(palette));
+  history_.push(new TableStep(*this, stepName, std::move(before), std::move(after), std::move(diff)));
+  UpdateModified({patterns, palette});
+  Emit(DocumentChange::Everything(current_));
 }
 
 void ScreenDocument::PlaceTile(int column, int row, std::uint8_t tile) {

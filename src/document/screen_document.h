@@ -178,6 +178,12 @@ class ScreenDocument : public QObject {
   // Replaces the current screen's tables that `which` names, as one step
   // ("Import Image"); bindings stay.
   void ReplaceTables(const ScreenBytes& tables, unsigned which, const QString& stepName);
+  // Makes the map w x h screens and gives its screens (row by row) the name
+  // and attribute tables of `screens`, and the scene the pattern table and
+  // palette of `shared`, as one step ("Import Image"). Screens keep their
+  // place and files as ResizeMap keeps them.
+  void ImportMap(int w, int h, const std::vector<ScreenBytes>& screens, const ScreenBytes& shared,
+                 const QString& stepName);
 
   // Saves write only the table's bytes at its offset and keep every other byte.
   raw_file::Result Save(TableKind kind);

@@ -29,8 +29,9 @@ raw_file::Result Fail(const std::string& path, ErrorKind kind, const std::string
   return {kind, BaseName(path) + ": " + words};
 }
 
-// Pictures bigger than this are no screen; refusing them up front keeps a
-// wrongly named huge file from being read whole.
+// Pictures bigger than this are no map of screens (16 x 16 screens, 4096 x
+// 3840, are 47 MB as a plain BMP); refusing them up front keeps a wrongly
+// named huge file from being read whole.
 constexpr std::uint64_t kMaxPictureFileBytes = 64u << 20;
 
 // While a picture is decoded, the warnings Qt's decoders pass on ("libpng
@@ -142,7 +143,7 @@ raw_file::Result ReadPicture(const std::string& path, int* w, int* h, std::vecto
   // refused with the same words as every other file.
   std::uint64_t size = 0;
   if (raw_file::Result r = raw_file::FileSize(path, &size); !r) return r;
-  if (size > kMaxPictureFileBytes) return Fail(path, ErrorKind::TooBig, "too big for a picture of one screen");
+  if (size > kMaxPictureFileBytes) return Fail(path, ErrorKind::TooBig, "too big for a picture of a map of screens");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   std::uint64_t readSize = 0;
   if (raw_file::Result r = raw_file::ReadAt(path, 0, bytes.data(), bytes.size(), &readSize); !r) return r;
@@ -161,14 +162,16 @@ raw_file::Result ReadPicture(const std::string& path, int* w, int* h, std::vecto
   // otherwise be decoded whole (or refused by Qt's memory limit) only to be
   // turned away for its size.
   const QSize header = reader.size();
-  if (header.isValid() && (header.width() > tq_import::kScreenWidth || header.height() > tq_import::kScreenHeight)) {
-    return {ErrorKind::PictureTooLarge, tq_import::PictureTooLargeMessage(header.width(), header.height())};
+  if (header.isValid()) {
+    if (std::string why = tq_import::PictureTooLargeMessage(header.width(), header.height()); !why.empty()) {
+      return {ErrorKind::PictureTooLarge, why};
+    }
   }
   if (PictureEndsEarly(bytes.data(), bytes.size())) return Fail(path, ErrorKind::TruncatedPicture, kEndsEarly);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return Fail(path, ErrorKind::NotPicture, kNotAPicture);
-  if (image.width() > tq_import::kScreenWidth || image.height() > tq_import::kScreenHeight) {
-    return {ErrorKind::PictureTooLarge, tq_import::PictureTooLargeMessage(image.width(), image.height())};
+  if (std::string why = tq_import::PictureTooLargeMessage(image.width(), image.height()); !why.empty()) {
+    return {ErrorKind::PictureTooLarge, why};
   }
 
   image = image.convertToFormat(QImage::Format_ARGB32);

@@ -21,9 +21,10 @@ raw_file::Result SaveCanvasPng(const Canvas& canvas, const std::string& path, in
 // Reads a picture file as 0xAARRGGBB pixels, row by row. The outputs are
 // untouched on failure, and the kind says which failure it is:
 //  - the file's own (ErrorKind::Missing, NotRegularFile, ...), and TooBig for
-//    a file far too large for a picture of one screen;
-//  - PictureTooLarge for a picture larger than the screen, known from its
-//    header before anything is decoded, in the importer's own words
+//    a file far too large for a picture of a map of screens;
+//  - PictureTooLarge for a picture of a size the importer can't take (larger
+//    than a screen and no map of screens), known from its header before
+//    anything is decoded, in the importer's own words
 //    (tq_import::PictureTooLargeMessage, with no file name in front);
 //  - TruncatedPicture for a file that ends before its picture does;
 //  - NotPicture for anything no decoder takes.

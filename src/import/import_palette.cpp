@@ -44,10 +44,11 @@ struct PlanesHash {
 // shown holds the colour each screen pixel shows, kClear for the background.
 // Returns the number of shapes; ids follow reading order.
 int ClassifyTiles(const std::vector<std::uint8_t>& shown, std::vector<TileClasses>& tiles) {
-  tiles.assign(kCells, TileClasses{});
+  const int cells = CellsOf(shown);
+  tiles.assign(cells, TileClasses{});
   std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, int, PlanesHash> shapes;
-  shapes.reserve(2 * kCells);
-  for (int cell = 0; cell < kCells; ++cell) {
+  shapes.reserve(2 * cells);
+  for (int cell = 0; cell < cells; ++cell) {
     TileClasses& tile = tiles[cell];
     std::uint64_t labels[2] = {0, 0};
     const std::uint8_t* origin = shown.data() + (cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
@@ -91,7 +92,7 @@ const std::vector<std::array<std::uint8_t, 3>>& OrderOptions(int size) {
 struct Orders {
   int tiles = INT_MAX;
   std::array<int, 4> option{};
-  std::array<std::uint8_t, kAreas> areaSet{};
+  AreaSets areaSet{};
 };
 
 // A tile seen through one set: its shape and the slot of each class's colour.
@@ -119,13 +120,14 @@ class OrderSearch {
  public:
   OrderSearch(const std::array<PaletteSet, 4>& sets, int setCount,
               const std::vector<TileClasses>& tiles, int shapeCount,
-              const std::array<std::uint8_t, kAreas>& candidates, bool thorough)
+              const AreaSets& candidates, bool thorough)
       : sets_(sets), setCount_(setCount), thorough_(thorough), mark_(static_cast<std::size_t>(shapeCount) * 64, 0),
-        count_(mark_.size(), 0) {
+        count_(mark_.size(), 0), fixedArea_(candidates.size(), 0) {
+    const int areas = static_cast<int>(candidates.size());
     std::vector<std::uint64_t> fixedCodes;
     std::vector<int> shapeFixed(shapeCount, 0);
     std::vector<char> shapeOpen(shapeCount, 0);
-    for (int area = 0; area < kAreas; ++area) {
+    for (int area = 0; area < areas; ++area) {
       const int mask = candidates[area];
       const int ax = area % kAreasX, ay = area / kAreasX;
       const int cells[4] = {(2 * ay) * kCellsX + 2 * ax, (2 * ay) * kCellsX + 2 * ax + 1,
@@ -198,7 +200,7 @@ class OrderSearch {
       }
     }
     Orders best;
-    std::array<std::uint8_t, kAreas> choice{};
+    AreaSets choice(fixedArea_.size(), 0);
     for (;;) {
       const int tiles = Evaluate(option, choice);
       if (tiles < best.tiles) {
@@ -309,7 +311,7 @@ class OrderSearch {
 
   // Distinct patterns when the sets take these orders and each open area the
   // set that adds the fewest new patterns at its turn.
-  int Evaluate(const std::array<int, 4>& option, std::array<std::uint8_t, kAreas>& choice) {
+  int Evaluate(const std::array<int, 4>& option, AreaSets& choice) {
     SetValues(option);
     if (++stamp_ == INT_MAX) {
       std::fill(mark_.begin(), mark_.end(), 0);
@@ -323,7 +325,7 @@ class OrderSearch {
         ++distinct;
       }
     }
-    for (int area = 0; area < kAreas; ++area) {
+    for (std::size_t area = 0; area < fixedArea_.size(); ++area) {
       if (fixedArea_[area] != kOpen) choice[area] = fixedArea_[area];
     }
     for (const Open& open : open_) {
@@ -461,7 +463,7 @@ class OrderSearch {
   std::vector<Entry> fixed_;
   std::vector<Open> open_;
   std::vector<std::vector<int>> neighbours_;  // open areas sharing a tile shape, by index into open_
-  std::array<std::uint8_t, kAreas> fixedArea_{};
+  AreaSets fixedArea_;
   std::array<std::array<std::uint8_t, 3>, 4> values_{};
 };
 
@@ -469,7 +471,7 @@ class OrderSearch {
 // limit the search isn't made and tiles stays INT_MAX.
 Orders ChooseOrders(const std::array<PaletteSet, 4>& sets, int setCount,
                     const std::vector<TileClasses>& tiles, int shapeCount,
-                    const std::array<std::uint8_t, kAreas>& candidates, bool thorough,
+                    const AreaSets& candidates, bool thorough,
                     long* work = nullptr, long limit = 0) {
   OrderSearch search(sets, setCount, tiles, shapeCount, candidates, thorough);
   if (work != nullptr) {
@@ -490,7 +492,7 @@ void ApplyOrders(const Orders& orders, Layout& layout) {
 // Exact layouts: every area's colours inside one of at most four sets.
 
 struct Picture {
-  std::array<ColourMask, kAreas> areaColours{};
+  std::vector<ColourMask> areaColours{};
   std::array<long, 64> frequency{};
   ColourMask colours = 0;
   std::vector<std::uint8_t> byFrequency;  // the colours that occur, most frequent first
@@ -498,7 +500,9 @@ struct Picture {
 
 Picture Survey(const std::vector<std::uint8_t>& screen) {
   Picture p;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  p.areaColours.assign(AreasOf(screen), 0);
+  const int rows = static_cast<int>(screen.size() / kScreenWidth);
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const std::uint8_t c = screen[y * kScreenWidth + x];
       if (c == kClear) continue;
@@ -605,7 +609,7 @@ std::vector<std::vector<ColourMask>> WithRepeats(const std::vector<ColourMask>& 
 }
 
 // The colour groups no other group contains.
-std::vector<ColourMask> MaximalGroups(const std::array<ColourMask, kAreas>& areas) {
+std::vector<ColourMask> MaximalGroups(const std::vector<ColourMask>& areas) {
   std::vector<ColourMask> groups;
   for (const ColourMask m : areas) {
     if (m != 0) groups.push_back(m);
@@ -625,12 +629,15 @@ constexpr long kWorkLimit = 1000000;
 
 }  // namespace
 
-Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& space) {
+Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& space, int fixedBackground) {
   (void)space;
   const Picture picture = Survey(screen);
   Layout best;
   if (picture.colours == 0) {
     best.found = true;
+    best.exactFit = true;
+    if (fixedBackground >= 0) best.background = static_cast<std::uint8_t>(fixedBackground);
+    best.areaSet.assign(AreasOf(screen), 0);
     return best;
   }
   if (CountColours(picture.colours) > 13) return best;
@@ -640,15 +647,18 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
   struct {
     std::vector<TileClasses> tiles;
     int shapes = 0;
-    std::array<std::uint8_t, kAreas> candidates{};
+    AreaSets candidates;
     Orders orders;
   } bestInputs;
   std::vector<std::uint8_t> shown(screen.size());
   std::vector<TileClasses> tiles;
-  for (const std::uint8_t background : picture.byFrequency) {
-    std::array<ColourMask, kAreas> own{};
+  std::vector<std::uint8_t> backgrounds = picture.byFrequency;
+  if (fixedBackground >= 0) backgrounds = {static_cast<std::uint8_t>(fixedBackground)};
+  for (const std::uint8_t background : backgrounds) {
+    const int areas = AreasOf(screen);
+    std::vector<ColourMask> own(areas, 0);
     bool fits = true;
-    for (int a = 0; a < kAreas && fits; ++a) {
+    for (int a = 0; a < areas && fits; ++a) {
       own[a] = picture.areaColours[a] & ~Bit(background);
       fits = CountColours(own[a]) <= 3;
     }
@@ -673,8 +683,8 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
         layout.background = background;
         layout.setCount = static_cast<int>(bins.size());
         for (int k = 0; k < layout.setCount; ++k) layout.sets[k] = SetOfMask(bins[k]);
-        std::array<std::uint8_t, kAreas> candidates{};
-        for (int a = 0; a < kAreas; ++a) {
+        AreaSets candidates(areas, 0);
+        for (int a = 0; a < areas; ++a) {
           for (int k = 0; k < layout.setCount; ++k) {
             if ((own[a] & ~bins[k]) == 0) candidates[a] |= static_cast<std::uint8_t>(1 << k);
           }
@@ -704,6 +714,10 @@ Layout ExactLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& s
     const Orders orders = refine.Refine(bestInputs.orders);
     if (orders.tiles < bestTiles) ApplyOrders(orders, best);
   }
+  if (best.found) {
+    best.exactFit = true;
+    if (best.areaSet.empty()) best.areaSet.assign(AreasOf(screen), 0);
+  }
   return best;
 }
 
@@ -716,19 +730,30 @@ namespace {
 
 using Histogram = std::vector<std::pair<std::uint8_t, int>>;
 
+constexpr std::size_t kMaxSeedCandidates = 128;
+
 class ClosestSearch {
  public:
-  ClosestSearch(const std::vector<std::uint8_t>& screen, const ColourSpace& space)
-      : space_(space) {
-    std::vector<std::array<int, 64>> counts(kAreas);
+  ClosestSearch(const Source& source, const ColourSpace& space)
+      : space_(space), source_(source), areas_(source.areas()), histograms_(areas_), own_(areas_) {
+    source.NeedColours();
+    std::vector<std::array<int, 64>> counts(areas_);
     for (auto& c : counts) c.fill(0);
-    for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const std::uint8_t c = screen[y * kScreenWidth + x];
-        if (c != kClear) ++counts[AreaOfPixel(x, y)][c];
+    std::unordered_map<std::uint32_t, int> seen;
+    for (int a = 0; a < areas_; ++a) {
+      const int ax = a % kAreasX, ay = a / kAreasX;
+      seen.clear();
+      for (int y = 16 * ay; y < 16 * ay + 16; ++y) {
+        for (int x = 16 * ax; x < 16 * ax + 16; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+          const std::uint8_t c = source.screen[i];
+          if (c == kClear) continue;
+          ++counts[a][c];
+          const auto found = seen.emplace(source.colour[i], static_cast<int>(own_[a].size()));
+          if (found.second) own_[a].emplace_back(source.colour[i], 0);
+          ++own_[a][found.first->second].second;
+        }
       }
-    }
-    for (int a = 0; a < kAreas; ++a) {
       for (int c = 0; c < 64; ++c) {
         if (counts[a][c] > 0) {
           histograms_[a].emplace_back(static_cast<std::uint8_t>(c), counts[a][c]);
@@ -742,13 +767,13 @@ class ClosestSearch {
   double Run(std::uint8_t background, Layout& layout) {
     background_ = background;
     std::vector<PaletteSet> sets = Seeds();
-    std::array<std::uint8_t, kAreas> assignment{};
+    AreaSets assignment(areas_, 0);
     double bestError = 1e300;
     std::vector<PaletteSet> bestSets;
-    std::array<std::uint8_t, kAreas> bestAssignment{};
+    AreaSets bestAssignment(areas_, 0);
     for (int round = 0; round < 16; ++round) {
       double total = 0;
-      for (int a = 0; a < kAreas; ++a) {
+      for (int a = 0; a < areas_; ++a) {
         double e = 1e30;
         for (std::size_t k = 0; k < sets.size(); ++k) {
           const double ek = Error(histograms_[a], sets[k]);
@@ -767,7 +792,7 @@ class ClosestSearch {
       for (std::size_t k = 0; k < sets.size(); ++k) {
         std::array<int, 64> combined{};
         bool any = false;
-        for (int a = 0; a < kAreas; ++a) {
+        for (int a = 0; a < areas_; ++a) {
           if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
           for (const auto& [c, n] : histograms_[a]) combined[c] += n;
           any = true;
@@ -787,37 +812,215 @@ class ClosestSearch {
 
   const std::array<long, 64>& frequency() const { return frequency_; }
 
+  // The k-means above measures the error of the picture's colours once
+  // snapped to the master palette, which is quick but blind to what the
+  // snapping loses. These rounds measure against the picture's own colours:
+  // areas take their best set, then each slot of each set takes the master
+  // colour that lowers its areas' error most, empty slots included. Returns
+  // the error.
+  double Refine(Layout& layout, int rounds = 4) {
+    background_ = layout.background;
+    std::vector<PaletteSet> sets(layout.sets.begin(), layout.sets.begin() + std::max(1, layout.setCount));
+    AreaSets assignment = layout.areaSet;
+    double bestError = 1e300;
+    std::vector<PaletteSet> bestSets = sets;
+    AreaSets bestAssignment = assignment;
+    std::vector<std::uint8_t> colours;
+    for (int c = 0; c < 64; ++c) {
+      if (space_.Canonical(c) == c && c != background_) colours.push_back(static_cast<std::uint8_t>(c));
+    }
+    std::vector<std::pair<std::uint32_t, int>> combined;
+    std::vector<float> rest;
+    std::unordered_map<std::uint32_t, int> at;
+    for (int round = 0; round <= rounds; ++round) {
+      double total = 0;
+      for (int a = 0; a < areas_; ++a) {
+        double e = 1e30;
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+          const double ek = OwnError(own_[a], sets[k]);
+          if (ek < e) {
+            e = ek;
+            assignment[a] = static_cast<std::uint8_t>(k);
+          }
+        }
+        total += e;
+      }
+      if (total >= bestError) break;
+      bestError = total;
+      bestSets = sets;
+      bestAssignment = assignment;
+      if (total == 0 || round == rounds) break;
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        combined.clear();
+        at.clear();
+        // A slot's candidates: the master colours nearest to some pixel of
+        // the set's areas (any colour only for an empty slot, below).
+        ColourMask present = 0;
+        for (int a = 0; a < areas_; ++a) {
+          if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
+          for (const auto& [c, n] : histograms_[a]) present |= Bit(c);
+          for (const auto& [c, n] : own_[a]) {
+            const auto found = at.emplace(c, static_cast<int>(combined.size()));
+            if (found.second) combined.emplace_back(c, 0);
+            combined[found.first->second].second += n;
+          }
+        }
+        if (combined.empty()) continue;
+        PaletteSet& set = sets[k];
+        rest.resize(combined.size());
+        for (bool improved = true, first = true; improved || first; first = false) {
+          improved = false;
+          for (int slot = 0; slot < 3 && slot <= set.size; ++slot) {
+            // The error of every colour without this slot.
+            double current = 0;
+            for (std::size_t i = 0; i < combined.size(); ++i) {
+              const std::array<float, 64>& d = source_.distance[combined[i].first];
+              float m = d[background_];
+              for (int j = 0; j < set.size; ++j) {
+                if (j != slot) m = std::min(m, d[set.colours[j]]);
+              }
+              rest[i] = m;
+              const float withSlot = slot < set.size ? std::min(m, d[set.colours[slot]]) : m;
+              current += static_cast<double>(withSlot) * combined[i].second;
+            }
+            int pick = -1;
+            for (const std::uint8_t c : colours) {
+              if (!(present & Bit(c))) continue;
+              bool inSet = false;
+              for (int j = 0; j < set.size; ++j) inSet |= set.colours[j] == c;
+              if (inSet) continue;
+              double e = 0;
+              for (std::size_t i = 0; i < combined.size() && e < current; ++i) {
+                e += static_cast<double>(std::min(rest[i], source_.distance[combined[i].first][c])) *
+                     combined[i].second;
+              }
+              if (e < current) {
+                current = e;
+                pick = c;
+              }
+            }
+            if (pick < 0) continue;
+            set.colours[slot] = static_cast<std::uint8_t>(pick);
+            if (slot == set.size) ++set.size;
+            improved = true;
+          }
+        }
+        std::sort(set.colours.begin(), set.colours.begin() + set.size);
+      }
+    }
+    bestError = FillEmptySlots(bestSets, bestAssignment, colours, bestError);
+    layout.setCount = static_cast<int>(bestSets.size());
+    for (int k = 0; k < layout.setCount; ++k) {
+      layout.sets[k] = bestSets[k];
+      layout.sets[k].values = {};
+    }
+    layout.areaSet = bestAssignment;
+    return bestError;
+  }
+
+  // A slot no colour holds (a set of fewer than three colours, or a set
+  // fewer than four) shows nothing; it takes the colour that lowers the error
+  // of the whole picture most, areas of other sets moving to it where that
+  // helps them, until no such colour is left. A set's own areas may not need
+  // the colour at all: it is the others that gain.
+  double FillEmptySlots(std::vector<PaletteSet>& sets, AreaSets& assignment, const std::vector<std::uint8_t>& colours,
+                        double total) {
+    while (sets.size() < 4) sets.push_back(PaletteSet{});
+    std::vector<double> current(areas_);
+    for (int a = 0; a < areas_; ++a) current[a] = OwnError(own_[a], sets[assignment[a]]);
+    for (;;) {
+      double bestGain = 0;
+      int bestSet = -1, bestColour = -1;
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        if (sets[k].size >= 3) continue;
+        for (const std::uint8_t c : colours) {
+          bool inSet = false;
+          for (int j = 0; j < sets[k].size; ++j) inSet |= sets[k].colours[j] == c;
+          if (inSet) continue;
+          PaletteSet trial = sets[k];
+          trial.colours[trial.size++] = c;
+          double gain = 0;
+          for (int a = 0; a < areas_; ++a) {
+            if (current[a] <= 0) continue;
+            // An area of this set keeps it; another moves only if it gains.
+            const double e = OwnError(own_[a], trial);
+            if (e < current[a]) gain += current[a] - e;
+          }
+          if (gain > bestGain) {
+            bestGain = gain;
+            bestSet = static_cast<int>(k);
+            bestColour = c;
+          }
+        }
+      }
+      if (bestSet < 0) break;
+      PaletteSet& set = sets[bestSet];
+      set.colours[set.size++] = static_cast<std::uint8_t>(bestColour);
+      std::sort(set.colours.begin(), set.colours.begin() + set.size);
+      for (int a = 0; a < areas_; ++a) {
+        const double e = OwnError(own_[a], set);
+        if (e < current[a] || assignment[a] == bestSet) {
+          total -= current[a] - e;
+          current[a] = e;
+          assignment[a] = static_cast<std::uint8_t>(bestSet);
+        }
+      }
+    }
+    // Sets still empty that no area uses go again.
+    while (sets.size() > 1 && sets.back().size == 0 &&
+           std::find(assignment.begin(), assignment.end(), static_cast<std::uint8_t>(sets.size() - 1)) ==
+               assignment.end()) {
+      sets.pop_back();
+    }
+    return total;
+  }
+
  private:
   // Starting sets: among the sets that would suit single areas best, the few
   // that together leave the least error, picked one at a time.
   std::vector<PaletteSet> Seeds() const {
     std::vector<PaletteSet> candidates;
-    for (int a = 0; a < kAreas; ++a) {
+    std::vector<int> wanted;
+    for (int a = 0; a < areas_; ++a) {
       if (histograms_[a].empty()) continue;
       std::array<int, 64> own{};
       for (const auto& [c, n] : histograms_[a]) own[c] = n;
       const PaletteSet set = BestColours(own);
       if (set.size == 0) continue;
-      const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const PaletteSet& s) {
+      const auto known = std::find_if(candidates.begin(), candidates.end(), [&](const PaletteSet& s) {
         return s.size == set.size && s.colours == set.colours;
       });
-      if (!known) candidates.push_back(set);
+      if (known == candidates.end()) {
+        candidates.push_back(set);
+        wanted.push_back(1);
+      } else {
+        ++wanted[static_cast<std::size_t>(known - candidates.begin())];
+      }
+    }
+    // A map of many screens wants thousands of sets; the commonest stand for the rest.
+    if (candidates.size() > kMaxSeedCandidates) {
+      std::vector<std::size_t> order(candidates.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] > wanted[b]; });
+      std::vector<PaletteSet> kept;
+      for (std::size_t i = 0; i < kMaxSeedCandidates; ++i) kept.push_back(candidates[order[i]]);
+      candidates = std::move(kept);
     }
     const std::size_t n = candidates.size();
-    std::vector<double> error(n * kAreas);
-    std::vector<double> current(kAreas);
-    for (int a = 0; a < kAreas; ++a) {
+    std::vector<double> error(n * areas_);
+    std::vector<double> current(areas_);
+    for (int a = 0; a < areas_; ++a) {
       current[a] = Error(histograms_[a], PaletteSet{});
-      for (std::size_t c = 0; c < n; ++c) error[c * kAreas + a] = Error(histograms_[a], candidates[c]);
+      for (std::size_t c = 0; c < n; ++c) error[c * areas_ + a] = Error(histograms_[a], candidates[c]);
     }
     std::vector<PaletteSet> seeds;
     while (seeds.size() < 4) {
       double best = 0;
-      for (int a = 0; a < kAreas; ++a) best += current[a];
+      for (int a = 0; a < areas_; ++a) best += current[a];
       std::size_t pick = n;
       for (std::size_t c = 0; c < n; ++c) {
         double total = 0;
-        for (int a = 0; a < kAreas; ++a) total += std::min(current[a], error[c * kAreas + a]);
+        for (int a = 0; a < areas_; ++a) total += std::min(current[a], error[c * areas_ + a]);
         if (total < best) {
           best = total;
           pick = c;
@@ -825,10 +1028,21 @@ class ClosestSearch {
       }
       if (pick == n) break;
       seeds.push_back(candidates[pick]);
-      for (int a = 0; a < kAreas; ++a) current[a] = std::min(current[a], error[pick * kAreas + a]);
+      for (int a = 0; a < areas_; ++a) current[a] = std::min(current[a], error[pick * areas_ + a]);
     }
     if (seeds.empty()) seeds.push_back(PaletteSet{});
     return seeds;
+  }
+
+  double OwnError(const std::vector<std::pair<std::uint32_t, int>>& h, const PaletteSet& s) const {
+    double total = 0;
+    for (const auto& [c, n] : h) {
+      const std::array<float, 64>& d = source_.distance[c];
+      float e = d[background_];
+      for (int i = 0; i < s.size; ++i) e = std::min(e, d[s.colours[i]]);
+      total += static_cast<double>(e) * n;
+    }
+    return total;
   }
 
   double Error(const Histogram& h, const PaletteSet& s) const {
@@ -929,7 +1143,12 @@ class ClosestSearch {
   }
 
   const ColourSpace& space_;
-  std::array<Histogram, kAreas> histograms_{};
+  const Source& source_;
+  int areas_;
+  std::vector<Histogram> histograms_;
+  // Each area's pixels by the picture's own colours: what the result is
+  // measured against.
+  std::vector<std::vector<std::pair<std::uint32_t, int>>> own_;
   std::array<long, 64> frequency_{};
   std::uint8_t background_ = 0x0F;
 };
@@ -938,44 +1157,106 @@ constexpr int kBackgroundsTried = 6;
 
 }  // namespace
 
-Layout ClosestLayout(const std::vector<std::uint8_t>& screen, const ColourSpace& space) {
-  ClosestSearch search(screen, space);
+Layout ClosestLayout(const Source& source, const ColourSpace& space, int fixedBackground) {
+  ClosestSearch search(source, space);
   std::vector<std::uint8_t> byFrequency;
-  for (int c = 0; c < 64; ++c) {
-    if (search.frequency()[c] > 0) byFrequency.push_back(static_cast<std::uint8_t>(c));
+  if (fixedBackground >= 0) {
+    byFrequency.push_back(static_cast<std::uint8_t>(fixedBackground));
+  } else {
+    for (int c = 0; c < 64; ++c) {
+      if (search.frequency()[c] > 0) byFrequency.push_back(static_cast<std::uint8_t>(c));
+    }
+    std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](std::uint8_t a, std::uint8_t b) {
+      return search.frequency()[a] > search.frequency()[b];
+    });
+    if (byFrequency.size() > kBackgroundsTried) byFrequency.resize(kBackgroundsTried);
+    if (byFrequency.empty()) byFrequency.push_back(0x0F);
   }
-  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](std::uint8_t a, std::uint8_t b) {
-    return search.frequency()[a] > search.frequency()[b];
-  });
-  if (byFrequency.size() > kBackgroundsTried) byFrequency.resize(kBackgroundsTried);
 
-  Layout best;
-  double bestError = 1e300;
+  // Every background's k-means is a start of its own; the refinement
+  // against the picture's colours decides between them, as the snapped
+  // error alone can pick the wrong one.
+  std::vector<std::pair<double, Layout>> starts;
   for (const std::uint8_t background : byFrequency) {
     Layout layout;
     const double e = search.Run(background, layout);
+    starts.emplace_back(e, std::move(layout));
+  }
+  // One round of each start, then the rest of the rounds for the best.
+  Layout best;
+  double bestError = 1e300;
+  for (auto& [snapped, layout] : starts) {
+    const double e = search.Refine(layout, 1);
     if (e < bestError) {
       bestError = e;
-      best = layout;
+      best = std::move(layout);
     }
   }
+  search.Refine(best, 3);
+  ChooseClosestOrders(source, space, best);
+  return best;
+}
 
+void ChooseClosestOrders(const Source& source, const ColourSpace& space, Layout& best) {
+  (void)space;
+  source.NeedColours();
   // Orders for the chosen sets, over the colours the pixels end up showing.
-  std::vector<std::uint8_t> shown(screen.size());
-  for (int y = 0; y < kScreenHeight; ++y) {
+  std::vector<std::uint8_t> shown(source.screen.size());
+  const int rows = source.rows();
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
       const PaletteSet& set = best.sets[best.areaSet[AreaOfPixel(x, y)]];
-      const int slot = ShowingSlot(screen[i], set, best.background, space);
+      const int slot = source.screen[i] == kClear ? -1 : TrueSlot(source, i, set, best.background);
       shown[i] = slot < 0 ? kClear : set.colours[slot];
     }
   }
   std::vector<TileClasses> tiles;
   const int shapes = ClassifyTiles(shown, tiles);
-  std::array<std::uint8_t, kAreas> candidates{};
-  for (int a = 0; a < kAreas; ++a) candidates[a] = static_cast<std::uint8_t>(1 << best.areaSet[a]);
-  ApplyOrders(ChooseOrders(best.sets, best.setCount, tiles, shapes, candidates, true), best);
-  return best;
+  AreaSets candidates(best.areaSet.size(), 0);
+  for (std::size_t a = 0; a < candidates.size(); ++a) candidates[a] = static_cast<std::uint8_t>(1 << best.areaSet[a]);
+  ApplyOrders(ChooseOrders(best.sets, best.setCount, tiles, shapes, candidates, source.screens == 1), best);
+}
+
+Layout FixedLayout(const Source& source, const std::array<std::uint8_t, 16>& palette, const ColourSpace& space) {
+  (void)space;
+  source.NeedColours();
+  Layout layout;
+  layout.found = true;
+  layout.background = palette[0];
+  layout.setCount = 4;
+  for (int k = 0; k < 4; ++k) {
+    PaletteSet& set = layout.sets[k];
+    set.size = 3;
+    for (int s = 0; s < 3; ++s) {
+      set.colours[s] = palette[4 * k + 1 + s];
+      set.values[s] = static_cast<std::uint8_t>(s + 1);
+    }
+  }
+  const int areas = source.areas();
+  layout.areaSet.assign(areas, 0);
+  for (int a = 0; a < areas; ++a) {
+    const int ax = a % kAreasX, ay = a / kAreasX;
+    double best = 1e300;
+    for (int k = 0; k < 4; ++k) {
+      double e = 0;
+      for (int y = 16 * ay; y < 16 * ay + 16; ++y) {
+        for (int x = 16 * ax; x < 16 * ax + 16; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
+          if (source.screen[i] == kClear) continue;
+          const std::array<float, 64>& d = source.distance[source.colour[i]];
+          float m = d[layout.background];
+          for (int s = 0; s < 3; ++s) m = std::min(m, d[layout.sets[k].colours[s]]);
+          e += m;
+        }
+      }
+      if (e < best) {
+        best = e;
+        layout.areaSet[a] = static_cast<std::uint8_t>(k);
+      }
+    }
+  }
+  return layout;
 }
 
 }  // namespace detail

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,39 +32,141 @@ std::string Counted(long n, const char* one, const char* many) {
   return Grouped(n) + " " + (n == 1 ? one : many);
 }
 
-// Each picture pixel as a canonical master index, kClear where the picture is
-// transparent or doesn't reach.
-std::vector<std::uint8_t> MapPixels(int width, int height, const std::uint32_t* argb,
-                                    const ColourSpace& space) {
-  std::vector<std::uint8_t> screen(detail::kPixels, detail::kClear);
-  // Pictures repeat colours heavily, and the OKLab search is the dear part.
-  std::unordered_map<std::uint32_t, std::uint8_t> known;
-  known.reserve(1024);
-  std::uint32_t lastRgb = 0xFFFFFFFF;
-  std::uint8_t lastIndex = 0;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* row = argb + static_cast<std::size_t>(y) * width;
-    std::uint8_t* out = screen.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = row[x];
-      if ((p >> 24) < 128) continue;
-      const std::uint32_t rgb = p & 0xFFFFFF;
-      if (rgb != lastRgb) {
-        auto found = known.find(rgb);
-        if (found == known.end()) {
-          const Colour colour = RGBColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-          found = known.emplace(rgb, space.Nearest(colour)).first;
-        }
-        lastRgb = rgb;
-        lastIndex = found->second;
-      }
-      out[x] = lastIndex;
-    }
+// Past this many colours of their own, pictures (maps of many screens) are
+// seen a little coarser: each colour's distances take 256 bytes, and the
+// coarse colours (five bits a channel) are 32,768 more at most, so that every
+// index fits 16 bits.
+constexpr std::size_t kMaxExactColours = 1u << 15;
+
+// The screens of the pictures, one below the other, each pixel as its
+// nearest master colour and as its own colour.
+detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::array<Colour, 64>& master,
+                          const ColourSpace& space) {
+  detail::Source source;
+  int screens = 0;
+  for (const PictureView& p : pictures) {
+    int across = 0, down = 0;
+    ScreensOfPicture(p.width, p.height, &across, &down);
+    screens += across * down;
   }
-  return screen;
+  source.screens = std::max(1, screens);
+  source.screen.assign(static_cast<std::size_t>(source.screens) * detail::kScreenPixels, detail::kClear);
+  std::array<detail::Lab, 64> masterLab{};
+  for (int m = 0; m < 64; ++m) masterLab[m] = detail::ToOklab(master[m]);
+
+  auto known = std::make_shared<std::unordered_map<std::uint32_t, std::uint16_t>>();
+  known->reserve(4096);
+  std::vector<std::uint8_t> nearest;
+  auto idOf = [&](std::uint32_t rgb) {
+    auto found = known->find(rgb);
+    if (found != known->end()) return found->second;
+    // Beyond the limit, new colours join their neighbours of five bits a channel.
+    const std::uint32_t exact = rgb;
+    if (known->size() >= kMaxExactColours) {
+      rgb = (rgb & 0xF8F8F8u) | 0x040404u;
+      found = known->find(rgb | 0x01000000u);
+      if (found != known->end()) {
+        known->emplace(exact, found->second);
+        return found->second;
+      }
+    }
+    const detail::Lab lab = detail::ToOklab(RGBColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    std::array<float, 64> d{};
+    for (int m = 0; m < 64; ++m) d[m] = std::sqrt(detail::Distance2(lab, masterLab[m]));
+    const std::uint16_t id = static_cast<std::uint16_t>(source.distance.size());
+    source.distance.push_back(d);
+    nearest.push_back(space.NearestLab(lab));
+    known->emplace(exact, id);
+    if (exact != rgb) known->emplace(rgb | 0x01000000u, id);  // the coarse colour, apart from the exact ones
+    return id;
+  };
+
+  // Visits every shown pixel: its place in the strip and its colour.
+  auto visit = [pictures](auto&& each) {
+    int base = 0;
+    for (const PictureView& p : pictures) {
+      int across = 0, down = 0;
+      ScreensOfPicture(p.width, p.height, &across, &down);
+      for (int y = 0; y < p.height; ++y) {
+        const std::uint32_t* row = p.argb + static_cast<std::size_t>(y) * p.width;
+        // Each screen's part of the row is one row of that screen.
+        for (int x0 = 0; x0 < p.width; x0 += kScreenWidth) {
+          const int screen = base + (y / kScreenHeight) * across + x0 / kScreenWidth;
+          const std::size_t at = (static_cast<std::size_t>(screen) * kScreenHeight + y % kScreenHeight) * kScreenWidth;
+          each(at, row + x0, std::min(p.width - x0, kScreenWidth));
+        }
+      }
+      base += across * down;
+    }
+  };
+  std::uint32_t lastRgb = 0xFFFFFFFF;
+  std::uint16_t lastId = 0;
+  visit([&](std::size_t at, const std::uint32_t* in, int count) {
+    std::uint8_t* shown = source.screen.data() + at;
+    for (int x = 0; x < count; ++x) {
+      const std::uint32_t argb = in[x];
+      if ((argb >> 24) < 128) continue;
+      const std::uint32_t rgb = argb & 0xFFFFFF;
+      if (rgb != lastRgb) {
+        lastId = idOf(rgb);
+        lastRgb = rgb;
+      }
+      shown[x] = nearest[lastId];
+    }
+  });
+  if (source.distance.empty()) source.distance.emplace_back();
+  const std::size_t size = source.screen.size();
+  source.fillColours = [visit, known, size](std::vector<std::uint16_t>& colour) {
+    colour.assign(size, 0);
+    std::uint32_t last = 0xFFFFFFFF;
+    std::uint16_t id = 0;
+    visit([&](std::size_t at, const std::uint32_t* in, int count) {
+      std::uint16_t* out = colour.data() + at;
+      for (int x = 0; x < count; ++x) {
+        const std::uint32_t argb = in[x];
+        if ((argb >> 24) < 128) continue;
+        if ((argb & 0xFFFFFF) != last) {
+          last = argb & 0xFFFFFF;
+          id = known->at(last);
+        }
+        out[x] = id;
+      }
+    });
+  };
+  return source;
+}
+
+std::string Refusal(const std::vector<PictureView>& pictures) {
+  int screens = 0;
+  for (const PictureView& p : pictures) {
+    if (std::string why = PictureTooLargeMessage(p.width, p.height); !why.empty()) return why;
+    if (p.width < 0 || p.height < 0 || (p.argb == nullptr && p.width > 0 && p.height > 0)) {
+      return "The picture has no pixels to import.";
+    }
+    int across = 0, down = 0;
+    ScreensOfPicture(p.width, p.height, &across, &down);
+    screens += across * down;
+  }
+  if (pictures.empty()) return "There is no picture to import.";
+  if (pictures.size() > 1 && screens > kMaxMapSide) {
+    return "The pictures make " + std::to_string(screens) + " screens; a map of them, one row high, holds at most " +
+           std::to_string(kMaxMapSide) + ".";
+  }
+  return std::string();
 }
 
 }  // namespace
+
+void ScreensOfPicture(int width, int height, int* across, int* down) {
+  *across = *down = 0;
+  if (width <= kScreenWidth && height <= kScreenHeight) {
+    *across = *down = 1;
+  } else if (width % kScreenWidth == 0 && height % kScreenHeight == 0 && width / kScreenWidth <= kMaxMapSide &&
+             height / kScreenHeight <= kMaxMapSide) {
+    *across = width / kScreenWidth;
+    *down = height / kScreenHeight;
+  }
+}
 
 std::uint8_t NearestMasterColour(Colour rgb, const std::array<Colour, 64>& master) {
   return ColourSpace(master, false).Nearest(rgb);
@@ -73,31 +177,106 @@ std::uint8_t CanonicalMasterIndex(int index, const std::array<Colour, 64>& maste
 }
 
 std::string PictureTooLargeMessage(int width, int height) {
-  return "The picture is " + PixelSize(width, height) + " pixels; a screen holds at most " +
-         PixelSize(kScreenWidth, kScreenHeight) + ".";
+  int across = 0, down = 0;
+  ScreensOfPicture(width, height, &across, &down);
+  if (across > 0) return std::string();
+  const std::string start = "The picture is " + PixelSize(width, height) + " pixels; ";
+  if (width % kScreenWidth == 0 && height % kScreenHeight == 0 && width > 0 && height > 0) {
+    return start + "a map holds at most " + PixelSize(kMaxMapSide, kMaxMapSide) + " screens (" +
+           PixelSize(kMaxMapSide * kScreenWidth, kMaxMapSide * kScreenHeight) + ").";
+  }
+  return start + "a screen holds at most " + PixelSize(kScreenWidth, kScreenHeight) +
+         " and a map needs a multiple of " + PixelSize(kScreenWidth, kScreenHeight) + ".";
+}
+
+ImportResult ImportPictures(const std::vector<PictureView>& given, const std::array<Colour, 64>& master,
+                            const ImportOptions& options) {
+  ImportResult result;
+  if (std::string why = Refusal(given); !why.empty()) {
+    result.error = why;
+    return result;
+  }
+  std::vector<PictureView> pictures = given;
+  for (PictureView& p : pictures) {
+    if (p.width == 0 || p.height == 0) p.width = p.height = 0;
+  }
+  const int maxTiles = std::clamp(options.maxTiles, 1, 256);
+
+  const ColourSpace space(master);
+  const detail::Source source = MakeSource(pictures, master, space);
+  if (pictures.size() == 1) {
+    ScreensOfPicture(pictures[0].width, pictures[0].height, &result.mapWidth, &result.mapHeight);
+  } else {
+    result.mapWidth = source.screens;
+    result.mapHeight = 1;
+  }
+  if (options.fixedPalette) {
+    std::array<std::uint8_t, 16> palette{};
+    for (int i = 0; i < 16; ++i) palette[i] = options.palette[i] & 63;
+    // The PPU shows entry 0 through every set's first entry.
+    for (int k = 1; k < 4; ++k) palette[4 * k] = palette[0];
+    const detail::Layout layout = detail::FixedLayout(source, palette, space);
+    std::array<std::uint8_t, 16> kept{};
+    for (int i = 0; i < 16; ++i) kept[i] = options.palette[i];
+    detail::WriteTables(source, layout, space, maxTiles, result, &kept);
+    result.paletteFixed = true;
+    result.fixedPalette = options.palette;
+  } else {
+    const int background = options.background >= 0 ? space.Canonical(options.background & 63) : -1;
+    detail::Layout layout = detail::ExactLayout(source.screen, space, background);
+    if (!layout.found) layout = detail::ClosestLayout(source, space, background);
+    detail::WriteTables(source, layout, space, maxTiles, result);
+    // The background as the user named it, of the entries that share its colour.
+    if (options.background >= 0) {
+      for (int k = 0; k < 4; ++k) result.background[4 * k] = static_cast<std::uint8_t>(options.background & 63);
+    }
+  }
+  result.ok = true;
+  return result;
 }
 
 ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
                            const std::array<Colour, 64>& master, int maxTiles) {
-  ImportResult result;
-  if (width > kScreenWidth || height > kScreenHeight) {
-    result.error = PictureTooLargeMessage(width, height);
-    return result;
-  }
-  if (width < 0 || height < 0 || (argb == nullptr && width > 0 && height > 0)) {
-    result.error = "The picture has no pixels to import.";
-    return result;
-  }
-  if (width == 0 || height == 0) width = height = 0;
-  maxTiles = std::clamp(maxTiles, 1, 256);
+  ImportOptions options;
+  options.maxTiles = maxTiles;
+  return ImportPictures({PictureView{width, height, argb}}, master, options);
+}
 
-  const ColourSpace space(master);
-  const std::vector<std::uint8_t> screen = MapPixels(width, height, argb, space);
-  detail::Layout layout = detail::ExactLayout(screen, space);
-  if (!layout.found) layout = detail::ClosestLayout(screen, space);
-  detail::WriteTables(screen, layout, space, maxTiles, result);
-  result.ok = true;
-  return result;
+std::vector<std::uint8_t> ImportErrorMap(const ImportResult& result, const std::vector<PictureView>& pictures,
+                                         std::size_t index, const std::array<Colour, 64>& master) {
+  if (index >= pictures.size() || !result.ok) return {};
+  int base = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    int across = 0, down = 0;
+    ScreensOfPicture(pictures[i].width, pictures[i].height, &across, &down);
+    base += across * down;
+  }
+  const PictureView& p = pictures[index];
+  int across = 0, down = 0;
+  ScreensOfPicture(p.width, p.height, &across, &down);
+  std::vector<std::uint8_t> map(static_cast<std::size_t>(std::max(0, p.width)) * std::max(0, p.height), 0);
+  std::array<detail::Lab, 64> masterLab{};
+  for (int m = 0; m < 64; ++m) masterLab[m] = detail::ToOklab(master[m]);
+  const std::uint8_t* palette = result.paletteFixed ? result.fixedPalette.data() : result.background.data();
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const std::uint32_t argb = p.argb[static_cast<std::size_t>(y) * p.width + x];
+      if ((argb >> 24) < 128) continue;
+      const std::size_t screen = static_cast<std::size_t>(base + (y / kScreenHeight) * across + x / kScreenWidth);
+      if (screen >= result.screens.size()) continue;
+      const ImportedScreen& s = result.screens[screen];
+      const int sx = x % kScreenWidth, sy = y % kScreenHeight;
+      const int tile = s.names[(sy / 8) * 32 + sx / 8];
+      const int set = (s.attributes[(sy / 32) * 8 + sx / 32] >> (4 * ((sy / 16) % 2) + 2 * ((sx / 16) % 2))) & 3;
+      const int bit = 7 - sx % 8;
+      const int value = ((result.chr[16 * tile + sy % 8] >> bit) & 1) + 2 * ((result.chr[16 * tile + 8 + sy % 8] >> bit) & 1);
+      const detail::Lab want = detail::ToOklab(RGBColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+      const double distance = std::sqrt(detail::Distance2(want, masterLab[palette[4 * set + value] & 63]));
+      map[static_cast<std::size_t>(y) * p.width + x] =
+          static_cast<std::uint8_t>(std::lround(std::min(1.0, distance / 0.3) * 255.0));
+    }
+  }
+  return map;
 }
 
 std::string ImportReport(const ImportResult& result) {
@@ -118,6 +297,13 @@ std::string ImportReport(const ImportResult& result) {
 
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette) {
   ScreenBytes tables;
+  if (result.paletteFixed) {
+    tables.palette = result.fixedPalette;
+    tables.names = result.names;
+    tables.attributes = result.attributes;
+    tables.chr = result.chr;
+    return tables;
+  }
   tables.palette = palette;
   tables.names = result.names;
   tables.attributes = result.attributes;

@@ -33,10 +33,63 @@ struct PatternHash {
   }
 };
 
+// Bits' and Pixels' one use: the values of a pattern, pixel by pixel.
+inline int ValueAt(const Pattern& p, int pixel) {
+  const int bit = 8 * (pixel / 8) + 7 - pixel % 8;
+  return static_cast<int>(((p.plane0 >> bit) & 1) | (((p.plane1 >> bit) & 1) << 1));
+}
+inline void SetValue(Pattern& p, int pixel, int v) {
+  const int bit = 8 * (pixel / 8) + 7 - pixel % 8;
+  p.plane0 = (p.plane0 & ~(std::uint64_t{1} << bit)) | (static_cast<std::uint64_t>(v & 1) << bit);
+  p.plane1 = (p.plane1 & ~(std::uint64_t{1} << bit)) | (static_cast<std::uint64_t>(v >> 1) << bit);
+}
+
+// What showing each value at each pixel costs a group of cells: the summed
+// OKLab error of the cells' own colours against the colour the value gives in
+// each cell's own palette set.
+using CostTable = std::array<std::array<float, 4>, 64>;
+
+template <typename Table>
+double CostOf(const Table& cost, const Pattern& p) {
+  double total = 0;
+  for (int pixel = 0; pixel < 64; ++pixel) total += cost[pixel][ValueAt(p, pixel)];
+  return total;
+}
+
+// The pattern that shows a group's cells best: each pixel its cheapest value.
+template <typename Table>
+Pattern Centre(const Table& cost) {
+  Pattern p;
+  for (int pixel = 0; pixel < 64; ++pixel) {
+    int best = 0;
+    for (int v = 1; v < 4; ++v) {
+      if (cost[pixel][v] < cost[pixel][best]) best = v;
+    }
+    SetValue(p, pixel, best);
+  }
+  return p;
+}
+
+using Values = std::array<std::uint8_t, 64>;
+
+inline Values ValuesOf(const Pattern& p) {
+  Values v{};
+  for (int pixel = 0; pixel < 64; ++pixel) v[pixel] = static_cast<std::uint8_t>(ValueAt(p, pixel));
+  return v;
+}
+
+template <typename Table>
+double CostOf(const Table& cost, const Values& values) {
+  float total = 0;
+  for (int pixel = 0; pixel < 64; ++pixel) total += cost[pixel][values[pixel]];
+  return total;
+}
+
 struct DistinctTile {
   Pattern pattern;
-  std::array<int, 4> uses{};  // cells showing it, per palette set
-  int total = 0;
+  int total = 0;  // cells showing it
+  // Made only when tiles merge: a CostTable's 64 rows, the sum over its cells.
+  std::vector<std::array<float, 4>> cost;
 };
 
 // Without the CPU's popcount instruction (not in the baseline instruction set)
@@ -48,30 +101,28 @@ inline int Bits(std::uint64_t v) {
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
+inline int PixelsApart(const Pattern& p, const Pattern& q) {
+  return Bits((p.plane0 ^ q.plane0) | (p.plane1 ^ q.plane1));
+}
+
 // Merges tiles until at most maxTiles remain and returns, for each tile, the
-// tile that now stands for it. Each step makes the merge that changes the
-// fewest screen pixels, then the one with the least OKLab error; the blank
-// tile never goes, as programs clear the screen with it.
+// tile that now stands for it. Each step makes the merge that adds the least
+// colour error to the cells it changes, every cell measured in its own
+// palette set against the picture's own colours. The targets weighed for a
+// tile are the few whose patterns differ from it in the fewest screen
+// pixels: the error of a pair costs 64 look-ups, the pixel count one
+// popcount, and the best target by error is nearly always among them. The
+// blank tile never goes, as programs clear the screen with it.
 class TileMerger {
  public:
-  TileMerger(const std::vector<DistinctTile>& tiles, const std::array<std::uint8_t, 16>& palette,
-             const ColourSpace& space)
+  explicit TileMerger(std::vector<DistinctTile>& tiles)
       : tiles_(tiles), n_(static_cast<int>(tiles.size())), owner_(n_), alive_(n_, 1), members_(n_),
-        best_(n_), weight_(n_) {
+        best_(n_), values_(n_) {
     for (int i = 0; i < n_; ++i) {
+      values_[i] = ValuesOf(tiles[i].pattern);
       owner_[i] = i;
       members_[i] = {i};
       if (tiles[i].pattern.Blank()) blank_ = i;
-      // The error of showing value u where tile i has v, over its uses in every set.
-      for (int k = 0; k < 4; ++k) {
-        if (tiles[i].uses[k] == 0) continue;
-        for (int v = 0; v < 4; ++v) {
-          for (int u = 0; u < 4; ++u) {
-            weight_[i][v][u] += static_cast<float>(tiles[i].uses[k]) *
-                                space.Distance(palette[4 * k + v], palette[4 * k + u]);
-          }
-        }
-      }
     }
     // pixels_[x][y]: screen pixels that change when the tiles of group x are
     // shown as tile y. Merging adds rows, so each step stays linear.
@@ -79,10 +130,7 @@ class TileMerger {
     for (int m = 0; m < n_; ++m) {
       const Pattern& p = tiles[m].pattern;
       int* row = &pixels_[static_cast<std::size_t>(m) * n_];
-      for (int r = 0; r < n_; ++r) {
-        const Pattern& q = tiles[r].pattern;
-        row[r] = tiles[m].total * Bits((p.plane0 ^ q.plane0) | (p.plane1 ^ q.plane1));
-      }
+      for (int r = 0; r < n_; ++r) row[r] = tiles[m].total * PixelsApart(p, tiles[r].pattern);
     }
   }
 
@@ -93,13 +141,17 @@ class TileMerger {
     for (int left = n_; left > maxTiles; --left) {
       int from = -1;
       for (int x = 0; x < n_; ++x) {
-        if (alive_[x] && x != blank_ && (from < 0 || Better(best_[x], best_[from]))) from = x;
+        if (alive_[x] && x != blank_ && best_[x].target >= 0 && (from < 0 || best_[x].error < best_[from].error)) from = x;
       }
+      if (from < 0) break;
       const int into = best_[from].target;
       alive_[from] = 0;
       for (const int m : members_[from]) owner_[m] = into;
       members_[into].insert(members_[into].end(), members_[from].begin(), members_[from].end());
       members_[from].clear();
+      for (int p = 0; p < 64; ++p) {
+        for (int v = 0; v < 4; ++v) tiles_[into].cost[p][v] += tiles_[from].cost[p][v];
+      }
       int* intoRow = &pixels_[static_cast<std::size_t>(into) * n_];
       const int* fromRow = &pixels_[static_cast<std::size_t>(from) * n_];
       for (int y = 0; y < n_; ++y) intoRow[y] += fromRow[y];
@@ -112,124 +164,271 @@ class TileMerger {
   }
 
  private:
+  static constexpr int kShortlist = 8;
+
   struct Choice {
-    int pixels = 0;
     double error = 0;
     int target = -1;
   };
-  static bool Better(const Choice& a, const Choice& b) {
-    if (b.target < 0) return a.target >= 0;
-    if (a.pixels != b.pixels) return a.pixels < b.pixels;
-    return a.error < b.error;
-  }
 
-  // The error of showing tile m as tile r.
-  double Error(int m, int r) const {
-    const Pattern& p = tiles_[m].pattern;
-    const Pattern& q = tiles_[r].pattern;
-    if (p == q) return 0;
-    double error = 0;
-    for (int v = 0; v < 4; ++v) {
-      const std::uint64_t own = p.Pixels(v);
-      if (own == 0) continue;
-      for (int u = 0; u < 4; ++u) {
-        if (u != v) error += weight_[m][v][u] * Bits(own & q.Pixels(u));
-      }
-    }
-    return error;
-  }
-
-  // The best target for group x. Pixel counts come from the table; the error
-  // only breaks ties, so it is worked out for the tied targets alone.
+  // The best target for group x among its shortlist.
   void Choose(int x) {
     const int* row = &pixels_[static_cast<std::size_t>(x) * n_];
-    int fewest = 0;
-    bool any = false;
+    std::array<std::pair<int, int>, kShortlist> near;
+    int count = 0;
     for (int y = 0; y < n_; ++y) {
       if (!alive_[y] || y == x) continue;
-      if (!any || row[y] < fewest) fewest = row[y];
-      any = true;
+      const std::pair<int, int> candidate(row[y], y);
+      if (count < kShortlist) {
+        near[count++] = candidate;
+        std::push_heap(near.begin(), near.begin() + count);
+      } else if (candidate < near[0]) {
+        std::pop_heap(near.begin(), near.begin() + count);
+        near[count - 1] = candidate;
+        std::push_heap(near.begin(), near.begin() + count);
+      }
     }
     Choice c;
-    if (any) {
-      c.pixels = fewest - row[x];
-      for (int y = 0; y < n_; ++y) {
-        if (!alive_[y] || y == x || row[y] != fewest) continue;
-        double error = 0;
-        for (const int m : members_[x]) error += Error(m, y) - Error(m, x);
-        if (c.target < 0 || error < c.error) {
-          c.error = error;
-          c.target = y;
-        }
+    const double own = CostOf(tiles_[x].cost, values_[x]);
+    for (int i = 0; i < count; ++i) {
+      const int y = near[i].second;
+      const double error = CostOf(tiles_[x].cost, values_[y]) - own;
+      if (c.target < 0 || error < c.error || (error == c.error && y < c.target)) {
+        c.error = error;
+        c.target = y;
       }
     }
     best_[x] = c;
   }
 
-  const std::vector<DistinctTile>& tiles_;
+  std::vector<DistinctTile>& tiles_;
   int n_;
   int blank_ = -1;
   std::vector<int> owner_;
   std::vector<char> alive_;
   std::vector<std::vector<int>> members_;
   std::vector<Choice> best_;
-  std::vector<std::array<std::array<float, 4>, 4>> weight_;
+  std::vector<Values> values_;
   std::vector<int> pixels_;
 };
 
-std::vector<int> MergeTiles(const std::vector<DistinctTile>& tiles, int maxTiles,
-                            const std::array<std::uint8_t, 16>& palette, const ColourSpace& space) {
-  if (static_cast<int>(tiles.size()) <= maxTiles) {
-    std::vector<int> owner(tiles.size());
-    for (std::size_t i = 0; i < owner.size(); ++i) owner[i] = static_cast<int>(i);
+// The pairwise merge holds a table of n x n pixel counts; past this many
+// tiles (a map of many screens) the tiles first join the nearest of this
+// many of the commonest ones.
+constexpr int kMaxPairwiseTiles = 1024;
+
+// Groups tiles into at most `groups` by the nearest (in pixels) of the most
+// used tiles; returns each tile's group leader and folds the costs into it.
+std::vector<int> Precluster(std::vector<DistinctTile>& tiles, int groups) {
+  const int n = static_cast<int>(tiles.size());
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (tiles[a].pattern.Blank() != tiles[b].pattern.Blank()) return tiles[a].pattern.Blank();
+    return tiles[a].total > tiles[b].total;
+  });
+  std::vector<int> leaders(order.begin(), order.begin() + groups);
+  std::vector<int> owner(n, -1);
+  for (const int l : leaders) owner[l] = l;
+  for (int i = 0; i < n; ++i) {
+    if (owner[i] >= 0) continue;
+    int best = leaders[0], bestApart = 65;
+    for (const int l : leaders) {
+      const int apart = PixelsApart(tiles[i].pattern, tiles[l].pattern);
+      if (apart < bestApart) {
+        bestApart = apart;
+        best = l;
+      }
+    }
+    owner[i] = best;
+    tiles[best].total += tiles[i].total;
+    for (int p = 0; p < 64; ++p) {
+      for (int v = 0; v < 4; ++v) tiles[best].cost[p][v] += tiles[i].cost[p][v];
+    }
+  }
+  return owner;
+}
+
+// Each tile's stand-in: itself when there is room, else the merged tile.
+// The costs of merged tiles are folded into their stand-ins.
+std::vector<int> MergeTiles(std::vector<DistinctTile>& tiles, int maxTiles) {
+  const int n = static_cast<int>(tiles.size());
+  std::vector<int> owner(n);
+  for (int i = 0; i < n; ++i) owner[i] = i;
+  if (n <= maxTiles) return owner;
+  if (n > kMaxPairwiseTiles) {
+    owner = Precluster(tiles, kMaxPairwiseTiles);
+    // The leaders merge among themselves; everyone follows their leader.
+    std::vector<int> leaders;
+    std::vector<int> index(n, -1);
+    for (int i = 0; i < n; ++i) {
+      if (owner[i] == i) {
+        index[i] = static_cast<int>(leaders.size());
+        leaders.push_back(i);
+      }
+    }
+    std::vector<DistinctTile> sub;
+    sub.reserve(leaders.size());
+    for (const int l : leaders) sub.push_back(tiles[l]);
+    const std::vector<int> subOwner = TileMerger(sub).Merge(maxTiles);
+    for (std::size_t k = 0; k < leaders.size(); ++k) tiles[leaders[k]].cost = sub[k].cost;
+    for (int i = 0; i < n; ++i) owner[i] = leaders[subOwner[index[owner[i]]]];
     return owner;
   }
-  return TileMerger(tiles, palette, space).Merge(maxTiles);
+  return TileMerger(tiles).Merge(maxTiles);
 }
 
 }  // namespace
 
-void WriteTables(const std::vector<std::uint8_t>& screen, const Layout& layout,
-                 const ColourSpace& space, int maxTiles, ImportResult& result) {
+void WriteTables(const Source& source, const Layout& layout, const ColourSpace& space, int maxTiles,
+                 ImportResult& result, const std::array<std::uint8_t, 16>* fixedPalette) {
   const std::uint8_t background = layout.background;
-  // Unused entries show the background: harmless wherever an edit later uses them.
-  result.background.fill(background);
-  for (int k = 0; k < layout.setCount; ++k) {
-    const PaletteSet& set = layout.sets[k];
-    for (int s = 0; s < set.size; ++s) result.background[4 * k + set.values[s]] = set.colours[s];
+  if (fixedPalette) {
+    result.background = *fixedPalette;
+  } else {
+    // Unused entries show the background: harmless wherever an edit later uses them.
+    result.background.fill(background);
+    for (int k = 0; k < layout.setCount; ++k) {
+      const PaletteSet& set = layout.sets[k];
+      for (int s = 0; s < set.size; ++s) result.background[4 * k + set.values[s]] = set.colours[s];
+    }
   }
+  const std::array<std::uint8_t, 16>& palette = result.background;
+  const int cells = source.cells();
 
-  std::vector<Pattern> cellPattern(kCells);
-  for (int cell = 0; cell < kCells; ++cell) {
-    const PaletteSet& set = layout.sets[layout.areaSet[AreaOfCell(cell)]];
-    const std::uint8_t* origin =
-        screen.data() + (cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
-    Pattern& p = cellPattern[cell];
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        const int slot = ShowingSlot(origin[y * kScreenWidth + x], set, background, space);
-        const int v = slot < 0 ? 0 : set.values[slot];
-        const int bit = 8 * y + 7 - x;
-        p.plane0 |= static_cast<std::uint64_t>(v & 1) << bit;
-        p.plane1 |= static_cast<std::uint64_t>(v >> 1) << bit;
+  // Each cell's pattern: each pixel the value that shows it best in the
+  // cell's set. Exact layouts go by the master colours, which they show
+  // exactly; the others by the picture's own colours.
+  std::vector<Pattern> cellPattern(cells);
+  std::vector<CostTable> cellCost;
+  if (!layout.exactFit) source.NeedColours();
+  auto costsOf = [&](int cell, CostTable& cost) {
+    const int set = layout.areaSet[AreaOfCell(cell)];
+    const std::size_t origin = static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+    const std::uint8_t* shown = &palette[4 * set];
+    for (int pixel = 0; pixel < 64; ++pixel) {
+      const std::size_t i = origin + static_cast<std::size_t>(pixel / 8) * kScreenWidth + pixel % 8;
+      if (source.screen[i] == kClear) {
+        for (int v = 0; v < 4; ++v) cost[pixel][v] = space.Distance(background, shown[v]);
+      } else {
+        const std::array<float, 64>& d = source.distance[source.colour[i]];
+        for (int v = 0; v < 4; ++v) cost[pixel][v] = d[shown[v]];
+      }
+    }
+  };
+  if (layout.exactFit) {
+    for (int cell = 0; cell < cells; ++cell) {
+      const PaletteSet& colours = layout.sets[layout.areaSet[AreaOfCell(cell)]];
+      const std::uint8_t* origin =
+          source.screen.data() + static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+      Pattern& p = cellPattern[cell];
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const int slot = ShowingSlot(origin[y * kScreenWidth + x], colours, background, space);
+          const int v = slot < 0 ? 0 : colours.values[slot];
+          const int bit = 8 * y + 7 - x;
+          p.plane0 |= static_cast<std::uint64_t>(v & 1) << bit;
+          p.plane1 |= static_cast<std::uint64_t>(v >> 1) << bit;
+        }
+      }
+    }
+  } else {
+    cellCost.resize(cells);
+    for (int cell = 0; cell < cells; ++cell) {
+      CostTable& cost = cellCost[cell];
+      costsOf(cell, cost);
+      const std::size_t origin = static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
+      for (int pixel = 0; pixel < 64; ++pixel) {
+        if (source.screen[origin + static_cast<std::size_t>(pixel / 8) * kScreenWidth + pixel % 8] == kClear) continue;
+        int v = 0;
+        for (int u = 1; u < 4; ++u) {
+          if (cost[pixel][u] < cost[pixel][v]) v = u;
+        }
+        SetValue(cellPattern[cell], pixel, v);
       }
     }
   }
 
   std::unordered_map<Pattern, int, PatternHash> ids;
-  ids.reserve(2 * kCells);
+  ids.reserve(2 * static_cast<std::size_t>(cells));
   std::vector<DistinctTile> distinct;
-  std::vector<int> cellTile(kCells);
-  for (int cell = 0; cell < kCells; ++cell) {
+  std::vector<int> cellTile(cells);
+  for (int cell = 0; cell < cells; ++cell) {
     const auto inserted = ids.emplace(cellPattern[cell], static_cast<int>(distinct.size()));
-    if (inserted.second) distinct.push_back(DistinctTile{cellPattern[cell], {}, 0});
-    DistinctTile& tile = distinct[inserted.first->second];
-    ++tile.uses[layout.areaSet[AreaOfCell(cell)]];
-    ++tile.total;
+    if (inserted.second) distinct.push_back(DistinctTile{cellPattern[cell], 0, {}});
+
+    ++distinct[inserted.first->second].total;
     cellTile[cell] = inserted.first->second;
   }
+  const int distinctCount = static_cast<int>(distinct.size());
+  // The colour costs matter only when tiles must merge.
+  if (distinctCount > maxTiles) {
+    if (cellCost.empty()) {
+      source.NeedColours();
+      cellCost.resize(cells);
+      for (int cell = 0; cell < cells; ++cell) costsOf(cell, cellCost[cell]);
+    }
+    for (DistinctTile& tile : distinct) tile.cost.assign(64, {});
+    for (int cell = 0; cell < cells; ++cell) {
+      std::vector<std::array<float, 4>>& sum = distinct[cellTile[cell]].cost;
+      for (int p = 0; p < 64; ++p) {
+        for (int v = 0; v < 4; ++v) sum[p][v] += cellCost[cell][p][v];
+      }
+    }
+  }
 
-  const std::vector<int> owner = MergeTiles(distinct, maxTiles, result.background, space);
+  std::vector<int> owner = MergeTiles(distinct, maxTiles);
+  if (distinctCount > maxTiles) {
+    // The kept patterns were the picture's own; each now shows many cells,
+    // so each takes the values that show all of its cells best, and the
+    // cells then go to whichever kept pattern shows them best, a few times
+    // over. The blank tile stays blank.
+    std::vector<int> kept;
+    for (int i = 0; i < distinctCount; ++i) {
+      if (owner[i] == i) kept.push_back(i);
+    }
+    std::vector<int> cellOwner(cells);
+    for (int cell = 0; cell < cells; ++cell) cellOwner[cell] = owner[cellTile[cell]];
+    for (int round = 0; round < 3; ++round) {
+      for (const int k : kept) {
+        if (!distinct[k].pattern.Blank()) distinct[k].pattern = Centre(distinct[k].cost);
+      }
+      if (round == 2) break;
+      // Each cell to its best kept pattern among those nearest its own.
+      bool moved = false;
+      for (const int k : kept) distinct[k].cost.assign(64, {});
+      for (int cell = 0; cell < cells; ++cell) {
+        const Pattern& own = cellPattern[cell];
+        int best = cellOwner[cell];
+        double bestCost = CostOf(cellCost[cell], distinct[best].pattern);
+        const int apart = PixelsApart(own, distinct[best].pattern);
+        if (apart > 0) {
+          for (const int k : kept) {
+            if (k == best || PixelsApart(own, distinct[k].pattern) > apart + 4) continue;
+            const double c = CostOf(cellCost[cell], distinct[k].pattern);
+            if (c < bestCost) {
+              bestCost = c;
+              best = k;
+            }
+          }
+        }
+        moved |= best != cellOwner[cell];
+        cellOwner[cell] = best;
+        for (int p = 0; p < 64; ++p) {
+          for (int v = 0; v < 4; ++v) distinct[best].cost[p][v] += cellCost[cell][p][v];
+        }
+      }
+      if (!moved) break;
+    }
+    // Cells now name their kept pattern directly; patterns made equal by
+    // re-centring become one.
+    std::unordered_map<Pattern, int, PatternHash> keptIds;
+    for (const int k : kept) {
+      const auto inserted = keptIds.emplace(distinct[k].pattern, k);
+      owner[k] = inserted.first->second;
+    }
+    for (int cell = 0; cell < cells; ++cell) cellTile[cell] = cellOwner[cell];
+  }
 
   // Tile 0 is the blank tile when there is one, the rest follow in reading order.
   std::vector<int> number(distinct.size(), -1);
@@ -237,14 +436,16 @@ void WriteTables(const std::vector<std::uint8_t>& screen, const Layout& layout,
   for (std::size_t i = 0; i < distinct.size(); ++i) {
     if (distinct[i].pattern.Blank() && owner[i] == static_cast<int>(i)) number[i] = next++;
   }
-  for (int cell = 0; cell < kCells; ++cell) {
+  std::vector<int> cellNumber(cells);
+  for (int cell = 0; cell < cells; ++cell) {
     const int tile = owner[cellTile[cell]];
     if (number[tile] < 0) number[tile] = next++;
-    result.names[cell] = static_cast<std::uint8_t>(number[tile]);
+    cellNumber[cell] = number[tile];
+    cellTile[cell] = tile;
   }
   result.chr.fill(0);
   for (std::size_t i = 0; i < distinct.size(); ++i) {
-    if (owner[i] != static_cast<int>(i)) continue;
+    if (owner[i] != static_cast<int>(i) || number[i] < 0) continue;
     std::uint8_t* out = result.chr.data() + 16 * number[i];
     for (int y = 0; y < 8; ++y) {
       out[y] = static_cast<std::uint8_t>(distinct[i].pattern.plane0 >> (8 * y));
@@ -252,29 +453,42 @@ void WriteTables(const std::vector<std::uint8_t>& screen, const Layout& layout,
     }
   }
   result.tiles = next;
-  result.mergedTiles = static_cast<int>(distinct.size()) - next;
+  result.mergedTiles = distinctCount - next;
 
-  // Blocks below the screen's last row of areas keep set 0.
-  result.attributes.fill(0);
-  std::array<bool, 4> used{};
-  for (int a = 0; a < kAreas; ++a) {
-    const int ax = a % kAreasX, ay = a / kAreasX;
+  result.screens.assign(static_cast<std::size_t>(source.screens), ImportedScreen{});
+  for (int cell = 0; cell < cells; ++cell) {
+    result.screens[static_cast<std::size_t>(cell / kScreenCells)].names[cell % kScreenCells] =
+        static_cast<std::uint8_t>(cellNumber[cell]);
+  }
+  // Blocks below a screen's last row of areas keep set 0.
+  const int areas = source.areas();
+  for (int a = 0; a < areas; ++a) {
+    const int local = a % kScreenAreas;
+    const int ax = local % kAreasX, ay = local / kAreasX;
     const int set = layout.areaSet[a];
-    result.attributes[(ay / 2) * 8 + ax / 2] |=
+    result.screens[static_cast<std::size_t>(a / kScreenAreas)].attributes[(ay / 2) * 8 + ax / 2] |=
         static_cast<std::uint8_t>(set << (4 * (ay % 2) + 2 * (ax % 2)));
   }
+  result.names = result.screens.front().names;
+  result.attributes = result.screens.front().attributes;
+
+  std::array<bool, 4> used{};
   long differing = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  const int rows = source.rows();
+  // A fixed palette may name a colour by another of its entries.
+  std::array<std::uint8_t, 16> canonical{};
+  for (int i = 0; i < 16; ++i) canonical[i] = space.Canonical(palette[i]);
+  const std::uint8_t clear = space.Canonical(background);
+  for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
       const int cell = (y / 8) * kCellsX + x / 8;
-      const Pattern& p = distinct[owner[cellTile[cell]]].pattern;
-      const int bit = 8 * (y % 8) + 7 - x % 8;
-      const int v = static_cast<int>(((p.plane0 >> bit) & 1) | (((p.plane1 >> bit) & 1) << 1));
+      const Pattern& p = distinct[cellTile[cell]].pattern;
+      const int v = ValueAt(p, (y % 8) * 8 + x % 8);
       const int set = layout.areaSet[AreaOfPixel(x, y)];
-      const std::uint8_t shown = result.background[4 * set + v];
-      const std::uint8_t wanted = screen[y * kScreenWidth + x];
-      if (wanted != kClear && wanted != background) used[set] = true;
-      differing += shown != (wanted == kClear ? background : wanted);
+      const std::uint8_t shown = canonical[4 * set + v];
+      const std::uint8_t wanted = source.screen[static_cast<std::size_t>(y) * kScreenWidth + x];
+      if (wanted != kClear && wanted != clear) used[set] = true;
+      differing += shown != (wanted == kClear ? clear : wanted);
     }
   }
   result.differingPixels = differing;

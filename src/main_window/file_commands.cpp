@@ -323,18 +323,59 @@ void frmMain::ScreenSaveAs() {
 
 namespace {
 
-// The picture's conversion, as one step; the message says what happened.
-raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QString* report) {
+// The picture's conversion, as one step; the message says what happened. A
+// picture of several screens becomes a map of them once the user agrees;
+// *cancelled says the user didn't. With intoPalette the current palette is
+// kept as it is and the picture mapped into it.
+raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QString* report, bool intoPalette = false,
+                            bool* cancelled = nullptr) {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> argb;
   if (raw_file::Result r = ReadPicture(path, &width, &height, &argb); !r) return r;
+  int across = 0, down = 0;
+  tq_import::ScreensOfPicture(width, height, &across, &down);
+  if (across * down > 1) {
+    const QString size = QStringLiteral("%1 \u00D7 %2").arg(across).arg(down);
+    const int choice = Dialogs().Question(
+        QStringLiteral("The picture holds %1 screens. Import it as a map of %1 screens?").arg(size), QString(),
+        {QStringLiteral("Yes"), QStringLiteral("Cancel")}, QLatin1String(kProgramTitle));
+    if (choice != 0) {
+      if (cancelled) *cancelled = true;
+      return {};
+    }
+  }
+  tq_import::ImportOptions options;
+  if (intoPalette) {
+    options.fixedPalette = true;
+    options.palette = doc.palette().bytes();
+  }
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   const tq_import::ImportResult result =
-      tq_import::ImportPicture(width, height, argb.data(), doc.masterColours());
+      tq_import::ImportPictures({tq_import::PictureView{width, height, argb.data()}}, doc.masterColours(), options);
+  QApplication::restoreOverrideCursor();
   if (!result.ok) return {false, result.error};
-  doc.ReplaceTables(tq_import::ImportedTables(result, doc.palette().bytes()), kAllTables,
-                    ScreenDocument::tr("Import Image"));
-  if (report) *report = QString::fromStdString(tq_import::ImportReport(result));
+  const QString stepName = ScreenDocument::tr("Import Image");
+  const ScreenBytes tables = tq_import::ImportedTables(result, doc.palette().bytes());
+  if (across * down > 1) {
+    std::vector<ScreenBytes> screens(result.screens.size());
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      screens[i].names = result.screens[i].names;
+      screens[i].attributes = result.screens[i].attributes;
+    }
+    doc.ImportMap(result.mapWidth, result.mapHeight, screens, tables, stepName);
+  } else {
+    doc.ReplaceTables(tables, kAllTables, stepName);
+  }
+  if (report) {
+    std::string text = tq_import::ImportReport(result);
+    // "Imported exactly: 184 tiles, ..." becomes "Imported into the current palette: 184 tiles, ...".
+    if (intoPalette) {
+      const std::size_t colon = text.find(": ");
+      text = "Imported into the current palette: " + (colon == std::string::npos ? text : text.substr(colon + 2));
+    }
+    *report = QString::fromStdString(text);
+  }
   return {};
 }
 
@@ -373,11 +414,13 @@ QString SaveAllFilesLine(const ScreenDocument& doc) {
 }  // namespace
 
 void frmMain::ImportImage() {
+  // Shift held while the item is chosen: into the palette as it is.
+  const bool intoPalette = (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
   if (!ChooseFileToOpen(QLatin1String(kImageFilter))) return;
   QString report;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  const raw_file::Result r = ImportInto(doc, LocalPath(dlgmain.FileName), &report);
-  QApplication::restoreOverrideCursor();
+  bool cancelled = false;
+  const raw_file::Result r = ImportInto(doc, LocalPath(dlgmain.FileName), &report, intoPalette, &cancelled);
+  if (cancelled) return;
   if (!r) {
     // A picture too large for a screen is refused in words of its own.
     if (r.kind == raw_file::ErrorKind::PictureTooLarge) {

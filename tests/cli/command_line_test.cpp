@@ -140,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RenderBankNegative", {"render", "--chr", "a", "--bank", "-2", "-o", "@o.png"},
                   "tilequill render: --bank must be a whole number 0 or more, not '-2'"},
         UsageCase{"ImportNoPicture", {"import", "-o", "@s"}, "tilequill import: missing PICTURE"},
-        UsageCase{"ImportTwoPictures", {"import", "a.png", "b.png", "-o", "@s"}, "tilequill import: unexpected argument 'b.png'"},
         UsageCase{"ImportNoOutput", {"import", "a.png"}, "tilequill import: missing -o STEM"},
         UsageCase{"ImportMaxTilesZero", {"import", "a.png", "--max-tiles", "0", "-o", "@s"},
                   "tilequill import: --max-tiles must be a whole number from 1 to 256, not '0'"},

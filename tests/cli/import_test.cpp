@@ -200,7 +200,7 @@ TEST(Import, DecoderMessagesNeverReachStandardError) {
       {"data.png", PngWithBrokenData(), "not a picture that can be read (png, bmp or gif)"},
       {"cut.png", Cut(BlackPng(16, 16), 13), "not a whole picture (the file ends early)"},
       {"huge.png", BlackPng(8000, 8000),
-       "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240."},
+       "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -128,9 +128,9 @@ TEST(ImportRefusal, PicturesLargerThanTheScreenAreRefusedWithTheirSize) {
     int width, height;
     const char* error;
   } cases[] = {
-      {257, 1, "The picture is 257 \u00D7 1 pixels; a screen holds at most 256 \u00D7 240."},
-      {1, 241, "The picture is 1 \u00D7 241 pixels; a screen holds at most 256 \u00D7 240."},
-      {640, 480, "The picture is 640 \u00D7 480 pixels; a screen holds at most 256 \u00D7 240."},
+      {257, 1, "The picture is 257 \u00D7 1 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240."},
+      {1, 241, "The picture is 1 \u00D7 241 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240."},
+      {640, 480, "The picture is 640 \u00D7 480 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240."},
   };
   for (const Case& c : cases) {
     const Picture picture(c.width, c.height, Nes(0x16));

@@ -285,8 +285,8 @@ TEST_F(ImportImageTest, APictureLargerThanAScreenIsRefused) {
   import(picture("tall.png", 8, 241, grey));
   EXPECT_EQ(dialogs.messages,
             (std::vector<RecordedMessage>{
-                Message("The picture is 257 \u00D7 10 pixels; a screen holds at most 256 \u00D7 240.", 48),
-                Message("The picture is 8 \u00D7 241 pixels; a screen holds at most 256 \u00D7 240.", 48)}));
+                Message("The picture is 257 \u00D7 10 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240.", 48),
+                Message("The picture is 8 \u00D7 241 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240.", 48)}));
   expectNothingChanged();
 }
 

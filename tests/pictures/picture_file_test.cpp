@@ -137,7 +137,7 @@ TEST(ReadPicture, LargerThanTheScreenIsToldBySizeWithoutDecoding) {
     EXPECT_EQ(read.w, -1);
   }
   EXPECT_EQ(tq_import::PictureTooLargeMessage(8000, 8000),
-            "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240.");
+            "The picture is 8000 \u00D7 8000 pixels; a screen holds at most 256 \u00D7 240 and a map needs a multiple of 256 \u00D7 240.");
 
   const Read screen = ReadBytes(dir, "screen.png", BlackPng(256, 240));
   ASSERT_TRUE(screen.result) << screen.result.reason;
