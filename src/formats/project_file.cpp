@@ -572,14 +572,6 @@ class ProjectChecker {
     return ResolveProjectFileName(projectPath_, v.text);
   }
 
-  long long Ranged(const Json& v, const std::string& name, long long lo, long long hi) const {
-    const long long n = Whole(v, name);
-    if (n < lo || n > hi) {
-      OutOfRange(v, name + ", " + v.text + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
-    }
-    return n;
-  }
-
   MetatileSet Metatiles(const Json& v) const {
     NeedObject(v, "\"metatiles\"");
     MetatileSet m;
