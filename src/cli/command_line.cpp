@@ -911,6 +911,8 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
     out << "tilequill: " << file << ": " << problem.text << '\n';
   }
   return problems.empty() ? 0 : 4;
+}
+
 // A colour index as the user writes it: 0x0F, 0X0f or 15.
 int ColourIndex(const std::string& name, const std::string& text) {
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
