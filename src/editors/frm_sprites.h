@@ -88,6 +88,8 @@ class frmSprites : public QMainWindow {
   QPushButton* cmdRaise_ = nullptr;
   QPushButton* cmdLower_ = nullptr;
   Canvas pixels_{kCanvasPixels, kCanvasPixels};  // the metasprite at 1x
+  Canvas shown_{kCanvasPixels, kCanvasPixels};   // what the canvas shows of it
+  bool firstDraw_ = true;
 
   int selectedSprite_ = -1;
   int placeTile_ = 0;
