@@ -12,6 +12,7 @@
 // is one step of the shared history.
 
 #include <QMainWindow>
+#include <functional>
 #include <vector>
 
 #include "document/screen_document.h"
