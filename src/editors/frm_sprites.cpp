@@ -367,7 +367,12 @@ int frmSprites::SpriteAt(int x, int y) const {
 }
 
 void frmSprites::CanvasDown(int button, int shift, double x, double y) {
-  if (button != kLeftButton || !metasprite()) return;
+  if (button != kLeftButton) return;
+  if (!metasprite()) {
+    Dialogs().MsgBox(QStringLiteral("There is no metasprite to place the sprite in: make one with New."),
+                     kStyleNoIcon, QLatin1String(kProgramTitle));
+    return;
+  }
   const int px = std::clamp(static_cast<int>(std::floor(x / kScale)), 0, kCanvasPixels - 1);
   const int py = std::clamp(static_cast<int>(std::floor(y / kScale)), 0, kCanvasPixels - 1);
   const int hit = SpriteAt(px, py);
@@ -388,7 +393,13 @@ void frmSprites::CanvasDown(int button, int shift, double x, double y) {
   s.tile = static_cast<std::uint8_t>(doc_.sprites().tall ? (placeTile_ & 0xFE) | 1 : placeTile_);
   s.palette = placeSet_;
   const int added = doc_.AddSprite(s);
-  if (added >= 0) setSelectedSprite(added);
+  if (added >= 0) {
+    setSelectedSprite(added);
+  } else {
+    Dialogs().MsgBox(QStringLiteral("A metasprite holds at most %1 sprites, as the PPU's sprite memory does.")
+                         .arg(kMaxSprites),
+                     kStyleWarning, QLatin1String(kProgramTitle));
+  }
 }
 
 void frmSprites::CanvasMove(int buttons, int shift, double x, double y) {
