@@ -156,7 +156,10 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   if (change.currentScreen) update();  // the frame moved
-  if (change.sprites || change.currentScreen || change.touches(TableKind::SpritePatternTable)) RedrawSprites();
+  if (change.sprites || change.currentScreen || change.touches(TableKind::SpritePatternTable) ||
+      (doc_.sprites().tall && change.touches(TableKind::PatternTable))) {
+    RedrawSprites();
+  }
   const bool patterns = change.touches(TableKind::PatternTable);
   const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < 16;
   if (patterns && !fewTiles) {

@@ -230,16 +230,17 @@ void frmSprites::ShowList() {
     lstMetasprites_->setCurrentRow(selected);
     selectedSprite_ = -1;
   }
-  chkTall_->setChecked(s.tall);
+  if (chkTall_->isChecked() != s.tall) chkTall_->setChecked(s.tall);
   showing_ = false;
   const Metasprite* m = metasprite();
   if (!m || selectedSprite_ >= static_cast<int>(m->sprites.size())) selectedSprite_ = -1;
 }
 
 void frmSprites::ShowStage() {
+  // A spin box given its own value again still redraws its text.
   showing_ = true;
-  spnX_->setValue(doc_.sprites().stageX);
-  spnY_->setValue(doc_.sprites().stageY);
+  if (spnX_->value() != doc_.sprites().stageX) spnX_->setValue(doc_.sprites().stageX);
+  if (spnY_->value() != doc_.sprites().stageY) spnY_->setValue(doc_.sprites().stageY);
   showing_ = false;
 }
 
@@ -270,7 +271,8 @@ QString frmSprites::crowdedText() const { return lblCrowded_->text(); }
 void frmSprites::ShowCrowdedRows() {
   const Metasprite* m = metasprite();
   const SceneSprites& s = doc_.sprites();
-  lblCrowded_->setText(CrowdedRowsText(m ? CrowdedRows(*m, s.tall, s.stageX, s.stageY) : std::vector<int>{}));
+  const QString text = CrowdedRowsText(m ? CrowdedRows(*m, s.tall, s.stageX, s.stageY) : std::vector<int>{});
+  if (lblCrowded_->text() != text) lblCrowded_->setText(text);
 }
 
 void frmSprites::DrawPatterns() {
@@ -314,10 +316,34 @@ void frmSprites::DrawCanvas() {
       }
     }
   }
-  Canvas& canvas = picSprites_->canvas();
-  StretchBlt(canvas, 0, 0, kCanvasPixels * kScale, kCanvasPixels * kScale, pixels_, 0, 0, kCanvasPixels,
-             kCanvasPixels);
-  canvas.Refresh();
+  // Only the pixels that changed since the last draw are enlarged and shown:
+  // a sprite nudged by a pixel is a few hundred of them, not the whole canvas.
+  const std::vector<Colour>& now = pixels_.pixels();
+  const std::vector<Colour>& was = shown_.pixels();
+  int left = kCanvasPixels, top = kCanvasPixels, right = -1, bottom = -1;
+  for (int y = 0; y < kCanvasPixels; ++y) {
+    const Colour* a = now.data() + static_cast<std::size_t>(y) * kCanvasPixels;
+    const Colour* b = was.data() + static_cast<std::size_t>(y) * kCanvasPixels;
+    if (std::equal(a, a + kCanvasPixels, b) && !firstDraw_) continue;
+    for (int x = 0; x < kCanvasPixels; ++x) {
+      if (a[x] == b[x] && !firstDraw_) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right >= 0) {
+    Canvas& canvas = picSprites_->canvas();
+    const int w = right - left + 1;
+    const int h = bottom - top + 1;
+    canvas.SetPixels(kScale * left, kScale * top, kScale * w, kScale * h, [&](int i, int j) {
+      return now[static_cast<std::size_t>(top + j / kScale) * kCanvasPixels + static_cast<std::size_t>(left + i / kScale)];
+    });
+    canvas.Refresh(kScale * left, kScale * top, kScale * w, kScale * h);
+    shown_ = pixels_;
+    firstDraw_ = false;
+  }
   if (m && selectedSprite_ >= 0 && selectedSprite_ < static_cast<int>(m->sprites.size())) {
     const Sprite& s = m->sprites[static_cast<std::size_t>(selectedSprite_)];
     picSprites_->setFrame(QRect(kScale * (kOrigin + s.x), kScale * (kOrigin + s.y), 8 * kScale,
@@ -341,7 +367,12 @@ int frmSprites::SpriteAt(int x, int y) const {
 }
 
 void frmSprites::CanvasDown(int button, int shift, double x, double y) {
-  if (button != kLeftButton || !metasprite()) return;
+  if (button != kLeftButton) return;
+  if (!metasprite()) {
+    Dialogs().MsgBox(QStringLiteral("There is no metasprite to place the sprite in: make one with New."),
+                     kStyleNoIcon, QLatin1String(kProgramTitle));
+    return;
+  }
   const int px = std::clamp(static_cast<int>(std::floor(x / kScale)), 0, kCanvasPixels - 1);
   const int py = std::clamp(static_cast<int>(std::floor(y / kScale)), 0, kCanvasPixels - 1);
   const int hit = SpriteAt(px, py);
@@ -362,7 +393,13 @@ void frmSprites::CanvasDown(int button, int shift, double x, double y) {
   s.tile = static_cast<std::uint8_t>(doc_.sprites().tall ? (placeTile_ & 0xFE) | 1 : placeTile_);
   s.palette = placeSet_;
   const int added = doc_.AddSprite(s);
-  if (added >= 0) setSelectedSprite(added);
+  if (added >= 0) {
+    setSelectedSprite(added);
+  } else {
+    Dialogs().MsgBox(QStringLiteral("A metasprite holds at most %1 sprites, as the PPU's sprite memory does.")
+                         .arg(kMaxSprites),
+                     kStyleWarning, QLatin1String(kProgramTitle));
+  }
 }
 
 void frmSprites::CanvasMove(int buttons, int shift, double x, double y) {

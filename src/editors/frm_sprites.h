@@ -12,6 +12,7 @@
 // is one step of the shared history.
 
 #include <QMainWindow>
+#include <functional>
 #include <vector>
 
 #include "document/screen_document.h"
@@ -88,6 +89,8 @@ class frmSprites : public QMainWindow {
   QPushButton* cmdRaise_ = nullptr;
   QPushButton* cmdLower_ = nullptr;
   Canvas pixels_{kCanvasPixels, kCanvasPixels};  // the metasprite at 1x
+  Canvas shown_{kCanvasPixels, kCanvasPixels};   // what the canvas shows of it
+  bool firstDraw_ = true;
 
   int selectedSprite_ = -1;
   int placeTile_ = 0;

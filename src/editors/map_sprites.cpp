@@ -29,11 +29,32 @@ void MapView::RedrawSprites() {
   const PixelRect before[] = {spriteArea_, markArea_};
   NoteSpriteAreas();
   const Scene& scene = doc_.scene();
+  // The cells under r drawn again in the scratch canvas, then copied to the
+  // map and repainted as one rectangle.
   const auto redraw = [&](int screen, const PixelRect& r) {
     if (r.empty() || !scene.hasScreen(screen)) return;
-    for (int row = r.y / 8; row <= (r.y + r.h - 1) / 8; ++row) {
-      for (int column = r.x / 8; column <= (r.x + r.w - 1) / 8; ++column) CopyCell(screen, column, row);
+    const int c0 = r.x / 8, c1 = (r.x + r.w - 1) / 8;
+    const int r0 = r.y / 8, r1 = (r.y + r.h - 1) / 8;
+    const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
+    const ScreenTables tables{s.names, s.attributes, scene.patterns, scene.palette};
+    for (int row = r0; row <= r1; ++row) {
+      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc_.look(), column, row, scratch_);
     }
+    const PixelRect cells{8 * c0, 8 * r0, 8 * (c1 - c0 + 1), 8 * (r1 - r0 + 1)};
+    ComposeSprites(screen, cells);
+    const int x0 = 1 + (screen % scene.width) * kStrideX;
+    const int y0 = 1 + (screen / scene.width) * kStrideY;
+    const std::vector<Colour>& pixels = scratch_.pixels();
+    for (int y = cells.y; y < cells.y + cells.h; ++y) {
+      uchar* line = image_.scanLine(y0 + y) + 3 * (x0 + cells.x);
+      const Colour* src = pixels.data() + static_cast<std::size_t>(y) * kScreenWidth + cells.x;
+      for (int x = 0; x < cells.w; ++x) {
+        *line++ = static_cast<uchar>(RedOf(src[x]));
+        *line++ = static_cast<uchar>(GreenOf(src[x]));
+        *line++ = static_cast<uchar>(BlueOf(src[x]));
+      }
+    }
+    UpdateMapRect(QRect(x0 + cells.x, y0 + cells.y, cells.w, cells.h));
   };
   if (oldScreen != spriteScreen_) {
     redraw(oldScreen, before[0]);

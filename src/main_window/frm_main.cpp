@@ -453,7 +453,11 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
     RedrawAll();
     return;
   }
-  if (change.sprites || change.touches(TableKind::SpritePatternTable)) RedrawSprites();
+  // 8 x 16 sprites of even tile numbers are drawn from the background tiles.
+  if (change.sprites || change.touches(TableKind::SpritePatternTable) ||
+      (doc.sprites().tall && change.touches(TableKind::PatternTable))) {
+    RedrawSprites();
+  }
   const bool names = change.touches(TableKind::NameTable, screen);
   const bool patterns = change.touches(TableKind::PatternTable);
   const bool attributes = change.touches(TableKind::AttributeTable, screen);

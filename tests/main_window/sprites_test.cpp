@@ -217,6 +217,21 @@ TEST_F(SpritesTest, CanvasPressesKeysAndDragsAreOneStepEach) {
   EXPECT_EQ(steps(), start);
 }
 
+TEST_F(SpritesTest, APressThatCanPlaceNothingSaysWhy) {
+  frmSprites* w = openSprites();
+  canvasPress(w, 100, 100);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "There is no metasprite to place the sprite in: make one with New.");
+  TestDocument().NewMetasprite();
+  for (int i = 0; i < kMaxSprites; ++i) TestDocument().AddSprite(Sprite{});
+  const int start = steps();
+  canvasPress(w, 20, 20);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1], (RecordedMessage{QStringLiteral("A metasprite holds at most 64 sprites, as the PPU's sprite memory does."), 48, kTitle}));
+  EXPECT_EQ(steps(), start);
+  EXPECT_EQ(sprites().size(), 64u);
+}
+
 TEST_F(SpritesTest, TheCanvasDrawsEarlierSpritesOverLaterOnes) {
   DrawSpriteTile(folder);
   UseDistinctPalette();
