@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
                                     "Screen", "Project", "Open Recent", "-", "Import Image\u2026", "Export PNG",
-                                    "Master Palette", "-", "Save All", "-", "Exit"}));
+                                    "Export NES ROM\u2026", "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Help"}));
@@ -197,7 +197,8 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   for (const QAction* a : find<QMenu>("menuView")->actions()) {
     viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp"}));
+  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp", " ",
+                                    "As the NES Shows It "}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());
