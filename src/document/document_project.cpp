@@ -69,7 +69,7 @@ void ScreenDocument::UpdateProjectModified(bool announce) {
       return b.path != t.file && AbsoluteFileName(b.path) != t.file;
     };
     modified = kept.width != scene_.width || kept.height != scene_.height || kept.nesView != scene_.nes.on ||
-               kept.ppumask != scene_.nes.ppumask ||
+               (kept.ppumask & ~ppu_mask::kGreyscale) != (scene_.nes.ppumask & ~ppu_mask::kGreyscale) ||
                kept.masterPalette != masterFile_ || differs(kept.patterns, TableKind::PatternTable, 0) ||
                differs(kept.sprites, TableKind::SpritePatternTable, 0) ||
                differs(kept.palette, TableKind::Palette, 0) || kept.metatiles != scene_.metatiles;
@@ -118,7 +118,9 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   gestureBytes_.clear();
   history_.clear();
   scene_ = std::move(loaded.scene);
-  look_.greyscale = scene_.nes.shows(ppu_mask::kGreyscale);
+  // Greyscale stays as the window has it: PPUMASK's bit 0 is its switch.
+  scene_.nes.ppumask = static_cast<std::uint8_t>((scene_.nes.ppumask & ~ppu_mask::kGreyscale) |
+                                                 (look_.greyscale ? ppu_mask::kGreyscale : 0));
   current_ = project.current;
   selectedTile_ = 0;
   paletteSet_ = 0;

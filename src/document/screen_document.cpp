@@ -637,7 +637,6 @@ void ScreenDocument::setGreyscale(bool on) {
   look_.greyscale = on;
   scene_.nes.ppumask = static_cast<std::uint8_t>(on ? scene_.nes.ppumask | ppu_mask::kGreyscale
                                                     : scene_.nes.ppumask & ~ppu_mask::kGreyscale);
-  UpdateProjectModified();
   DocumentChange change;
   change.look = true;
   Emit(change);

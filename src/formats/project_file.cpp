@@ -962,7 +962,8 @@ ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& m
   p.current = current;
   p.masterPalette = masterPalette.empty() ? std::string() : AbsoluteFileName(masterPalette);
   p.nesView = scene.nes.on;
-  p.ppumask = scene.nes.ppumask;
+  // Greyscale is the window's switch, not the project's.
+  p.ppumask = scene.nes.ppumask & ~ppu_mask::kGreyscale;
   const auto table = [&scene](TableKind kind, int screen) {
     ProjectTable t;
     const FileBinding& b = scene.binding(kind, screen);

@@ -12,7 +12,8 @@
 //     "palette": {"file": "game.pal"},
 //     "masterPalette": {"file": "nes.pal"},      (left out for the built-in colours)
 //     "nesView": true,                            (left out when off)
-//     "ppumask": 30,                              (PPUMASK; left out when 0x1E)
+//     "ppumask": 30,                              (PPUMASK less greyscale, the window's switch;
+//                                                  left out when 0x1E)
 //     "screens": [{"names": {"file": "room1.nam", "offset": 0},
 //                  "attributes": {"file": "room1.nam", "offset": 960}}, ...],
 //     "metatiles": {"flags": ["Flag 0", ..., "Flag 7"],

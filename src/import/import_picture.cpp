@@ -296,6 +296,9 @@ std::string ImportReport(const ImportResult& result) {
 }
 
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette) {
+  if (std::all_of(palette.begin() + 16, palette.end(), [](std::uint8_t b) { return b == 0; })) {
+    return ImportedTables(result);
+  }
   ScreenBytes tables;
   if (result.paletteFixed) {
     tables.palette = result.fixedPalette;
@@ -313,7 +316,11 @@ ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uin
 }
 
 ScreenBytes ImportedTables(const ImportResult& result) {
-  ScreenBytes tables = ImportedTables(result, {});
+  ScreenBytes tables;
+  tables.names = result.names;
+  tables.attributes = result.attributes;
+  tables.chr = result.chr;
+  std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
   std::copy(result.background.begin(), result.background.end(), tables.palette.begin() + 16);
   return tables;
 }

@@ -86,7 +86,8 @@ ImportResult ImportPicture(int width, int height, const std::uint32_t* argb,
 // backdrop: zeros there would show every picture on a grey backdrop.
 ScreenBytes ImportedTables(const ImportResult& result);
 // As the editor takes them: entries 16-31 (the sprite sets, which a picture
-// of the background says nothing about) from `palette`.
+// of the background says nothing about) from `palette`, unless they are all
+// zero there (no sprite colours to keep): then as the command line has them.
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette);
 // The screens of a picture of that size (1 x 1 up to 256 x 240), or 0 x 0
 // when its size can't be imported.

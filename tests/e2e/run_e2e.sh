@@ -872,6 +872,69 @@ locate_map_view 1
 expect_map_view "the project reopened" 1
 close_map_window
 
+# ----------------------------------------------- the NES view and the test ROM
+
+# The screen as `tilequill render PROJECT --nes` draws it with PPUMASK $1,
+# the bottom half (below the cells selected above), as expect_picture takes it.
+nes_render_expected() { # ppumask
+  "$BINARY" render "$project" --screen 0 --nes --ppumask "$1" -o "$WORK/nes-$1.png" 2>>"$WORK/cli.err" ||
+    fail "tilequill render --nes --ppumask $1 failed: $(tail -3 "$WORK/cli.err")"
+  convert "$WORK/nes-$1.png" -depth 8 rgb:- | od -An -v -tx1 -w$((3 * 256)) | tr -d ' ' |
+    crop_picture 0 128 256 112 >"$WORK/nes-$1.expected.txt"
+}
+
+# View > As the NES Shows It, the last item of the View menu: from the File
+# menu, two menus to the right, then up from its first item.
+toggle_nes_view() {
+  focus_window "$MAIN_WIN"
+  click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+  wait_until "the File menu to open" popups_at_least 1
+  press_keys Right Right Up Return
+  wait_until "the menus to close" no_popups
+}
+
+nes_view_and_rom() {
+  step "turning View > As the NES Shows It on: the screen view is render --nes's picture"
+  toggle_nes_view
+  nes_render_expected 0x1E
+  expect_picture "the screen view as the NES shows it" $((CLIENT_X + 16)) $((CLIENT_Y + 24 + 128)) 256 112 \
+    "$WORK/nes-0x1E.expected.txt"
+
+  step "unticking the PPUMASK box that shows the background: the backdrop everywhere"
+  # The box of bit 3, "Enable background rendering", in the PPUMASK frame.
+  click_at $((CLIENT_X + 208 + 80 + 8)) $((CLIENT_Y + 336 + 24 + 8))
+  nes_render_expected 0x16
+  expect_picture "the screen view without background" $((CLIENT_X + 16)) $((CLIENT_Y + 24 + 128)) 256 112 \
+    "$WORK/nes-0x16.expected.txt"
+  click_at $((CLIENT_X + 208 + 80 + 8)) $((CLIENT_Y + 336 + 24 + 8))
+  expect_picture "the screen view with its background back" $((CLIENT_X + 16)) $((CLIENT_Y + 24 + 128)) 256 112 \
+    "$WORK/nes-0x1E.expected.txt"
+
+  step "exporting File > Export NES ROM...: the command line's ROM of the same screen"
+  click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+  wait_until "the File menu to open" popups_at_least 1
+  # Below the four tables, Screen, Project, Open Recent, Import Image and Export PNG.
+  press_keys Down Down Down Down Down Down Down Down Down Down Return
+  wait_until "the menus to close" no_popups
+  find_dialog '.'
+  local rom_dialog=$WINDOW
+  focus_window "$rom_dialog"
+  press_keys ctrl+a
+  type_text "$FILES/test.nes"
+  press_keys Return
+  wait_until "the save dialog to close" is_not_mapped "$rom_dialog"
+  dismiss_message "File saved!"
+  [[ -f $FILES/test.nes ]] || fail "no test.nes was written"
+  "$BINARY" export "$project" --screen 0 --format nes -o "$WORK/cli.nes" 2>>"$WORK/cli.err" ||
+    fail "tilequill export --format nes failed: $(tail -3 "$WORK/cli.err")"
+  cmp -s "$FILES/test.nes" "$WORK/cli.nes" || fail "test.nes is not the command line's ROM of the same screen"
+  [[ $(head -c 4 "$FILES/test.nes" | od -An -tx1 | tr -d ' ') == 4e45531a ]] || fail "test.nes has no iNES header"
+
+  step "turning the NES view off again: nothing is left unsaved"
+  toggle_nes_view
+  expect_title "$TITLE - map.tilequill - Screen 1 of 2"
+}
+
 # ----------------------------------------------- copy and paste on the screen
 
 step "going to the first screen with Ctrl+PgUp"
@@ -902,6 +965,7 @@ press_keys ctrl+s
 dismiss_message "the files saved"
 expect_title "$TITLE - map.tilequill - Screen 1 of 2"
 expect_file_bytes "$FILES/title.nam" "${NT[@]}" "${ATT[@]}"
+nes_view_and_rom
 exit_program
 
 sprites_on_the_screen

@@ -84,7 +84,7 @@ TEST(ProjectNesKeys, IntoTheSceneAndOutOfIt) {
   EXPECT_EQ((*loaded.scene.nes.emphasis)[5][0], RGBColour(5, 5, 5));
   const ProjectFile again = ProjectOfScene(loaded.scene, 0, masterFile);
   EXPECT_TRUE(again.nesView);
-  EXPECT_EQ(again.ppumask, 0x3F);
+  EXPECT_EQ(again.ppumask, 0x3E) << "greyscale is the window's switch, not the project's";
 }
 
 }  // namespace

@@ -27,4 +27,11 @@ TEST(ImportedPalette, TheEditorKeepsItsSpriteSets) {
   for (int i = 16; i < 32; ++i) EXPECT_EQ(tables.palette[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
 }
 
+TEST(ImportedPalette, AnEditorWithoutSpriteColoursTakesTheRepeat) {
+  std::array<std::uint8_t, 32> before{};
+  before[3] = 0x21;  // background entries are the picture's anyway
+  const ScreenBytes tables = tq_import::ImportedTables(WithSets(), before);
+  EXPECT_EQ(tables.palette, tq_import::ImportedTables(WithSets()).palette);
+}
+
 }  // namespace

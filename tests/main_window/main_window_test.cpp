@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
                                     "Screen", "Project", "Sprite Pattern Table", "Open Recent", "-", "Import Image\u2026", "Export PNG",
-                                    "Master Palette", "-", "Save All", "-", "Exit"}));
+                                    "Export NES ROM\u2026", "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Help"}));
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
     viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
   }
   EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Metatiles ", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp",
-                                    "Sprites Ctrl+J", "Show Sprites Ctrl+Shift+J"}));
+                                    "Sprites Ctrl+J", "Show Sprites Ctrl+Shift+J", " ", "As the NES Shows It "}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());

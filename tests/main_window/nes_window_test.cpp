@@ -174,6 +174,20 @@ TEST_F(NesWindowTest, NoProblemsSaysSo) {
   EXPECT_EQ(count, 0);
 }
 
+TEST_F(NesWindowTest, ExportPngIsTheScreenAsTheNesShowsIt) {
+  nesView()->trigger();
+  box("chkDisBkgClip")->click();  // the background hidden in the leftmost 8 pixels
+  dialogs.saveAnswers.push_back(QString::fromStdString(folder.file("nes.png")));
+  action(QStringLiteral("menuFileExportScreen"))->trigger();
+  const QImage png(QString::fromStdString(folder.file("nes.png")));
+  ASSERT_FALSE(png.isNull());
+  for (const QPoint p : {QPoint(0, 0), QPoint(7, 100), QPoint(8, 0), QPoint(200, 200)}) {
+    const Colour c = canvas("picNameTable").GetPixel(p.x(), p.y());
+    EXPECT_EQ(png.pixel(p), qRgb(RedOf(c), GreenOf(c), BlueOf(c))) << p.x() << ", " << p.y();
+  }
+  EXPECT_EQ(canvas("picNameTable").GetPixel(7, 100), Master(0x0F));
+}
+
 TEST_F(NesWindowTest, ExportRomWritesTheCurrentScreen) {
   QAction* item = action(QStringLiteral("menuFileExportRom"));
   EXPECT_EQ(item->text(), QString::fromUtf8("Export NES ROM\u2026"));
