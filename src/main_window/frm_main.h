@@ -167,6 +167,8 @@ class frmMain : public QMainWindow {
   frmMetatiles& MetatilesWindow();  // created on first use
   frmMetatiles* metatilesWindow = nullptr;
   bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
+  int strokeColumn = 0;  // the cell the stroke last painted
+  int strokeRow = 0;
 
   // Selection and clipboard on the screen view (defined with the editing).
   void BuildClipboardItems(QMenu* menuEdit);
