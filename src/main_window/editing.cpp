@@ -50,7 +50,11 @@ void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) 
     doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
     return;
   }
-  if (button == kLeftButton && doc.metatileBrush()) {
+  if (doc.metatileBrush() && button != kLeftButton) {
+    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
+    return;
+  }
+  if (doc.metatileBrush()) {
     // A stroke of metatiles, area after area, is one step.
     static const QString kStepName = ScreenDocument::tr("Paint Metatiles");
     doc.BeginGesture(kStepName);

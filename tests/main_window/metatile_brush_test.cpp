@@ -70,6 +70,10 @@ TEST_F(MetatileBrushTest, APressOnTheScreenPaintsTheAreaAndADragIsOneStep) {
   EXPECT_EQ(Cell(3, 5), 5);
   EXPECT_EQ(AttTable().getAttByte(8), 1 << 2) << "the top-right quadrant of block 8";
   EXPECT_EQ(TestDocument().history().count(), 1);
+  press("picNameTable", 8 * 31 + 2, 8 * 29 + 2, kRightButton);  // as every button places a tile
+  EXPECT_EQ(Cell(30, 28), 2);
+  EXPECT_EQ(Cell(31, 29), 5);
+  TestDocument().Undo();
 
   CanvasWidget* screen = view("picNameTable");
   emit screen->MouseDown(kLeftButton, 0, 8.5, 200.5);
