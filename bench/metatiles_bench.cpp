@@ -79,9 +79,12 @@ void BM_MetatilesFromMap(benchmark::State& state) {
   Scene scene = MetatileMap(16, VariedSet());
   if (state.range(0) == 1) {
     const ScreenBytes varied = VariedTables();
-    for (SceneScreen& s : scene.screens) {
-      s.names.setBytes(varied.names);
-      s.attributes.setBytes(varied.attributes);
+    for (std::size_t s = 0; s < scene.screens.size(); ++s) {
+      // Each screen its own tiles, so that hardly any area comes twice.
+      std::array<std::uint8_t, kNameTableBytes> names = varied.names;
+      for (std::uint8_t& tile : names) tile = static_cast<std::uint8_t>(tile + s);
+      scene.screens[s].names.setBytes(names);
+      scene.screens[s].attributes.setBytes(varied.attributes);
     }
   }
   int distinct = 0;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
@@ -97,28 +98,48 @@ frmMetatiles::frmMetatiles(ScreenDocument& doc, QWidget* parent)
   ShowSelected();
 }
 
+// The tiles' pictures and colours show in every metatile; the set and the
+// selection in the grid and the side. A hidden window draws once it shows.
 void frmMetatiles::OnDocumentChanged(const DocumentChange& change) {
-  // The tiles' pictures and colours show in every metatile; the set and the
-  // selection in the grid and the side.
-  if (change.metatiles || change.look || change.touches(TableKind::PatternTable) ||
-      change.touches(TableKind::Palette)) {
-    DrawSet();
-    ShowSelected();
-  } else if (change.selectedTile) {
-    ShowSelected();  // the framed one follows the brush
+  const bool patterns = change.touches(TableKind::PatternTable);
+  if (!change.metatiles && !change.look && !patterns && !change.touches(TableKind::Palette)) return;
+  if (!isVisible()) {
+    stale_ = true;
+    return;
   }
+  if (patterns && change.hasTiles() && !change.metatiles && !change.look && !change.touches(TableKind::Palette)) {
+    DrawSet(change.firstTile, change.lastTile);  // a drawn pixel: the metatiles of its tile
+  } else {
+    DrawSet();
+  }
+  ShowSelected();
 }
 
-void frmMetatiles::DrawSet() {
+void frmMetatiles::showEvent(QShowEvent* event) {
+  if (stale_) {
+    stale_ = false;
+    DrawSet();
+    ShowSelected();
+  }
+  QMainWindow::showEvent(event);
+}
+
+void frmMetatiles::DrawSet(int firstTile, int lastTile) {
   Canvas& canvas = picSet->canvas();
   const Colour back = canvas.BackColor();
-  canvas.SetPixels(0, 0, canvas.width(), canvas.height(), [back](int, int) { return back; });
   const MetatileSet& set = doc_.metatiles();
+  const bool whole = firstTile == 0 && lastTile == 255;
+  if (whole) canvas.SetPixels(0, 0, canvas.width(), canvas.height(), [back](int, int) { return back; });
   for (int i = 0; i < set.size(); ++i) {
-    RenderMetatile(doc_.patterns(), doc_.palette(), set.set[static_cast<std::size_t>(i)], doc_.look(), 2,
-                   kCell * (i % kColumns), kCell * (i / kColumns), canvas);
+    const Metatile& m = set.set[static_cast<std::size_t>(i)];
+    const bool uses = std::any_of(m.tiles.begin(), m.tiles.end(),
+                                  [&](std::uint8_t t) { return t >= firstTile && t <= lastTile; });
+    if (!whole && !uses) continue;
+    const int x = kCell * (i % kColumns), y = kCell * (i / kColumns);
+    RenderMetatile(doc_.patterns(), doc_.palette(), m, doc_.look(), 2, x, y, canvas);
+    if (!whole) canvas.Refresh(x, y, kCell, kCell);
   }
-  canvas.Refresh();
+  if (whole) canvas.Refresh();
 }
 
 void frmMetatiles::ShowSelected() {

@@ -43,10 +43,12 @@ class frmMetatiles : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void OnDocumentChanged(const DocumentChange& change);
-  void DrawSet();
+  // The metatiles showing any tile from first to last; all of them by default.
+  void DrawSet(int firstTile = 0, int lastTile = 255);
   void ShowSelected();
   // A change of the set as one step.
   void ChangeSet(const QString& stepName, const std::function<void(MetatileSet&)>& change);
@@ -67,6 +69,7 @@ class frmMetatiles : public QMainWindow {
   QPushButton* cmdNew = nullptr;
   QPushButton* cmdDelete = nullptr;
   QPushButton* cmdFromMap = nullptr;
+  bool stale_ = false;    // changed while hidden
   bool showing_ = false;  // the controls are being set from the document
   // The step the first click of a double click on a flag made, undone when
   // the double click renames it instead.

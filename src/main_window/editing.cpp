@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <algorithm>
+#include <cstdlib>
 
 #include "display/canvas_widget.h"
 #include "display/cell_clipboard.h"
@@ -50,11 +51,17 @@ void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) 
     doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
     return;
   }
-  if (button == kLeftButton && doc.metatileBrush()) {
+  if (doc.metatileBrush() && button != kLeftButton) {
+    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
+    return;
+  }
+  if (doc.metatileBrush()) {
     // A stroke of metatiles, area after area, is one step.
     static const QString kStepName = ScreenDocument::tr("Paint Metatiles");
     doc.BeginGesture(kStepName);
     paintingMetatiles = true;
+    strokeColumn = column;
+    strokeRow = row;
     doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
     return;
   }
@@ -192,7 +199,14 @@ void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
     return;
   }
   if (paintingMetatiles && (buttons & kLeftButton)) {
-    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
+    // Every cell on the way from the last one, however fast the pointer moved.
+    const int steps = std::max(std::abs(column - strokeColumn), std::abs(row - strokeRow));
+    for (int i = 1; i <= steps; ++i) {
+      doc.PaintMetatileOn(doc.currentScreen(), strokeColumn + (column - strokeColumn) * i / steps,
+                          strokeRow + (row - strokeRow) * i / steps, doc.selectedMetatile());
+    }
+    strokeColumn = column;
+    strokeRow = row;
     return;
   }
   if (!selecting || !(buttons & kLeftButton)) return;

@@ -169,6 +169,8 @@ class frmMain : public QMainWindow {
   frmMetatiles& MetatilesWindow();  // created on first use
   frmMetatiles* metatilesWindow = nullptr;
   bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
+  int strokeColumn = 0;  // the cell the stroke last painted
+  int strokeRow = 0;
 
   // Sprites over the screen view and the Sprites window (defined with the sprite view).
   void BuildSpriteItems(QMenu* menuView);

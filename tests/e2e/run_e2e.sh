@@ -547,6 +547,118 @@ project_screen_table() { # project screen kind
     mine && /"file": "/ { sub(/.*"file": "/, ""); sub(/".*/, ""); print "file " $0; exit }' "$1"
 }
 
+# ------------------------------------------------ metatiles from a real screen
+
+# The distinct 16 x 16 areas of the model's screen in the order they first
+# appear, row by row, each as "tl tr bl br set", into AREAS.
+model_areas() {
+  AREAS=()
+  local -A seen=()
+  local ax ay c r key
+  for ((ay = 0; ay < 15; ay++)); do
+    for ((ax = 0; ax < 16; ax++)); do
+      c=$((2 * ax))
+      r=$((2 * ay))
+      cell_set "$c" "$r"
+      key="${NT[r * 32 + c]} ${NT[r * 32 + c + 1]} ${NT[(r + 1) * 32 + c]} ${NT[(r + 1) * 32 + c + 1]} $REPLY"
+      [[ -n ${seen[$key]:-} ]] && continue
+      seen[$key]=1
+      AREAS+=("$key")
+    done
+  done
+}
+
+# The area as the model holds it, into REPLY.
+model_area() { # ax ay
+  local c=$((2 * $1)) r=$((2 * $2))
+  cell_set "$c" "$r"
+  REPLY="${NT[r * 32 + c]} ${NT[r * 32 + c + 1]} ${NT[(r + 1) * 32 + c]} ${NT[(r + 1) * 32 + c + 1]} $REPLY"
+}
+
+# Puts a metatile ("tl tr bl br set") on an area of the model's screen: four cells and a quadrant.
+paint_model_area() { # ax ay metatile
+  local ax=$1 ay=$2 tl tr bl br set
+  read -r tl tr bl br set <<<"$3"
+  local c=$((2 * ax)) r=$((2 * ay))
+  NT[r * 32 + c]=$tl
+  NT[r * 32 + c + 1]=$tr
+  NT[(r + 1) * 32 + c]=$bl
+  NT[(r + 1) * 32 + c + 1]=$br
+  local shift=$((2 * (ax % 2) + 4 * (ay % 2))) byte=$(((ay / 2) * 8 + ax / 2))
+  ATT[byte]=$(((ATT[byte] & ~(3 << shift)) | (set << shift)))
+}
+
+# The Metatiles window lies at fixed places: the grid at (8, 8), 32 pixels a
+# metatile, the buttons along y = 230 from x = 294.
+metatiles_from_a_real_screen() {
+  step "starting the program with the screen file saved before"
+  mapfile -t CHR < <(read_bytes "$FILES/tiles.chr")
+  mapfile -t PAL < <(read_bytes "$FILES/nes.pal")
+  local -a screen_bytes
+  mapfile -t screen_bytes < <(read_bytes "$FILES/title.nam")
+  NT=("${screen_bytes[@]:0:960}")
+  ATT=("${screen_bytes[@]:960:64}")
+  start_program "$BINARY" "$FILES" tiles.chr nes.pal title.nam
+  find_window "$TITLE_PATTERN"
+  MAIN_WIN=$WINDOW
+  relocate_client_area
+  expect_screen_view "the screen file given at start"
+
+  step "opening View > Metatiles"
+  click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
+  wait_until "the File menu to open" popups_at_least 1
+  # Leftwards round the menu bar from File: Help, then View, which opens on Map.
+  press_keys Left Left Down Return
+  wait_until "the menus to close" no_popups
+  find_window '^Metatiles$' "$MAIN_WIN"
+  local meta_win=$WINDOW
+  OTHER_WINDOWS=("$meta_win")
+  # Into the top left corner, clear of the main window in the middle of the screen.
+  x xdotool windowmove "$meta_win" 0 0 || fail "xdotool could not move the Metatiles window"
+  at_the_corner() { window_geometry "$meta_win" && ((GEO_X == 0 && GEO_Y == 0)); }
+  wait_until "the Metatiles window to move to the top left corner" at_the_corner
+  local mx=$GEO_X my=$GEO_Y
+
+  step "making the set from the screen with From Map"
+  model_areas
+  ((${#AREAS[@]} >= 2)) || fail "the screen has fewer than two different areas"
+  click_at $((mx + 294 + 132 + 34)) $((my + 230 + 12))
+  dismiss_message "Made ${#AREAS[@]} metatiles from 240 areas."
+
+  step "choosing metatile 1 in the grid and painting it with a left press on the screen view"
+  click_at $((mx + 8 + 32 + 16)) $((my + 8 + 16))
+  local ax=10 ay=7
+  for ((ay = 7; ay < 15; ay++)); do
+    model_area "$ax" "$ay"
+    [[ $REPLY != "${AREAS[1]}" ]] && break
+  done
+  ((ay < 15)) || fail "every area of column 10 is metatile 1 already"
+  click_client $((16 + 16 * ax + 11)) $((24 + 16 * ay + 3))
+  paint_model_area "$ax" "$ay" "${AREAS[1]}"
+  expect_screen_view "area ($ax, $ay) painted with metatile 1 (${AREAS[1]})"
+
+  step "painting a stroke over areas (2, 13) to (6, 13), then undoing it with Ctrl+Z"
+  local -a before_nt=("${NT[@]}") before_att=("${ATT[@]}")
+  move_pointer $((CLIENT_X + 16 + 2 * 16 + 4)) $((CLIENT_Y + 24 + 13 * 16 + 4))
+  x xdotool mousedown 1 || fail "xdotool could not start the stroke"
+  move_pointer $((CLIENT_X + 16 + 4 * 16 + 4)) $((CLIENT_Y + 24 + 13 * 16 + 6))
+  move_pointer $((CLIENT_X + 16 + 6 * 16 + 8)) $((CLIENT_Y + 24 + 13 * 16 + 6))
+  x xdotool mouseup 1 || fail "xdotool could not end the stroke"
+  local a
+  for ((a = 2; a <= 6; a++)); do paint_model_area "$a" 13 "${AREAS[1]}"; done
+  expect_screen_view "after the stroke"
+  focus_window "$MAIN_WIN"
+  press_keys ctrl+z
+  NT=("${before_nt[@]}")
+  ATT=("${before_att[@]}")
+  expect_screen_view "the stroke undone as one step"
+
+  "$WORK/send_close" "$meta_win" 2>>"$WORK/program.log" || fail "the close request could not be sent"
+  wait_until "the Metatiles window to close" is_not_mapped "$meta_win"
+  OTHER_WINDOWS=()
+  exit_program discard
+}
+
 # ------------------------------------------------------------------- the test
 
 for tool in Xvfb xdotool import xwininfo od cc; do
@@ -969,4 +1081,5 @@ nes_view_and_rom
 exit_program
 
 sprites_on_the_screen
+metatiles_from_a_real_screen
 exit 0

@@ -14,6 +14,7 @@
 #include "editors/frm_map.h"
 #include "editors/frm_metatiles.h"
 #include "program.h"
+#include "render/render.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -249,6 +250,28 @@ TEST_F(MetatilesWindowTest, PaletteSetAndFlagsAreStepsAndAFlagIsRenamedForTheSce
   EXPECT_EQ(set().flags[1], "Flag 1");
   TestDocument().Undo();
   EXPECT_EQ(flag(0)->text(), "Flag 0");
+}
+
+TEST_F(MetatilesWindowTest, TheGridShowsEachMetatileInItsOwnSetAndFollowsItsTiles) {
+  FillDistinctPalette();
+  UseSet({Make(1, 0, 0, 0, 2), Make(0, 0, 0, 0, 0)});
+  const auto colours = [](int set) { return SetColours(Palette(), set, TestDocument().look()); };
+  const Canvas& grid = window->grid()->canvas();
+  EXPECT_EQ(grid.GetPixel(0, 0), colours(2)[0]);
+  EXPECT_EQ(grid.GetPixel(32, 0), colours(0)[0]);
+  TestDocument().SetPixel(1, 0, 0, 3);
+  EXPECT_EQ(grid.GetPixel(0, 0), colours(2)[3]) << "the drawn pixel at twice its size";
+  EXPECT_EQ(grid.GetPixel(1, 1), colours(2)[3]);
+  EXPECT_EQ(grid.GetPixel(2, 0), colours(2)[0]);
+  EXPECT_EQ(grid.GetPixel(64, 0), grid.BackColor()) << "no third metatile";
+  const Canvas& large = window->selectedView()->canvas();
+  EXPECT_EQ(large.GetPixel(3, 3), colours(2)[3]) << "the selected one at four times its size";
+  EXPECT_EQ(large.GetPixel(4, 0), colours(2)[0]);
+
+  window->hide();
+  TestDocument().SetPixel(1, 1, 0, 2);
+  window->show();
+  EXPECT_EQ(grid.GetPixel(2, 0), colours(2)[2]) << "drawn once it shows again";
 }
 
 TEST_F(MetatilesWindowTest, FromMapReportsWhatItMadeOrRefusesAMapOfTooManyAreas) {

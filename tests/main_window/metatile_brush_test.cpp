@@ -70,10 +70,15 @@ TEST_F(MetatileBrushTest, APressOnTheScreenPaintsTheAreaAndADragIsOneStep) {
   EXPECT_EQ(Cell(3, 5), 5);
   EXPECT_EQ(AttTable().getAttByte(8), 1 << 2) << "the top-right quadrant of block 8";
   EXPECT_EQ(TestDocument().history().count(), 1);
+  press("picNameTable", 8 * 31 + 2, 8 * 29 + 2, kRightButton);  // as every button places a tile
+  EXPECT_EQ(Cell(30, 28), 2);
+  EXPECT_EQ(Cell(31, 29), 5);
+  TestDocument().Undo();
 
   CanvasWidget* screen = view("picNameTable");
   emit screen->MouseDown(kLeftButton, 0, 8.5, 200.5);
-  for (double x = 8.5; x < 120; x += 3) emit screen->MouseMove(kLeftButton, 0, x, 200.5);
+  emit screen->MouseMove(kLeftButton, 0, 60, 200.5);  // one jump: the areas between count too
+  emit screen->MouseMove(kLeftButton, 0, 120, 200.5);
   emit screen->MouseUp(kLeftButton, 0, 120, 200.5);
   for (int column = 0; column < 16; ++column) EXPECT_EQ(Cell(column, 24), column % 2 ? 3 : 2) << column;
   EXPECT_EQ(Cell(16, 24), 0);
