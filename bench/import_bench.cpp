@@ -1,6 +1,7 @@
 // Picture import: a screen an NES can show exactly should import in under
 // 20 ms, a worst case (every area in colours of its own, far more than 256
-// distinct tiles) in under 200 ms.
+// distinct tiles) in under 200 ms, and a map of 4 x 4 such screens sharing
+// one table in under a second.
 
 #include <benchmark/benchmark.h>
 
@@ -49,17 +50,19 @@ std::vector<std::uint32_t> NesPicture() {
 }
 
 // Every 16 x 16 area in four colours of its own, every pixel random among
-// them: no four sets fit and nearly every cell is a tile of its own.
-std::vector<std::uint32_t> WorstPicture() {
+// them: no four sets fit and nearly every cell is a tile of its own. `side`
+// screens across and down.
+std::vector<std::uint32_t> WorstPicture(int side = 1) {
   std::mt19937 gen(2);
-  std::vector<std::uint32_t> picture(256 * 240);
-  std::array<std::array<Colour, 4>, 240> areaColours{};
+  const int w = 256 * side, h = 240 * side;
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
+  std::vector<std::array<Colour, 4>> areaColours(static_cast<std::size_t>(w / 16) * (h / 16));
   for (auto& colours : areaColours) {
     for (auto& c : colours) c = RGBColour(gen() % 256, gen() % 256, gen() % 256);
   }
-  for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 256; ++x) {
-      picture[y * 256 + x] = Argb(areaColours[(y / 16) * 16 + x / 16][gen() % 4]);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      picture[static_cast<std::size_t>(y) * w + x] = Argb(areaColours[(y / 16) * (w / 16) + x / 16][gen() % 4]);
     }
   }
   return picture;
@@ -80,5 +83,35 @@ BENCHMARK(BM_ImportExactScreen)->Unit(benchmark::kMillisecond)->ComputeStatistic
 
 void BM_ImportWorstCase(benchmark::State& state) { ImportBenchmark(state, WorstPicture()); }
 BENCHMARK(BM_ImportWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// The worst case over a map of 4 x 4 screens: 15,360 cells for 256 tiles.
+void BM_ImportMapOf4x4WorstCase(benchmark::State& state) {
+  const std::vector<std::uint32_t> picture = WorstPicture(4);
+  tq_import::ImportResult result;
+  for (auto _ : state) {
+    result = tq_import::ImportPictures({{1024, 960, picture.data()}}, MasterPalette());
+    benchmark::DoNotOptimize(result.chr.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(tq_import::ImportReport(result));
+}
+BENCHMARK(BM_ImportMapOf4x4WorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// An NES map drawn: 4 x 4 screens of the exact screen's kind, one table.
+void BM_ImportMapOf4x4Exact(benchmark::State& state) {
+  const std::vector<std::uint32_t> screen = NesPicture();
+  std::vector<std::uint32_t> picture(1024 * 960);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1024; ++x) picture[static_cast<std::size_t>(y) * 1024 + x] = screen[(y % 240) * 256 + x % 256];
+  }
+  tq_import::ImportResult result;
+  for (auto _ : state) {
+    result = tq_import::ImportPictures({{1024, 960, picture.data()}}, MasterPalette());
+    benchmark::DoNotOptimize(result.chr.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(tq_import::ImportReport(result));
+}
+BENCHMARK(BM_ImportMapOf4x4Exact)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -293,7 +293,10 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
       for (int s = 0; s < set.size; ++s) result.background[4 * k + set.values[s]] = set.colours[s];
     }
   }
-  const std::array<std::uint8_t, 16>& palette = result.background;
+  // What each value shows: the PPU shows entry 0 for value 0 in every set,
+  // whatever entries 4, 8 and 12 hold.
+  std::array<std::uint8_t, 16> palette = result.background;
+  for (int i = 0; i < 16; ++i) palette[i] = static_cast<std::uint8_t>(palette[i & 3 ? i : 0] & 63);
   const int cells = source.cells();
 
   // Each cell's pattern: each pixel the value that shows it best in the

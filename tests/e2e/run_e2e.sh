@@ -1082,4 +1082,50 @@ exit_program
 
 sprites_on_the_screen
 metatiles_from_a_real_screen
+# ------------------------------------------ pictures of maps on the command line
+
+# The map saved above, drawn as one picture, imported as a map and drawn
+# again: an NES map comes back pixel for pixel. Two screens drawn apart and
+# imported together share one table and come back the same way. A picture
+# of no screen's size is refused and writes nothing.
+import_pictures_of_maps() {
+  local out="$WORK/imported" status
+  mkdir -p "$out" || fail "could not make $out"
+  step "drawing the two-screen map as one picture and importing it as a map"
+  "$BINARY" render "$FILES/map.tilequill" --map -o "$out/wide.png" || fail "render --map failed"
+  "$BINARY" import "$out/wide.png" -o "$out/wide" >"$out/wide.report" || fail "import of the map's picture failed"
+  grep -q '^Imported exactly: ' "$out/wide.report" || fail "the map's picture was not exact: $(cat "$out/wide.report")"
+  for f in wide.chr wide.pal wide-0.nam wide-1.nam wide.tilequill; do
+    [[ -f $out/$f ]] || fail "import wrote no $f"
+  done
+  [[ ! -e $out/wide.nam ]] || fail "a map's import wrote a single screen file"
+  "$BINARY" render "$out/wide.tilequill" --map -o "$out/wide-again.png" || fail "render of the imported map failed"
+  cmp -s "$out/wide.png" "$out/wide-again.png" || fail "the imported map does not look like its picture"
+
+  step "importing the map's two screens as two pictures sharing one table"
+  "$BINARY" render "$FILES/map.tilequill" --screen 0 -o "$out/left.png" || fail "render --screen 0 failed"
+  "$BINARY" render "$FILES/map.tilequill" --screen 1 -o "$out/right.png" || fail "render --screen 1 failed"
+  "$BINARY" import "$out/left.png" "$out/right.png" -o "$out/pair" >/dev/null || fail "import of two pictures failed"
+  "$BINARY" render "$out/pair.tilequill" --screen 1 -o "$out/right-again.png" || fail "render of screen 1 failed"
+  cmp -s "$out/right.png" "$out/right-again.png" || fail "the second picture does not come back as it was"
+
+  step "refusing a picture of 300 x 240"
+  # A black 24-bit BMP: its 54-byte header, then 240 rows of 900 bytes.
+  le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+  {
+    printf 'BM'
+    printf "$(le32 $((54 + 900 * 240)))"
+    printf "$(le32 0)$(le32 54)$(le32 40)$(le32 300)$(le32 240)"
+    printf '\x01\x00\x18\x00'
+    printf "$(le32 0)$(le32 $((900 * 240)))$(le32 2835)$(le32 2835)$(le32 0)$(le32 0)"
+    head -c $((900 * 240)) /dev/zero
+  } >"$out/odd.bmp"
+  status=0
+  "$BINARY" import "$out/odd.bmp" -o "$out/odd" 2>"$out/odd.err" || status=$?
+  ((status == 1)) || fail "a 300 x 240 picture ended with status $status, not 1"
+  grep -q 'a map needs a multiple of 256' "$out/odd.err" || fail "the refusal does not say the rule: $(cat "$out/odd.err")"
+  [[ ! -e $out/odd.chr ]] || fail "a refused import wrote files"
+}
+import_pictures_of_maps
+
 exit 0
