@@ -296,33 +296,23 @@ std::string ImportReport(const ImportResult& result) {
 }
 
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette) {
-  if (std::all_of(palette.begin() + 16, palette.end(), [](std::uint8_t b) { return b == 0; })) {
-    return ImportedTables(result);
-  }
   ScreenBytes tables;
-  if (result.paletteFixed) {
-    tables.palette = result.fixedPalette;
-    tables.names = result.names;
-    tables.attributes = result.attributes;
-    tables.chr = result.chr;
-    return tables;
-  }
-  tables.palette = palette;
   tables.names = result.names;
   tables.attributes = result.attributes;
   tables.chr = result.chr;
+  if (result.paletteFixed) {
+    tables.palette = result.fixedPalette;
+    return tables;
+  }
+  // Entries 16-31 (the sprite sets, which a picture of the background says
+  // nothing about) stay as given; with none given, they repeat 0-15.
+  const bool noSprites = std::all_of(palette.begin() + 16, palette.end(), [](std::uint8_t b) { return b == 0; });
+  tables.palette = palette;
   std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
+  if (noSprites) std::copy(result.background.begin(), result.background.end(), tables.palette.begin() + 16);
   return tables;
 }
 
-ScreenBytes ImportedTables(const ImportResult& result) {
-  ScreenBytes tables;
-  tables.names = result.names;
-  tables.attributes = result.attributes;
-  tables.chr = result.chr;
-  std::copy(result.background.begin(), result.background.end(), tables.palette.begin());
-  std::copy(result.background.begin(), result.background.end(), tables.palette.begin() + 16);
-  return tables;
-}
+ScreenBytes ImportedTables(const ImportResult& result) { return ImportedTables(result, {}); }
 
 }  // namespace tq_import

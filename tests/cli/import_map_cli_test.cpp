@@ -90,7 +90,7 @@ TEST(ImportMapCli, SeveralPicturesWriteAScreenEachAndAProjectOfOneRow) {
     EXPECT_EQ(ReadFileBytes(stem + "-" + std::to_string(s) + ".nam"), ScreenFile(expected.screens[s])) << s;
   }
   Bytes palette(expected.background.begin(), expected.background.end());
-  palette.resize(32, 0);
+  palette.insert(palette.end(), expected.background.begin(), expected.background.end());
   EXPECT_EQ(ReadFileBytes(stem + ".pal"), palette);
 
   ProjectFile project;
