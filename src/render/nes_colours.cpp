@@ -12,11 +12,11 @@ constexpr int kAttenuation[4] = {1000, 816, 666, 543};
 
 int Darkened(int channel, int bits) { return (channel * kAttenuation[bits] + 500) / 1000; }
 
-// The byte the backdrop shows. Entries 0 and 16 are one byte of the PPU's
-// palette memory; a program that writes the 32 palette bytes in one go, as
-// games (and the test ROM) do, writes entry 16 last, so its value is what
-// the backdrop shows.
-constexpr int kBackdropEntry = 16;
+// The entry the backdrop shows: pixel value 0 of every set. Entries 0 and
+// 16 are one byte of the PPU's palette memory, so a program that writes all
+// 32 bytes in one go ends with entry 16's value there; the check warns when
+// the two differ, rather than the view guessing how the game writes them.
+constexpr int kBackdropEntry = 0;
 
 }  // namespace
 
