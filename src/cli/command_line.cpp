@@ -25,6 +25,7 @@
 #include "program.h"
 #include "render/map_render.h"
 #include "render/render.h"
+#include "render/sprite_render.h"
 #include "rom/nes_rom.h"
 #include "scene/nes_check.h"
 #include "formats/emphasis_sets.h"
@@ -707,7 +708,7 @@ int ExportRom(const Parsed& p, const TableRequest& request, std::ostream& out, s
   if (p.has("--mirroring")) {
     mirroring = Choice(p, "--mirroring", {"vertical", "horizontal"}) == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
   }
-  const std::vector<std::uint8_t> rom = BuildNesRom(scene, source.screen, mirroring);
+  const std::vector<std::uint8_t> rom = BuildNesRom(scene, source.screen, mirroring, SceneOam(scene));
   if (auto res = WriteOutput(output, rom.data(), rom.size(), out); !res) return FileError(err, output, res.reason);
   return 0;
 }
@@ -905,7 +906,7 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // The file to open to mend a palette line: the palette file, or the
   // project that names it or keeps its bytes.
   const std::string paletteFile = request.pal ? *request.pal : source.project.value_or("palette");
-  const std::vector<NesProblem> problems = CheckForNesProblems(scene.palette);
+  const std::vector<NesProblem> problems = CheckForNesProblems(scene.palette, SceneCrowdedRows(scene));
   for (const NesProblem& problem : problems) {
     const std::string& file = problem.where == NesProblem::Where::Palette ? paletteFile : source.project.value_or("sprites");
     out << "tilequill: " << file << ": " << problem.text << '\n';

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "main_window/frm_main.h"
+#include "render/sprite_render.h"
 #include "rom/nes_rom.h"
 #include "scene/nes_check.h"
 
@@ -91,9 +92,10 @@ void frmMain::PpuMaskBox_Click(std::uint8_t bit, bool on) {
 }
 
 // One line per problem; a double-click on a palette line opens the palette
-// editor on that entry's swatch.
+// editor on that entry's swatch, on a sprite line the Sprites window.
 void frmMain::CheckForNesProblems() {
-  const std::vector<NesProblem> problems = ::CheckForNesProblems(doc.palette());
+  constexpr int kFixSprites = -2;  // a line's fix: the Sprites window, not a palette entry
+  const std::vector<NesProblem> problems = ::CheckForNesProblems(doc.palette(), SceneCrowdedRows(doc.scene()));
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("frmNesCheck"));
   dialog.setWindowTitle(QStringLiteral("NES Problems"));
@@ -108,7 +110,7 @@ void frmMain::CheckForNesProblems() {
   list->setMinimumWidth(560);
   for (const NesProblem& problem : problems) {
     auto* item = new QListWidgetItem(QString::fromStdString(problem.text), list);
-    item->setData(Qt::UserRole, problem.entry);
+    item->setData(Qt::UserRole, problem.where == NesProblem::Where::Sprites ? kFixSprites : problem.entry);
   }
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
@@ -117,9 +119,14 @@ void frmMain::CheckForNesProblems() {
   int fix = -1;
   connect(list, &QListWidget::itemDoubleClicked, &dialog, [&](QListWidgetItem* item) {
     fix = item->data(Qt::UserRole).toInt();
-    if (fix >= 0) dialog.accept();
+    if (fix >= 0 || fix == kFixSprites) dialog.accept();
   });
-  if (dialog.exec() == QDialog::Accepted && fix >= 0) lblPal_DblClick(fix);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (fix == kFixSprites) {
+    if (QAction* sprites = findChild<QAction*>(QStringLiteral("menuViewSprites"))) sprites->trigger();
+  } else if (fix >= 0) {
+    lblPal_DblClick(fix);
+  }
 }
 
 void frmMain::ExportNesRom() {
@@ -129,7 +136,7 @@ void frmMain::ExportNesRom() {
     return;
   }
   const Scene& scene = doc.scene();
-  const std::vector<std::uint8_t> rom = BuildNesRom(scene, doc.currentScreen(), DefaultMirroring(scene));
+  const std::vector<std::uint8_t> rom = BuildNesRom(scene, doc.currentScreen(), DefaultMirroring(scene), SceneOam(scene));
   const raw_file::Result r = raw_file::WriteWhole(LocalFile(chosen), rom.data(), rom.size());
   if (r) {
     Say(QStringLiteral("File saved!"), kStyleNoIcon);

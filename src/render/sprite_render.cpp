@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "render/nes_colours.h"
 #include "scene/scene.h"
 
 PixelRect PixelRect::united(const PixelRect& o) const {
@@ -84,7 +85,8 @@ void ComposeSprites(const Metasprite& m, bool tall, int stageX, int stageY, cons
   const std::vector<PixelRect> rects = OnScreenRects(m, tall, stageX, stageY);
   std::array<Colour, 16> colours{};
   for (int entry = 0; entry < 16; ++entry) {
-    colours[static_cast<std::size_t>(entry)] = look.Of(tables.palette.getPalette(static_cast<std::int16_t>(16 + entry)));
+    colours[static_cast<std::size_t>(entry)] =
+        NesColour(tables.palette.getPalette(static_cast<std::int16_t>(16 + entry)), look, options.view);
   }
   const auto pixelOf = [&tables](int table, int tile, int x, int y) {
     const clsPatTable& t = table == 0 ? tables.background : tables.sprites;
@@ -137,13 +139,44 @@ void ComposeSprites(const Metasprite& m, bool tall, int stageX, int stageY, cons
   }
 }
 
+std::vector<int> SceneCrowdedRows(const Scene& scene) {
+  const Metasprite* m = scene.sprites.selectedMetasprite();
+  if (!m) return {};
+  return CrowdedRows(*m, scene.sprites.tall, scene.sprites.stageX, scene.sprites.stageY);
+}
+
 void ComposeSceneSprites(const Scene& scene, int screen, const ColourLook& look, const SpriteOptions& options,
                          Canvas& dest, int dx, int dy, PixelRect clip) {
   const Metasprite* m = scene.sprites.selectedMetasprite();
   if (!m || !scene.hasScreen(screen)) return;
   const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
   const ScreenTables background{s.names, s.attributes, scene.patterns, scene.palette};
+  BackgroundOpaque opaque = OpaqueBackground(background);
+  SpriteOptions shown = options;
+  const NesView& view = scene.nes;
+  Metasprite placed;
+  if (view.on) {
+    // Sprite memory can't place a sprite left of the screen or above its
+    // second scanline: the NES shows none of it.
+    placed.name = m->name;
+    for (const Sprite& sprite : m->sprites) {
+      const int left = scene.sprites.stageX + sprite.x;
+      const int top = scene.sprites.stageY + sprite.y;
+      if (left >= 0 && left <= 255 && top >= 1 && top <= 239) placed.sprites.push_back(sprite);
+    }
+    m = &placed;
+    shown.view = view;
+    shown.showSprites = shown.showSprites && view.shows(ppu_mask::kSprites);
+    shown.showLeft8 = shown.showLeft8 && view.shows(ppu_mask::kSpritesLeft);
+    // A background the PPU doesn't draw there is colour 0 to the sprites.
+    const bool all = view.shows(ppu_mask::kBackground);
+    const bool left = all && view.shows(ppu_mask::kBackgroundLeft);
+    if (!all || !left) {
+      opaque = [inner = std::move(opaque), all, left](int x, int y) {
+        return all && (left || x >= 8) && inner(x, y);
+      };
+    }
+  }
   ComposeSprites(*m, scene.sprites.tall, scene.sprites.stageX, scene.sprites.stageY,
-                 {scene.patterns, scene.spritePatterns, scene.palette}, OpaqueBackground(background), look, options,
-                 dest, dx, dy, clip);
+                 {scene.patterns, scene.spritePatterns, scene.palette}, opaque, look, shown, dest, dx, dy, clip);
 }

@@ -13,11 +13,13 @@
 
 #include "render/canvas.h"
 #include "render/render.h"
+#include "scene/nes_view.h"
 #include "scene/sprites.h"
 
 struct SpriteOptions {
   bool showSprites = true;  // PPUMASK bit 4
   bool showLeft8 = true;    // PPUMASK bit 2: sprites in the leftmost 8 pixels
+  NesView view;             // the colours as the NES shows them, when on
   bool markCrowdedRows = false;  // a red pixel at the left end of a row with more than 8 sprites
 };
 
@@ -63,7 +65,13 @@ void ComposeSprites(const Metasprite& m, bool tall, int stageX, int stageY, cons
                     Canvas& dest, int dx = 0, int dy = 0, PixelRect clip = PixelRect::Screen());
 
 // The scene's selected metasprite at its stage over screen `screen`, drawn
-// into dest as ComposeSprites draws it; nothing when there is none.
+// into dest as ComposeSprites draws it; nothing when there is none. With the
+// scene's NES view on, its PPUMASK hides the sprites (bits 4 and 2), lets
+// sprites behind a hidden background show (bits 3 and 1), and colours them.
+// The scanlines of the scene's selected metasprite at its stage with more
+// than 8 sprites, top to bottom; none without one.
+std::vector<int> SceneCrowdedRows(const struct Scene& scene);
+
 void ComposeSceneSprites(const struct Scene& scene, int screen, const ColourLook& look,
                          const SpriteOptions& options, Canvas& dest, int dx = 0, int dy = 0,
                          PixelRect clip = PixelRect::Screen());

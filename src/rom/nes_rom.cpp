@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "formats/sprite_export.h"
 
 // The assembled program, made at build time (cmake/embed_bytes.cmake).
 extern const std::size_t kTestRomProgramSize;
@@ -9,6 +12,16 @@ extern const std::uint8_t kTestRomProgram[];
 
 Mirroring DefaultMirroring(const Scene& scene) {
   return scene.width == 1 && scene.height > 1 ? Mirroring::Horizontal : Mirroring::Vertical;
+}
+
+OamPage SceneOam(const Scene& scene) {
+  OamPage page = NoSprites();
+  const Metasprite* m = scene.sprites.selectedMetasprite();
+  if (!m) return page;
+  std::vector<std::string> hidden;
+  const std::vector<std::uint8_t> bytes = OamBytes(*m, scene.sprites.stageX, scene.sprites.stageY, &hidden);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), page.size()), page.begin());
+  return page;
 }
 
 int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring) {
@@ -47,6 +60,7 @@ std::vector<std::uint8_t> BuildNesRom(const Scene& scene, int screen, Mirroring 
     PutScreen(program + rom_layout::kSecondScreen, scene.screens[static_cast<std::size_t>(second)]);
     mode |= rom_layout::kTwoScreens;
   }
+  if (scene.sprites.tall) mode |= rom_layout::kTallSprites;
   program[rom_layout::kMode] = mode;
 
   std::uint8_t* const chr = program + kRomProgramBytes;

@@ -27,6 +27,7 @@ constexpr std::size_t kFirstScreen = 0x200;
 constexpr std::size_t kSecondScreen = 0x600;
 constexpr std::uint8_t kTwoScreens = 0x01;
 constexpr std::uint8_t kVertical = 0x02;
+constexpr std::uint8_t kTallSprites = 0x04;
 }  // namespace rom_layout
 
 enum class Mirroring { Vertical, Horizontal };
@@ -43,6 +44,10 @@ constexpr OamPage NoSprites() {
   return page;
 }
 
+// The OAM page of the scene's selected metasprite at its stage (sprites
+// the screen can't show are left out, Y = $FF); no sprites without one.
+OamPage SceneOam(const Scene& scene);
+
 // The screen the second name table holds: the one to the right of `screen`
 // (vertical mirroring) or below it (horizontal), wrapping round the map's
 // row or column; -1 for a map of one screen.
@@ -51,6 +56,6 @@ int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring);
 // The whole iNES file: the header, the program with the palette, the
 // scene's PPUMASK value, screen `screen` and its neighbour and the OAM page
 // patched in, and 8 KB of CHR: the background patterns at $0000, the sprite
-// patterns at $1000.
+// patterns at $1000, sprites 8 x 16 when the scene's are.
 std::vector<std::uint8_t> BuildNesRom(const Scene& scene, int screen, Mirroring mirroring,
                                       const OamPage& sprites = NoSprites());

@@ -24,6 +24,7 @@ CTRL      = $88
 ; mode's bits
 TWO_SCREENS = $01            ; a second screen in the second name table
 VERTICAL    = $02            ; it lies below (horizontal mirroring), not to the right
+TALL        = $04            ; 8 x 16 sprites (PPUCTRL bit 5)
 
 ; The d-pad's bits in buttons, as the pad sends them (A first, Right last).
 PAD_UP    = $08
@@ -35,6 +36,7 @@ PAD_RIGHT = $01
 source:   .res 2             ; what copy_screen reads
 scroll:   .res 2             ; pixels scrolled: 0-256 across, 0-240 down
 buttons:  .res 1
+ctrl:     .res 1             ; CTRL with the sprite size of mode
 
 .segment "SCENE"
 palette:  .res 32            ; $C000: the 32 palette bytes
@@ -121,7 +123,13 @@ reset:
 @right: lda #$24             ; beside: vertical mirroring's second name table
 @copy:  jsr copy_screen
 @shown:
-        lda #CTRL            ; from the next vertical blank on, the NMI shows it
+        lda mode
+        and #TALL
+        beq @short
+        lda #CTRL | $20
+        bne @ctrl
+@short: lda #CTRL
+@ctrl:  sta ctrl             ; from the next vertical blank on, the NMI shows it
         sta PPUCTRL
 @idle:  jmp @idle
 
@@ -167,7 +175,7 @@ nmi:
         sta PPUSCROLL
         lda scroll+1
         and #$01
-        ora #CTRL
+        ora ctrl
         sta PPUCTRL
         jmp @pad
 @down:  lda #$00             ; down: 240 is the second name table at y 0
@@ -177,11 +185,12 @@ nmi:
         bcc @top
         sbc #240
         sta PPUSCROLL
-        lda #CTRL | $02
+        lda ctrl
+        ora #$02
         sta PPUCTRL
         jmp @pad
 @top:   sta PPUSCROLL
-        lda #CTRL
+        lda ctrl
         sta PPUCTRL
 
 @pad:   lda #$01
