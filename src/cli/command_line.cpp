@@ -76,12 +76,13 @@ constexpr const char* kTablesHelp =
 
 constexpr const char* kCleanupHelp =
     "Clean-up (CLEAN-UP) of the pattern table for this run only, before the command draws or writes;\n"
-    "every cell follows, so the screens look as before. With a project it works across the whole map.\n"
+    "every cell and metatile follows, so they look as before. With a project it works across the whole map.\n"
     "Several are done in this order:\n"
     "  --remove-duplicates  tiles that look like a lower-numbered tile are merged into it and blanked\n"
-    "  --remove-unused      tiles no cell uses are blanked; tile 0 never is\n"
+    "  --remove-unused      tiles no cell or metatile uses are blanked; tile 0 never is\n"
     "  --pack               the used tiles renumbered 0, 1, 2... in the order the cells first use them,\n"
-    "                       then the other tiles with pixels, then the blank ones\n";
+    "                       then those only metatiles use, then the other tiles with pixels, then the\n"
+    "                       blank ones\n";
 
 constexpr const char* kRenderHelp =
     "Usage: tilequill render [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--nes] [--ppumask 0xNN] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"

@@ -1,6 +1,8 @@
 // The document's metatiles: the set as steps of the history, the brush, and
 // painting areas of the map with it.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "document/screen_document.h"
 
@@ -25,6 +27,40 @@ class MetatileStep : public HistoryStep {
   ScreenDocument* doc_;
   MetatileSet before_, after_;
 };
+
+// Steps made together and undone together, the last one first.
+class JoinedStep : public HistoryStep {
+ public:
+  JoinedStep(const QString& name, std::vector<std::unique_ptr<HistoryStep>> steps)
+      : HistoryStep(name), steps_(std::move(steps)) {}
+  void undo() override {
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)->undo();
+  }
+  void redo() override {
+    for (const auto& step : steps_) step->redo();
+  }
+  std::size_t bytes() const override {
+    std::size_t total = sizeof(JoinedStep) + 16 + steps_.capacity() * sizeof(steps_[0]) + 16;
+    for (const auto& step : steps_) total += step->bytes();
+    return total;
+  }
+
+ private:
+  std::vector<std::unique_ptr<HistoryStep>> steps_;
+};
+
+void ScreenDocument::PushWithMetatiles(const QString& stepName, std::unique_ptr<HistoryStep> tables,
+                                       MetatileSet before) {
+  auto set = std::make_unique<MetatileStep>(*this, stepName, std::move(before), scene_.metatiles);
+  if (!tables) {
+    history_.push(set.release());
+    return;
+  }
+  std::vector<std::unique_ptr<HistoryStep>> steps;
+  steps.push_back(std::move(tables));
+  steps.push_back(std::move(set));
+  history_.push(new JoinedStep(stepName, std::move(steps)));
+}
 
 void ScreenDocument::PutMetatileSet(const MetatileSet& set) {
   scene_.metatiles = set;

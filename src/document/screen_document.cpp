@@ -893,40 +893,61 @@ void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {
   EditByte(kStepName, {TableKind::Palette, 0}, static_cast<std::size_t>(index), value, what);
 }
 
+// The metatiles follow their tiles in the same step: undoing a clean-up
+// must not leave the set pointing at tiles that moved back.
 CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
+  if (gestureOpen_) EndGesture();
   std::vector<Region> regions = {{TableKind::PatternTable, 0}};
   for (int s = 0; s < scene_.screenCount(); ++s) regions.push_back({TableKind::NameTable, s});
   static const QString kNames[] = {tr("Remove Duplicates"), tr("Remove Unused"), tr("Pack Tiles")};
+  const QString& stepName = kNames[static_cast<int>(what)];
+  std::vector<std::vector<std::uint8_t>> before;
+  before.reserve(regions.size());
+  for (const Region& r : regions) before.push_back(RegionBytes(r));
+  const MetatileSet metatilesBefore = scene_.metatiles;
   CleanupResult result;
+  switch (what) {
+    case TileCleanup::RemoveDuplicates:
+      result = RemoveDuplicateTiles(scene_);
+      break;
+    case TileCleanup::RemoveUnused:
+      result = RemoveUnusedTiles(scene_);
+      break;
+    case TileCleanup::Pack:
+      result = PackTiles(scene_);
+      break;
+  }
+  Diff diff;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    AppendDiff(diff, regions[i].kind, regions[i].screen, before[i], RegionBytes(regions[i]));
+  }
+  const bool setChanged = scene_.metatiles != metatilesBefore;
+  if (diff.empty() && !setChanged) return result;
+  std::unique_ptr<HistoryStep> tables;
+  if (!diff.empty()) tables = std::make_unique<TableStep>(*this, stepName, std::move(diff), std::vector<BindingChange>{});
+  if (setChanged) {
+    PushWithMetatiles(stepName, std::move(tables), metatilesBefore);
+  } else {
+    history_.push(tables.release());
+  }
+  UpdateModified(regions);
+  if (setChanged) UpdateProjectModified();
   DocumentChange change;
   change.tables = TableBit(TableKind::PatternTable) | TableBit(TableKind::NameTable);
   change.firstTile = 0;
   change.lastTile = 255;
   change.screen = current_;
   change.cells = CellRect::Whole();
-  Edit(kNames[static_cast<int>(what)], regions, [&] {
-    switch (what) {
-      case TileCleanup::RemoveDuplicates:
-        result = RemoveDuplicateTiles(scene_);
-        break;
-      case TileCleanup::RemoveUnused:
-        result = RemoveUnusedTiles(scene_);
-        break;
-      case TileCleanup::Pack:
-        result = PackTiles(scene_);
-        break;
-    }
-  }, change);
+  change.metatiles = setChanged;
+  Emit(change);
   // Other screens' cells followed too: each is told.
-  if (result.changed) {
-    for (int s = 0; s < scene_.screenCount(); ++s) {
-      if (s == current_) continue;
-      DocumentChange other;
-      other.tables = TableBit(TableKind::NameTable);
-      other.screen = s;
-      other.cells = CellRect::Whole();
-      Emit(other);
-    }
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    if (s == current_) continue;
+    DocumentChange other;
+    other.tables = TableBit(TableKind::NameTable);
+    other.screen = s;
+    other.cells = CellRect::Whole();
+    Emit(other);
   }
   return result;
 }

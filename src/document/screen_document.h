@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -282,6 +283,9 @@ class ScreenDocument : public QObject {
   friend class MetatileStep;
   // Puts a set in place (a change or its undo) and tells the views.
   void PutMetatileSet(const MetatileSet& set);
+  // Pushes the step of an edit of tables (none when no byte changed) and of
+  // the set's change from `before` to what it is now, as one step.
+  void PushWithMetatiles(const QString& stepName, std::unique_ptr<HistoryStep> tables, MetatileSet before);
   int selectedMetatile_ = 0;
   bool metatileBrush_ = false;
 

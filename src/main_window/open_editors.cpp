@@ -12,6 +12,7 @@
 #include "editors/frm_hex_viewer.h"
 #include "editors/frm_map.h"
 #include "editors/frm_sprites.h"
+#include "editors/frm_metatiles.h"
 #include "display/canvas_widget.h"
 #include "display/swatch.h"
 #include "editors/frm_att_edit.h"
@@ -37,7 +38,8 @@ void RunEditor(QMainWindow& main, std::initializer_list<QWidget*> sideWindows, E
   const QScreen* screen = main.screen();
   main.setEnabled(false);
   main.hide();
-  // The hex viewer and the map go and come back with the main window.
+  // The hex viewer, the map and the metatiles go and come back with the
+  // main window.
   std::vector<QWidget*> shown;
   for (QWidget* side : sideWindows) {
     if (side && side->isVisible()) {
@@ -86,16 +88,16 @@ void frmMain::ConnectEditorOpeners() {
 // hidden main window.
 void frmMain::cmdEditPatTable_Click() {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmPatEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow, metatilesWindow}, new frmPatEdit(doc), [this] { RedrawIfStale(); });
 }
 
 void frmMain::picAttributeTable_DblClick() {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmAttEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow, metatilesWindow}, new frmAttEdit(doc), [this] { RedrawIfStale(); });
 }
 
 // Any swatch of either row opens the palette editor.
 void frmMain::lblPal_DblClick(int) {
   editorOpen = true;
-  RunEditor(*this, {hexViewer, mapWindow, spritesWindow}, new frmPalEdit(doc), [this] { RedrawIfStale(); });
+  RunEditor(*this, {hexViewer, mapWindow, spritesWindow, metatilesWindow}, new frmPalEdit(doc), [this] { RedrawIfStale(); });
 }

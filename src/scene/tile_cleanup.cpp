@@ -25,15 +25,21 @@ bool Blank(const Tile& tile) {
   return std::all_of(tile.begin(), tile.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// A tile is used when a cell shows it or a metatile of the set is made of
+// it: clearing or moving it would leave the metatile pointing at another.
 std::array<bool, 256> UsedTiles(const Scene& scene) {
   std::array<bool, 256> used{};
   for (const SceneScreen& screen : scene.screens) {
     for (std::uint8_t tile : screen.names.bytes()) used[tile] = true;
   }
+  for (const Metatile& metatile : scene.metatiles.set) {
+    for (std::uint8_t tile : metatile.tiles) used[tile] = true;
+  }
   return used;
 }
 
-// Every cell of every screen through the map from old tile numbers to new ones.
+// Every cell of every screen, and every metatile of the set, through the map
+// from old tile numbers to new ones.
 bool Renumber(Scene& scene, const std::array<std::uint8_t, 256>& to) {
   bool changed = false;
   for (SceneScreen& screen : scene.screens) {
@@ -43,6 +49,12 @@ bool Renumber(Scene& scene, const std::array<std::uint8_t, 256>& to) {
       tile = to[tile];
     }
     screen.names.setBytes(bytes);
+  }
+  for (Metatile& metatile : scene.metatiles.set) {
+    for (std::uint8_t& tile : metatile.tiles) {
+      if (to[tile] != tile) changed = true;
+      tile = to[tile];
+    }
   }
   return changed;
 }
@@ -112,6 +124,10 @@ CleanupResult PackTiles(Scene& scene) {
   if (used[0]) place(0);
   for (const SceneScreen& screen : scene.screens) {
     for (std::uint8_t tile : screen.names.bytes()) place(tile);
+  }
+  // Tiles only metatiles use are used too: after the map's, in the set's order.
+  for (const Metatile& metatile : scene.metatiles.set) {
+    for (std::uint8_t tile : metatile.tiles) place(tile);
   }
   CleanupResult result;
   result.kept = static_cast<int>(order.size());

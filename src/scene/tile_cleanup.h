@@ -1,8 +1,9 @@
 #pragma once
 // Cleaning up the background pattern table across the whole map: merging
 // tiles that look the same, clearing tiles no cell uses, and packing the used
-// tiles to the front. Every cell of every screen follows, so the screens look
-// exactly as before.
+// tiles to the front. Every cell of every screen and every metatile of the
+// scene's set follows, so the screens and the metatiles look exactly as
+// before; a tile a metatile is made of counts as used.
 
 #include <array>
 #include <cstdint>
@@ -23,12 +24,13 @@ struct CleanupResult {
 // A blank tile no cell uses is no duplicate: it is what merging leaves.
 CleanupResult RemoveDuplicateTiles(Scene& scene);
 
-// Tiles no cell of the map uses become blank; tile 0 never does.
+// Tiles no cell of the map and no metatile uses become blank; tile 0 never does.
 CleanupResult RemoveUnusedTiles(Scene& scene);
 
 // The used tiles renumbered 0, 1, 2, ... in the order the map first uses them
-// (row by row, screen by screen; tile 0 first when it is used), then the
-// unused tiles that have pixels, in their order, then the blank ones.
+// (row by row, screen by screen; tile 0 first when it is used), then those
+// only metatiles use, in the set's order, then the unused tiles that have
+// pixels, in their order, then the blank ones.
 CleanupResult PackTiles(Scene& scene);
 
 // The cells 4-connected to (column, row) of the screen that hold the same

@@ -137,6 +137,48 @@ TEST(MetatileExportCommand, FromMapMakesTheSetForTheRunAndLeavesTheProjectAlone)
   EXPECT_TRUE(many.out.empty());
 }
 
+// Each clean-up moves or merges tiles the map's areas and the set use; the
+// set follows, so the metamap is the same and the set's tiles are renumbered.
+TEST(MetatileExportCommand, TheCleanUpsRenumberTheSetWithTheMap) {
+  Level level({Make(0, 0, 0, 0, 0), Make(0x81, 0x82, 0x83, 0x84, 1), Make(5, 6, 7, 8, 3), Make(0xC0, 0xC1, 0xC2, 0xC0, 2)});
+  PutMetatile(level.scene, 0, 1, 0, Make(0x81, 0x82, 0x83, 0x84, 1));
+  const auto draw = [&](int tile, int x, int value) {
+    level.scene.patterns.setPixelValue(static_cast<std::int16_t>(tile & 15), static_cast<std::int16_t>(tile / 16),
+                                       static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(value));
+  };
+  for (int t : {0x81, 0x82, 0x83, 0x84, 5, 6, 7, 8}) draw(t, t & 7, 1);
+  draw(0xC0, 0, 2);
+  draw(0xC1, 1, 2);
+  draw(0xC2, 0x82 & 7, 1);  // looks like 0x82; 0xC0-0xC2 only the set uses
+  level.Save();
+  const Args metamap = {"export", level.project, "--table", "metamap", "--format", "bin", "-o", "-"};
+  const CliRun plain = RunCli(metamap);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  struct Case {
+    Args options;
+    Bytes set;  // tl, tr, bl, br, attr, props
+  };
+  const Case cases[] = {
+      {{"--remove-duplicates"}, {0, 0x81, 5, 0xC0, 0, 0x82, 6, 0xC1, 0, 0x83, 7, 0x82, 0, 0x84, 8, 0xC0, 0, 1, 3, 2, 0, 0, 0, 0}},
+      {{"--remove-unused"}, {0, 0x81, 5, 0xC0, 0, 0x82, 6, 0xC1, 0, 0x83, 7, 0xC2, 0, 0x84, 8, 0xC0, 0, 1, 3, 2, 0, 0, 0, 0}},
+      {{"--pack"}, {0, 1, 5, 9, 0, 2, 6, 10, 0, 3, 7, 11, 0, 4, 8, 9, 0, 1, 3, 2, 0, 0, 0, 0}},
+      {{"--pack", "--remove-unused", "--remove-duplicates"},
+       {0, 1, 5, 9, 0, 2, 6, 10, 0, 3, 7, 2, 0, 4, 8, 9, 0, 1, 3, 2, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0] + (c.options.size() > 1 ? " and more" : ""));
+    Args args = metamap;
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun map = RunCli(args);
+    ASSERT_EQ(map.status, 0) << map.err;
+    EXPECT_EQ(map.out, plain.out);
+    args[3] = "metatiles";
+    const CliRun set = RunCli(args);
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(Bytes(set.out.begin(), set.out.end()), c.set);
+  }
+}
+
 TEST(MetatileExportCommand, MisusesAreTold) {
   Level level({});
   struct Case {

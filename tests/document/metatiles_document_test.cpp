@@ -171,6 +171,79 @@ TEST_F(MetatileDocumentTest, FromMapReplacesTheSetAsOneStepOrChangesNothing) {
   EXPECT_EQ(doc.history().count(), steps);
 }
 
+std::vector<std::uint8_t> SetTilesChr(const ScreenDocument& doc) {
+  std::vector<std::uint8_t> chr;
+  const auto all = doc.scene().patterns.chrBytes();
+  for (const Metatile& m : doc.metatiles().set) {
+    for (std::uint8_t t : m.tiles) chr.insert(chr.end(), all.begin() + 16 * t, all.begin() + 16 * t + 16);
+  }
+  return chr;
+}
+
+TEST_F(MetatileDocumentTest, TileCleanUpsRenumberTheSetInTheirOwnStep) {
+  // 0x12 and 0x21 look the same and only the set uses them; a cell uses 0x34.
+  doc.SetPixel(0x12, 0, 0, 1);
+  doc.SetPixel(0x21, 0, 0, 1);
+  doc.SetPixel(0x34, 1, 0, 2);
+  doc.PlaceTileOn(0, 0, 0, 0x34);
+  doc.StartHistoryHere();
+  using Tiles = std::array<std::uint8_t, 4>;
+  struct Case {
+    const char* name;
+    ScreenDocument::TileCleanup what;
+    const char* step;
+    Tiles first, second;
+  };
+  // The set's blank tiles are duplicates of tile 0.
+  const Case cases[] = {
+      {"duplicates", ScreenDocument::TileCleanup::RemoveDuplicates, "Remove Duplicates", {0, 0x12, 0x12, 0},
+       {0, 0x34, 0, 0}},
+      {"pack: the map's 0 and 0x34, then the set's", ScreenDocument::TileCleanup::Pack, "Pack Tiles", {2, 3, 4, 5},
+       {6, 1, 7, 8}},
+  };
+  const MetatileSet setBefore = doc.metatiles();
+  const auto chrBefore = doc.scene().patterns.chrBytes();
+  const auto namesBefore = doc.scene().screens[0].names.bytes();
+  const std::vector<std::uint8_t> looks = SetTilesChr(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSignalSpy changed(&doc, &ScreenDocument::Changed);
+    EXPECT_TRUE(doc.CleanUpTiles(c.what).changed);
+    EXPECT_EQ(doc.metatiles().set[0].tiles, c.first);
+    EXPECT_EQ(doc.metatiles().set[1].tiles, c.second);
+    EXPECT_EQ(SetTilesChr(doc), looks);
+    EXPECT_EQ(doc.history().count(), 1);
+    EXPECT_EQ(doc.history().undoText(), c.step);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).value<DocumentChange>().metatiles) << "the Metatiles window redraws";
+    doc.Undo();
+    EXPECT_EQ(doc.metatiles(), setBefore) << "one undo takes back the tiles and the set";
+    EXPECT_EQ(doc.scene().patterns.chrBytes(), chrBefore);
+    EXPECT_EQ(doc.scene().screens[0].names.bytes(), namesBefore);
+    doc.Redo();
+    EXPECT_EQ(doc.metatiles().set[0].tiles, c.first);
+    EXPECT_EQ(SetTilesChr(doc), looks);
+    doc.Undo();
+    doc.StartHistoryHere();
+  }
+  EXPECT_FALSE(doc.CleanUpTiles(ScreenDocument::TileCleanup::RemoveUnused).changed)
+      << "the tiles only the set uses are used";
+  EXPECT_EQ(SetTilesChr(doc), looks);
+  EXPECT_EQ(doc.history().count(), 0);
+
+  // Blank tiles: packing moves no pixels and no cell, only the set's numbers.
+  ScreenDocument blank;
+  MetatileSet set;
+  set.set = {Make(0x40, 0x41, 0x50, 0x51, 0)};
+  blank.SetMetatiles(set, "Metatiles");
+  blank.StartHistoryHere();
+  blank.CleanUpTiles(ScreenDocument::TileCleanup::Pack);
+  EXPECT_EQ(blank.metatiles().set[0].tiles, (Tiles{1, 2, 3, 4}));
+  EXPECT_EQ(blank.history().count(), 1);
+  blank.Undo();
+  EXPECT_EQ(blank.metatiles(), set);
+}
+
 TEST(MetatileProject, TheSetIsSavedWithTheProjectAndMakesItUnsaved) {
   TempDir dir;
   const std::string path = dir.file("level.tilequill");

@@ -1,6 +1,7 @@
 // Opening the three editors from the main window: the main window is out of
 // the way while an editor is open, and exactly the views the editor may have
 // changed are redrawn once it is closed.
+#include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -268,6 +269,54 @@ TEST_F(OpenEditorsTest, TheHexViewerStepsAsideWhileAnEditorIsOpen) {
   ExpectOpenedAndRestored();
   EXPECT_TRUE(viewerHidden);
   EXPECT_TRUE(viewer->isVisible());
+}
+
+// The map and the metatiles step aside as the hex viewer does, for each of
+// the three editors; a window that was not open stays closed afterwards.
+TEST_F(OpenEditorsTest, TheMapAndTheMetatilesStepAsideWhileAnyEditorIsOpen) {
+  const auto trigger = [this](const char* name) {
+    QAction* action = main->findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(action, nullptr) << name;
+    action->trigger();
+  };
+  trigger("menuViewMap");
+  trigger("menuViewMetatiles");
+  auto* map = main->findChild<QWidget*>("frmMap");
+  auto* metatiles = main->findChild<QWidget*>("frmMetatiles");
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(metatiles, nullptr);
+  struct Case {
+    const char* editor;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"frmPatEdit", [this] { QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton); }},
+      {"frmAttEdit", [this] { QTest::mouseDClick(View("picAttributeTable"), Qt::LeftButton, {}, {10, 10}); }},
+      {"frmPalEdit", [this] { QTest::mouseDClick(Child<Swatch>("lblPal(3)"), Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editor);
+    ASSERT_TRUE(map->isVisible());
+    ASSERT_TRUE(metatiles->isVisible());
+    bool mapHidden = false, metatilesHidden = false;
+    WhileOpen(c.editor, [&](EditorWindow*) {
+      mapHidden = map->isHidden();
+      metatilesHidden = metatiles->isHidden();
+    });
+    c.open();
+    ExpectOpenedAndRestored();
+    EXPECT_TRUE(mapHidden);
+    EXPECT_TRUE(metatilesHidden);
+    EXPECT_TRUE(map->isVisible());
+    EXPECT_TRUE(metatiles->isVisible());
+  }
+
+  metatiles->close();
+  WhileOpen("frmPatEdit", [](EditorWindow*) {});
+  QTest::mouseClick(Child<QPushButton>("cmdEditPatTable"), Qt::LeftButton);
+  ExpectOpenedAndRestored();
+  EXPECT_FALSE(metatiles->isVisible()) << "closed before, closed after";
+  EXPECT_TRUE(map->isVisible());
 }
 
 // Coming back from another application is no activation from the program's
