@@ -23,10 +23,10 @@ struct ImportedScreen {
 };
 
 struct ImportResult {
-  bool ok = false;
-  bool paletteFixed = false;  // the palette was given: the tables' palette is it, all 32 entries
-  std::array<std::uint8_t, 32> fixedPalette{};    // false: the picture was refused and error says why; nothing else is meaningful
+  bool ok = false;    // false: the picture was refused and error says why; nothing else is meaningful
   std::string error;  // a sentence for the user
+  bool paletteFixed = false;                    // the palette was given: the tables' palette is it,
+  std::array<std::uint8_t, 32> fixedPalette{};  //   all 32 entries as given
 
   std::array<std::uint8_t, 960> names{};      // 32 x 30 tile numbers, row by row
   std::array<std::uint8_t, 64> attributes{};  // 8 x 8 blocks; bits 1-0 TL, 3-2 TR, 5-4 BL, 7-6 BR
@@ -90,9 +90,10 @@ void ScreensOfPicture(int width, int height, int* across, int* down);
 std::vector<std::uint8_t> ImportErrorMap(const ImportResult& result, const std::vector<PictureView>& pictures,
                                          std::size_t index, const std::array<Colour, 64>& master);
 
-// The tables an import gives, as the editor takes them and the command line
-// writes them: the palette's entries 0-15 from the picture, 16-31 (the sprite
-// sets, which a picture of the background says nothing about) from `palette`.
+// The tables an import gives (of its first screen), as the editor takes them
+// and the command line writes them: the palette's entries 0-15 from the
+// picture, 16-31 (the sprite sets, which a picture of the background says
+// nothing about) from `palette`; a fixed palette whole, as it was given.
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette = {});
 
 // Why a picture of a size that can't be imported is refused, e.g. "The
