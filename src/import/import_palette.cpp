@@ -1186,13 +1186,13 @@ Layout ClosestLayout(const Source& source, const ColourSpace& space, int fixedBa
   Layout best;
   double bestError = 1e300;
   for (auto& [snapped, layout] : starts) {
-    const double e = search.Refine(layout, 1);
+    const double e = search.Refine(layout, 0);
     if (e < bestError) {
       bestError = e;
       best = std::move(layout);
     }
   }
-  search.Refine(best, 3);
+  search.Refine(best, 4);
   ChooseClosestOrders(source, space, best);
   return best;
 }
