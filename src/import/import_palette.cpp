@@ -737,6 +737,15 @@ class ClosestSearch {
   ClosestSearch(const Source& source, const ColourSpace& space)
       : space_(space), source_(source), areas_(source.areas()), histograms_(areas_), own_(areas_) {
     source.NeedColours();
+    // Each colour's bin: the first colour met of those alike in their top
+    // five bits a channel.
+    coarse_.resize(source.distance.size());
+    {
+      std::unordered_map<std::uint32_t, std::uint32_t> bins;
+      for (std::size_t c = 0; c < coarse_.size(); ++c) {
+        coarse_[c] = bins.emplace(source.rgb[c] & 0xF8F8F8u, static_cast<std::uint32_t>(c)).first->second;
+      }
+    }
     std::vector<std::array<int, 64>> counts(areas_);
     for (auto& c : counts) c.fill(0);
     std::unordered_map<std::uint32_t, int> seen;
@@ -831,7 +840,7 @@ class ClosestSearch {
     }
     std::vector<std::pair<std::uint32_t, int>> combined;
     std::vector<float> rest;
-    std::unordered_map<std::uint32_t, int> at;
+    std::vector<int> at(source_.distance.size(), -1);
     for (int round = 0; round <= rounds; ++round) {
       double total = 0;
       for (int a = 0; a < areas_; ++a) {
@@ -851,18 +860,23 @@ class ClosestSearch {
       bestAssignment = assignment;
       if (total == 0 || round == rounds) break;
       for (std::size_t k = 0; k < sets.size(); ++k) {
+        for (const auto& [c, n] : combined) at[c] = -1;
         combined.clear();
-        at.clear();
         // A slot's candidates: the master colours nearest to some pixel of
         // the set's areas (any colour only for an empty slot, below).
         ColourMask present = 0;
         for (int a = 0; a < areas_; ++a) {
           if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
           for (const auto& [c, n] : histograms_[a]) present |= Bit(c);
+          // Colours of a set's many areas, in bins of five bits a channel:
+          // the slots need their spread, not every shade.
           for (const auto& [c, n] : own_[a]) {
-            const auto found = at.emplace(c, static_cast<int>(combined.size()));
-            if (found.second) combined.emplace_back(c, 0);
-            combined[found.first->second].second += n;
+            const std::uint32_t bin = coarse_[c];
+            if (at[bin] < 0) {
+              at[bin] = static_cast<int>(combined.size());
+              combined.emplace_back(bin, 0);
+            }
+            combined[static_cast<std::size_t>(at[bin])].second += n;
           }
         }
         if (combined.empty()) continue;
@@ -1149,6 +1163,7 @@ class ClosestSearch {
   // Each area's pixels by the picture's own colours: what the result is
   // measured against.
   std::vector<std::vector<std::pair<std::uint32_t, int>>> own_;
+  std::vector<std::uint32_t> coarse_;  // each picture colour's bin, as a colour of the bin
   std::array<long, 64> frequency_{};
   std::uint8_t background_ = 0x0F;
 };

@@ -89,6 +89,7 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
     for (float& v : d) v = std::sqrt(v);
     const std::uint16_t id = static_cast<std::uint16_t>(source.distance.size());
     source.distance.push_back(d);
+    source.rgb.push_back(rgb & 0xFFFFFFu);
     nearest.push_back(static_cast<std::uint8_t>(best));
     known->emplace(exact, id);
     if (exact != rgb) known->emplace(rgb | 0x01000000u, id);  // the coarse colour, apart from the exact ones
@@ -128,7 +129,10 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
       shown[x] = nearest[lastId];
     }
   });
-  if (source.distance.empty()) source.distance.emplace_back();
+  if (source.distance.empty()) {
+    source.distance.emplace_back();
+    source.rgb.push_back(0);
+  }
   const std::size_t size = source.screen.size();
   source.fillColours = [visit, known, size](std::vector<std::uint16_t>& colour) {
     colour.assign(size, 0);
