@@ -748,21 +748,24 @@ class ClosestSearch {
     }
     std::vector<std::array<int, 64>> counts(areas_);
     for (auto& c : counts) c.fill(0);
-    std::unordered_map<std::uint32_t, int> seen;
+    std::vector<int> seen(source.distance.size(), -1);
     for (int a = 0; a < areas_; ++a) {
       const int ax = a % kAreasX, ay = a / kAreasX;
-      seen.clear();
       for (int y = 16 * ay; y < 16 * ay + 16; ++y) {
         for (int x = 16 * ax; x < 16 * ax + 16; ++x) {
           const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
           const std::uint8_t c = source.screen[i];
           if (c == kClear) continue;
           ++counts[a][c];
-          const auto found = seen.emplace(source.colour[i], static_cast<int>(own_[a].size()));
-          if (found.second) own_[a].emplace_back(source.colour[i], 0);
-          ++own_[a][found.first->second].second;
+          const std::uint16_t id = source.colour[i];
+          if (seen[id] < 0) {
+            seen[id] = static_cast<int>(own_[a].size());
+            own_[a].emplace_back(id, 0);
+          }
+          ++own_[a][static_cast<std::size_t>(seen[id])].second;
         }
       }
+      for (const auto& [id, n] : own_[a]) seen[id] = -1;
       for (int c = 0; c < 64; ++c) {
         if (counts[a][c] > 0) {
           histograms_[a].emplace_back(static_cast<std::uint8_t>(c), counts[a][c]);
