@@ -64,7 +64,8 @@ struct Source {
   // first need (NeedColours): a picture shown exactly never needs them.
   mutable std::vector<std::uint16_t> colour;
   std::function<void(std::vector<std::uint16_t>&)> fillColours;
-  std::vector<std::array<float, 64>> distance;  // per picture colour: squared OKLab distance to each master entry
+  std::vector<std::array<float, 64>> distance;  // per picture colour: OKLab distance to each master entry
+  std::vector<std::uint32_t> rgb;               // per picture colour: 0xRRGGBB
 
   int pixels() const { return static_cast<int>(screen.size()); }
   int rows() const { return pixels() / kScreenWidth; }

@@ -737,23 +737,35 @@ class ClosestSearch {
   ClosestSearch(const Source& source, const ColourSpace& space)
       : space_(space), source_(source), areas_(source.areas()), histograms_(areas_), own_(areas_) {
     source.NeedColours();
+    // Each colour's bin: the first colour met of those alike in their top
+    // five bits a channel.
+    coarse_.resize(source.distance.size());
+    {
+      std::unordered_map<std::uint32_t, std::uint32_t> bins;
+      for (std::size_t c = 0; c < coarse_.size(); ++c) {
+        coarse_[c] = bins.emplace(source.rgb[c] & 0xF8F8F8u, static_cast<std::uint32_t>(c)).first->second;
+      }
+    }
     std::vector<std::array<int, 64>> counts(areas_);
     for (auto& c : counts) c.fill(0);
-    std::unordered_map<std::uint32_t, int> seen;
+    std::vector<int> seen(source.distance.size(), -1);
     for (int a = 0; a < areas_; ++a) {
       const int ax = a % kAreasX, ay = a / kAreasX;
-      seen.clear();
       for (int y = 16 * ay; y < 16 * ay + 16; ++y) {
         for (int x = 16 * ax; x < 16 * ax + 16; ++x) {
           const std::size_t i = static_cast<std::size_t>(y) * kScreenWidth + x;
           const std::uint8_t c = source.screen[i];
           if (c == kClear) continue;
           ++counts[a][c];
-          const auto found = seen.emplace(source.colour[i], static_cast<int>(own_[a].size()));
-          if (found.second) own_[a].emplace_back(source.colour[i], 0);
-          ++own_[a][found.first->second].second;
+          const std::uint16_t id = source.colour[i];
+          if (seen[id] < 0) {
+            seen[id] = static_cast<int>(own_[a].size());
+            own_[a].emplace_back(id, 0);
+          }
+          ++own_[a][static_cast<std::size_t>(seen[id])].second;
         }
       }
+      for (const auto& [id, n] : own_[a]) seen[id] = -1;
       for (int c = 0; c < 64; ++c) {
         if (counts[a][c] > 0) {
           histograms_[a].emplace_back(static_cast<std::uint8_t>(c), counts[a][c]);
@@ -831,7 +843,7 @@ class ClosestSearch {
     }
     std::vector<std::pair<std::uint32_t, int>> combined;
     std::vector<float> rest;
-    std::unordered_map<std::uint32_t, int> at;
+    std::vector<int> at(source_.distance.size(), -1);
     for (int round = 0; round <= rounds; ++round) {
       double total = 0;
       for (int a = 0; a < areas_; ++a) {
@@ -851,18 +863,23 @@ class ClosestSearch {
       bestAssignment = assignment;
       if (total == 0 || round == rounds) break;
       for (std::size_t k = 0; k < sets.size(); ++k) {
+        for (const auto& [c, n] : combined) at[c] = -1;
         combined.clear();
-        at.clear();
         // A slot's candidates: the master colours nearest to some pixel of
         // the set's areas (any colour only for an empty slot, below).
         ColourMask present = 0;
         for (int a = 0; a < areas_; ++a) {
           if (assignment[a] != static_cast<std::uint8_t>(k)) continue;
           for (const auto& [c, n] : histograms_[a]) present |= Bit(c);
+          // Colours of a set's many areas, in bins of five bits a channel:
+          // the slots need their spread, not every shade.
           for (const auto& [c, n] : own_[a]) {
-            const auto found = at.emplace(c, static_cast<int>(combined.size()));
-            if (found.second) combined.emplace_back(c, 0);
-            combined[found.first->second].second += n;
+            const std::uint32_t bin = coarse_[c];
+            if (at[bin] < 0) {
+              at[bin] = static_cast<int>(combined.size());
+              combined.emplace_back(bin, 0);
+            }
+            combined[static_cast<std::size_t>(at[bin])].second += n;
           }
         }
         if (combined.empty()) continue;
@@ -1149,6 +1166,7 @@ class ClosestSearch {
   // Each area's pixels by the picture's own colours: what the result is
   // measured against.
   std::vector<std::vector<std::pair<std::uint32_t, int>>> own_;
+  std::vector<std::uint32_t> coarse_;  // each picture colour's bin, as a colour of the bin
   std::array<long, 64> frequency_{};
   std::uint8_t background_ = 0x0F;
 };
@@ -1186,13 +1204,13 @@ Layout ClosestLayout(const Source& source, const ColourSpace& space, int fixedBa
   Layout best;
   double bestError = 1e300;
   for (auto& [snapped, layout] : starts) {
-    const double e = search.Refine(layout, 1);
+    const double e = search.Refine(layout, 0);
     if (e < bestError) {
       bestError = e;
       best = std::move(layout);
     }
   }
-  search.Refine(best, 3);
+  search.Refine(best, 4);
   ChooseClosestOrders(source, space, best);
   return best;
 }

@@ -56,6 +56,13 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
 
   auto known = std::make_shared<std::unordered_map<std::uint32_t, std::uint16_t>>();
   known->reserve(4096);
+  // Photos have tens of thousands of colours: growing the table would copy it
+  // again and again.
+  source.distance.reserve(std::min<std::size_t>(source.screen.size(), kMaxExactColours + (1u << 15)));
+  std::vector<std::uint8_t> candidates;
+  for (int m = 0; m < 64; ++m) {
+    if (m != 0x0D && space.Canonical(m) == m) candidates.push_back(static_cast<std::uint8_t>(m));
+  }
   std::vector<std::uint8_t> nearest;
   auto idOf = [&](std::uint32_t rgb) {
     auto found = known->find(rgb);
@@ -72,10 +79,18 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
     }
     const detail::Lab lab = detail::ToOklab(RGBColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     std::array<float, 64> d{};
-    for (int m = 0; m < 64; ++m) d[m] = std::sqrt(detail::Distance2(lab, masterLab[m]));
+    for (int m = 0; m < 64; ++m) d[m] = detail::Distance2(lab, masterLab[m]);
+    // The nearest as ColourSpace::NearestLab finds it: the first of the
+    // least distance among the canonical entries, in index order.
+    int best = candidates.front();
+    for (const std::uint8_t c : candidates) {
+      if (d[c] < d[best]) best = c;
+    }
+    for (float& v : d) v = std::sqrt(v);
     const std::uint16_t id = static_cast<std::uint16_t>(source.distance.size());
     source.distance.push_back(d);
-    nearest.push_back(space.NearestLab(lab));
+    source.rgb.push_back(rgb & 0xFFFFFFu);
+    nearest.push_back(static_cast<std::uint8_t>(best));
     known->emplace(exact, id);
     if (exact != rgb) known->emplace(rgb | 0x01000000u, id);  // the coarse colour, apart from the exact ones
     return id;
@@ -114,7 +129,10 @@ detail::Source MakeSource(const std::vector<PictureView>& pictures, const std::a
       shown[x] = nearest[lastId];
     }
   });
-  if (source.distance.empty()) source.distance.emplace_back();
+  if (source.distance.empty()) {
+    source.distance.emplace_back();
+    source.rgb.push_back(0);
+  }
   const std::size_t size = source.screen.size();
   source.fillColours = [visit, known, size](std::vector<std::uint16_t>& colour) {
     colour.assign(size, 0);

@@ -23,10 +23,10 @@ struct ImportedScreen {
 };
 
 struct ImportResult {
-  bool ok = false;
-  bool paletteFixed = false;  // the palette was given: the tables' palette is it, all 32 entries
-  std::array<std::uint8_t, 32> fixedPalette{};    // false: the picture was refused and error says why; nothing else is meaningful
+  bool ok = false;    // false: the picture was refused and error says why; nothing else is meaningful
   std::string error;  // a sentence for the user
+  bool paletteFixed = false;                    // the palette was given: the tables' palette is it,
+  std::array<std::uint8_t, 32> fixedPalette{};  //   all 32 entries as given
 
   std::array<std::uint8_t, 960> names{};      // 32 x 30 tile numbers, row by row
   std::array<std::uint8_t, 64> attributes{};  // 8 x 8 blocks; bits 1-0 TL, 3-2 TR, 5-4 BL, 7-6 BR
@@ -88,6 +88,7 @@ ScreenBytes ImportedTables(const ImportResult& result);
 // As the editor takes them: entries 16-31 (the sprite sets, which a picture
 // of the background says nothing about) from `palette`, unless they are all
 // zero there (no sprite colours to keep): then as the command line has them.
+// Both give a fixed palette whole, as it was given, and the first screen.
 ScreenBytes ImportedTables(const ImportResult& result, const std::array<std::uint8_t, 32>& palette);
 // The screens of a picture of that size (1 x 1 up to 256 x 240), or 0 x 0
 // when its size can't be imported.

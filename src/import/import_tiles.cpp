@@ -212,17 +212,22 @@ class TileMerger {
   std::vector<int> pixels_;
 };
 
+// Past this many cells (16 screens) the cells' costs are not kept.
+constexpr int kKeptCostCells = 16 * kScreenCells;
+
 // The pairwise merge holds a table of n x n pixel counts; past this many
 // tiles (a map of many screens) the tiles first join the nearest of this
 // many of the commonest ones.
 constexpr int kMaxPairwiseTiles = 1024;
 
 // Groups tiles into at most `groups` by the nearest (in pixels) of the most
-// used tiles; returns each tile's group leader and folds the costs into it.
+// used tiles; returns each tile's group leader, whose total takes the
+// group's. Without more tiles than groups, every tile leads its own.
 std::vector<int> Precluster(std::vector<DistinctTile>& tiles, int groups) {
   const int n = static_cast<int>(tiles.size());
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
+  if (n <= groups) return order;
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     if (tiles[a].pattern.Blank() != tiles[b].pattern.Blank()) return tiles[a].pattern.Blank();
     return tiles[a].total > tiles[b].total;
@@ -242,40 +247,31 @@ std::vector<int> Precluster(std::vector<DistinctTile>& tiles, int groups) {
     }
     owner[i] = best;
     tiles[best].total += tiles[i].total;
-    for (int p = 0; p < 64; ++p) {
-      for (int v = 0; v < 4; ++v) tiles[best].cost[p][v] += tiles[i].cost[p][v];
-    }
   }
   return owner;
 }
 
-// Each tile's stand-in: itself when there is room, else the merged tile.
-// The costs of merged tiles are folded into their stand-ins.
-std::vector<int> MergeTiles(std::vector<DistinctTile>& tiles, int maxTiles) {
+// Each tile's stand-in once the group leaders (Precluster) have merged
+// down to maxTiles; the leaders' costs (the sums over their groups' cells)
+// become the sums over their stand-ins' cells.
+std::vector<int> MergeLeaders(std::vector<DistinctTile>& tiles, const std::vector<int>& leaderOf, int maxTiles) {
   const int n = static_cast<int>(tiles.size());
-  std::vector<int> owner(n);
-  for (int i = 0; i < n; ++i) owner[i] = i;
-  if (n <= maxTiles) return owner;
-  if (n > kMaxPairwiseTiles) {
-    owner = Precluster(tiles, kMaxPairwiseTiles);
-    // The leaders merge among themselves; everyone follows their leader.
-    std::vector<int> leaders;
-    std::vector<int> index(n, -1);
-    for (int i = 0; i < n; ++i) {
-      if (owner[i] == i) {
-        index[i] = static_cast<int>(leaders.size());
-        leaders.push_back(i);
-      }
+  std::vector<int> leaders;
+  std::vector<int> index(n, -1);
+  for (int i = 0; i < n; ++i) {
+    if (leaderOf[i] == i) {
+      index[i] = static_cast<int>(leaders.size());
+      leaders.push_back(i);
     }
-    std::vector<DistinctTile> sub;
-    sub.reserve(leaders.size());
-    for (const int l : leaders) sub.push_back(tiles[l]);
-    const std::vector<int> subOwner = TileMerger(sub).Merge(maxTiles);
-    for (std::size_t k = 0; k < leaders.size(); ++k) tiles[leaders[k]].cost = sub[k].cost;
-    for (int i = 0; i < n; ++i) owner[i] = leaders[subOwner[index[owner[i]]]];
-    return owner;
   }
-  return TileMerger(tiles).Merge(maxTiles);
+  std::vector<DistinctTile> sub;
+  sub.reserve(leaders.size());
+  for (const int l : leaders) sub.push_back(std::move(tiles[l]));
+  const std::vector<int> subOwner = TileMerger(sub).Merge(maxTiles);
+  for (std::size_t k = 0; k < leaders.size(); ++k) tiles[leaders[k]] = std::move(sub[k]);
+  std::vector<int> owner(n);
+  for (int i = 0; i < n; ++i) owner[i] = leaders[subOwner[index[leaderOf[i]]]];
+  return owner;
 }
 
 }  // namespace
@@ -303,7 +299,11 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
   // cell's set. Exact layouts go by the master colours, which they show
   // exactly; the others by the picture's own colours.
   std::vector<Pattern> cellPattern(cells);
+  // Each cell's costs are 1 KB: kept for a few screens, worked out again
+  // when needed for a map of many.
+  const bool keepCosts = cells <= kKeptCostCells;
   std::vector<CostTable> cellCost;
+  CostTable costScratch{};
   if (!layout.exactFit) source.NeedColours();
   auto costsOf = [&](int cell, CostTable& cost) {
     const int set = layout.areaSet[AreaOfCell(cell)];
@@ -336,9 +336,10 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
       }
     }
   } else {
-    cellCost.resize(cells);
+    if (keepCosts) cellCost.resize(cells);
+    CostTable scratch{};
     for (int cell = 0; cell < cells; ++cell) {
-      CostTable& cost = cellCost[cell];
+      CostTable& cost = keepCosts ? cellCost[cell] : scratch;
       costsOf(cell, cost);
       const std::size_t origin = static_cast<std::size_t>(cell / kCellsX) * 8 * kScreenWidth + (cell % kCellsX) * 8;
       for (int pixel = 0; pixel < 64; ++pixel) {
@@ -366,21 +367,30 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
   const int distinctCount = static_cast<int>(distinct.size());
   // The colour costs matter only when tiles must merge.
   if (distinctCount > maxTiles) {
-    if (cellCost.empty()) {
-      source.NeedColours();
+    source.NeedColours();
+    if (keepCosts && cellCost.empty()) {
       cellCost.resize(cells);
       for (int cell = 0; cell < cells; ++cell) costsOf(cell, cellCost[cell]);
     }
-    for (DistinctTile& tile : distinct) tile.cost.assign(64, {});
+  }
+  std::vector<int> owner(distinctCount);
+  for (int i = 0; i < distinctCount; ++i) owner[i] = i;
+  if (distinctCount > maxTiles) {
+    // Only group leaders carry costs: a map of many screens has far more
+    // tiles than the pairwise merge can hold.
+    const std::vector<int> leaderOf = Precluster(distinct, kMaxPairwiseTiles);
+    for (int i = 0; i < distinctCount; ++i) {
+      if (leaderOf[i] == i) distinct[i].cost.assign(64, {});
+    }
     for (int cell = 0; cell < cells; ++cell) {
-      std::vector<std::array<float, 4>>& sum = distinct[cellTile[cell]].cost;
+      std::vector<std::array<float, 4>>& sum = distinct[leaderOf[cellTile[cell]]].cost;
+      const CostTable& cost = keepCosts ? cellCost[cell] : (costsOf(cell, costScratch), costScratch);
       for (int p = 0; p < 64; ++p) {
-        for (int v = 0; v < 4; ++v) sum[p][v] += cellCost[cell][p][v];
+        for (int v = 0; v < 4; ++v) sum[p][v] += cost[p][v];
       }
     }
+    owner = MergeLeaders(distinct, leaderOf, maxTiles);
   }
-
-  std::vector<int> owner = MergeTiles(distinct, maxTiles);
   if (distinctCount > maxTiles) {
     // The kept patterns were the picture's own; each now shows many cells,
     // so each takes the values that show all of its cells best, and the
@@ -403,12 +413,13 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
       for (int cell = 0; cell < cells; ++cell) {
         const Pattern& own = cellPattern[cell];
         int best = cellOwner[cell];
-        double bestCost = CostOf(cellCost[cell], distinct[best].pattern);
+        const CostTable& cost = keepCosts ? cellCost[cell] : (costsOf(cell, costScratch), costScratch);
+        double bestCost = CostOf(cost, distinct[best].pattern);
         const int apart = PixelsApart(own, distinct[best].pattern);
         if (apart > 0) {
           for (const int k : kept) {
             if (k == best || PixelsApart(own, distinct[k].pattern) > apart + 4) continue;
-            const double c = CostOf(cellCost[cell], distinct[k].pattern);
+            const double c = CostOf(cost, distinct[k].pattern);
             if (c < bestCost) {
               bestCost = c;
               best = k;
@@ -418,7 +429,7 @@ void WriteTables(const Source& source, const Layout& layout, const ColourSpace& 
         moved |= best != cellOwner[cell];
         cellOwner[cell] = best;
         for (int p = 0; p < 64; ++p) {
-          for (int v = 0; v < 4; ++v) distinct[best].cost[p][v] += cellCost[cell][p][v];
+          for (int v = 0; v < 4; ++v) distinct[best].cost[p][v] += cost[p][v];
         }
       }
       if (!moved) break;
