@@ -13,9 +13,9 @@ constexpr int kAttenuation[4] = {1000, 816, 666, 543};
 int Darkened(int channel, int bits) { return (channel * kAttenuation[bits] + 500) / 1000; }
 
 // The entry the backdrop shows: pixel value 0 of every set. Entries 0 and
-// 16 are one byte of the PPU's palette memory, so a program that writes all
-// 32 bytes in one go ends with entry 16's value there; the check warns when
-// the two differ, rather than the view guessing how the game writes them.
+// 16 are one byte of the PPU's palette memory; the test ROM writes the
+// sprite half first so that entry 0 is what stays there. A game that writes
+// all 32 bytes in order ends with entry 16 instead, which the check warns of.
 constexpr int kBackdropEntry = 0;
 
 }  // namespace

@@ -89,10 +89,13 @@ reset:
 @wait2: bit PPUSTATUS
         bpl @wait2
 
+        ; All 32 palette bytes, the sprite half first: entries 16, 20, 24
+        ; and 28 are the same bytes as 0, 4, 8 and 12, so written in this
+        ; order the backdrop is entry 0, as the editor's NES view shows it.
         bit PPUSTATUS
         lda #$3F
         sta PPUADDR
-        lda #$00
+        lda #$10
         sta PPUADDR
         tax
 @pal:   lda palette,x
@@ -100,6 +103,16 @@ reset:
         inx
         cpx #32
         bne @pal
+        lda #$3F
+        sta PPUADDR
+        lda #$00
+        sta PPUADDR
+        tax
+@bgpal: lda palette,x
+        sta PPUDATA
+        inx
+        cpx #16
+        bne @bgpal
 
         lda #<screen0
         sta source

@@ -87,12 +87,13 @@ TEST(CheckCommand, UsageAndFileErrors) {
   EXPECT_NE(help.out.find("Usage: tilequill check"), std::string::npos);
 }
 
-// Entry 4 differs from 0 and 16: the editor shows it, the NES shows entry 16's byte.
+// Entry 16 differs from entry 0: the NES view's backdrop is entry 0 all the
+// same (the check warns of entry 16), with the background shown or hidden.
 TEST(RenderNes, TheBackdropAndTheMask) {
   TempDir dir;
   Bytes palette = GoodPalette();
   palette[0] = 0x01;   // cell 0's tile 0, set 0: pixel value 0
-  palette[16] = 0x2A;  // the byte the NES's backdrop ends with
+  palette[16] = 0x2A;  // what a game writing all 32 bytes would end with there
   const std::string pal = dir.write("p.pal", palette);
   const std::string plain = dir.file("plain.png");
   const std::string nes = dir.file("nes.png");
@@ -107,8 +108,8 @@ TEST(RenderNes, TheBackdropAndTheMask) {
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
   };
   EXPECT_EQ(Rendered(plain).pixel(10, 10), rgb(0x01));
-  EXPECT_EQ(Rendered(nes).pixel(10, 10), rgb(0x2A));
-  EXPECT_EQ(Rendered(hidden).pixel(10, 10), rgb(0x2A));
+  EXPECT_EQ(Rendered(nes).pixel(10, 10), rgb(0x01));
+  EXPECT_EQ(Rendered(hidden).pixel(10, 10), rgb(0x01));
   EXPECT_EQ(Rendered(grey).pixel(10, 10), rgb(0x00)) << "bit 0 is greyscale in the editor's view too";
 }
 

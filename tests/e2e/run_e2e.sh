@@ -22,6 +22,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$HERE/../lsan.supp}
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tilequill-e2e.XXXXXX") || exit 1
+# The program's remembered settings (recent files, the NES view, Show
+# Sprites) live in the run's own folder: nothing carries over from the
+# user's or from an earlier run.
+export XDG_CONFIG_HOME="$WORK/config"
 FILES="$WORK/files" # the folder the program runs from
 mkdir -p "$FILES" && mkdir -m 700 "$WORK/runtime" || exit 1
 
@@ -1025,8 +1029,9 @@ nes_view_and_rom() {
   step "exporting File > Export NES ROM...: the command line's ROM of the same screen"
   click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
   wait_until "the File menu to open" popups_at_least 1
-  # Below the four tables, Screen, Project, Open Recent, Import Image and Export PNG.
-  press_keys Down Down Down Down Down Down Down Down Down Down Return
+  # Below the four tables, Screen, Project, Sprite Pattern Table, Open Recent,
+  # Import Image and Export PNG.
+  press_keys Down Down Down Down Down Down Down Down Down Down Down Return
   wait_until "the menus to close" no_popups
   find_dialog '.'
   local rom_dialog=$WINDOW

@@ -231,25 +231,14 @@ const kSets = [0x0f, 0x16, 0x27, 0x30, 0x01, 0x11, 0x21, 0x31, 0x05, 0x15, 0x25,
   }
 }
 
-// Entry 16 different from entry 0: the ROM writes all 32 bytes, so entry 16
-// ends as the backdrop, which is what `check` warns of. The view shows entry
-// 0, so the ROM matches the picture of the palette the PPU ends with (entry 0
-// taking entry 16's value) and not the picture of the palette as given.
+// Entry 16 different from entry 0: the ROM writes all 32 bytes, the sprite
+// half first, so the backdrop is entry 0 as the NES view shows it.
 {
   const palette = [...kSets, ...kSets];
   palette[16] = 0x21;
   const files = writeTables("entry16", palette);
   const { rom, picture } = exportAndRender("entry16", tableArgs(files));
-  const ended = [...palette];
-  ended[0] = palette[16];
-  const endedFiles = writeTables("entry16-ended", ended);
-  const endedPicture = exportAndRender("entry16-ended", tableArgs(endedFiles)).picture;
-  const frame = runRom(rom);
-  expectSame("entry 16 different from entry 0, as the PPU ends with it", frame, endedPicture);
-  if (compare(frame, picture).differing === 0) {
-    console.log("FAIL entry 16 different from entry 0: the backdrop did not take entry 16");
-    failures++;
-  }
+  expectSame("entry 16 different from entry 0", runRom(rom), picture);
 }
 
 // A two-screen map scrolled by holding the d-pad for 64 frames.

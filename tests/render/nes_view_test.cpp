@@ -66,20 +66,20 @@ TEST(NesView, PixelsWorkedOutByHand) {
       {"off: set 2's value 0 shows entry 8", false, 0x1E, 0, 16, 0x08},
       {"off: set 3's value 0 shows entry 12", false, 0x1E, 16, 16, 0x0C},
       {"off: the leftmost pixels whatever PPUMASK says", false, 0x00, 1, 0, 0x01},
-      {"on: set 0's value 0 shows the backdrop, entry 16's byte", true, 0x1E, 8, 0, 0x20},
-      {"on: set 1's value 0 too", true, 0x1E, 16, 0, 0x20},
-      {"on: set 2's value 0 too", true, 0x1E, 0, 16, 0x20},
-      {"on: set 3's value 0 too", true, 0x1E, 16, 16, 0x20},
+      {"on: set 0's value 0 shows the backdrop, entry 0", true, 0x1E, 8, 0, 0x0F},
+      {"on: set 1's value 0 too", true, 0x1E, 16, 0, 0x0F},
+      {"on: set 2's value 0 too", true, 0x1E, 0, 16, 0x0F},
+      {"on: set 3's value 0 too", true, 0x1E, 16, 16, 0x0F},
       {"on: set 1's value 1 is entry 5", true, 0x1E, 17, 0, 0x11},
       {"on: set 3's value 3 is entry 15", true, 0x1E, 19, 16, 0x33},
       {"on: background in the left 8 shown", true, 0x1E, 3, 0, 0x03},
-      {"on: background left 8 hidden: the backdrop", true, 0x1C, 3, 0, 0x20},
+      {"on: background left 8 hidden: the backdrop", true, 0x1C, 3, 0, 0x0F},
       {"on: background left 8 hidden, pixel 8 shown", true, 0x1C, 9, 0, 0x01},
       {"on: sprites' left 8 hidden leaves the background", true, 0x1A, 3, 0, 0x03},
-      {"on: background off: the backdrop everywhere", true, 0x16, 19, 16, 0x20},
-      {"on: rendering off: the backdrop", true, 0x00, 130, 100, 0x20},
+      {"on: background off: the backdrop everywhere", true, 0x16, 19, 16, 0x0F},
+      {"on: rendering off: the backdrop", true, 0x00, 130, 100, 0x0F},
       {"on: greyscale keeps the index's column", true, 0x1F, 19, 16, 0x30},
-      {"on: greyscale of the backdrop", true, 0x1F, 8, 0, 0x20},
+      {"on: greyscale of the backdrop", true, 0x1F, 8, 0, 0x00},
       {"on: sprites off changes no background", true, 0x0E, 19, 16, 0x33},
   };
   for (const auto& c : cases) {
@@ -93,7 +93,7 @@ TEST(NesView, EveryPixelOfTheLeftColumnHides) {
   const NesScene s;
   const Canvas c = s.Render(On(0x1C));
   for (int y = 0; y < 240; ++y) {
-    for (int x = 0; x < 8; ++x) ASSERT_EQ(IndexAt(c, x, y), 0x20) << x << ", " << y;
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(IndexAt(c, x, y), 0x0F) << x << ", " << y;
   }
   EXPECT_EQ(IndexAt(c, 9, 239), 0x01);
 }
