@@ -132,12 +132,13 @@ const master = path.join(work, "master.pal");
 writeMasterPalette(master);
 
 // The ROM and the picture of one scene; tables: the command line's table options.
-function exportAndRender(name, tables, { mask = null, map = false, mirroring = null } = {}) {
+function exportAndRender(name, tables, { mask = null, map = false, mirroring = null, sprites = false } = {}) {
   const rom = path.join(work, `${name}.nes`);
   const png = path.join(work, `${name}.png`);
   const maskArgs = mask === null ? [] : ["--ppumask", `0x${mask.toString(16)}`];
   run(["export", ...tables, "--format", "nes", ...maskArgs, ...(mirroring ? ["--mirroring", mirroring] : []), "-o", rom]);
-  run(["render", ...tables, "--nes", ...maskArgs, "--master", master, ...(map ? ["--map"] : []), "-o", png]);
+  run(["render", ...tables, "--nes", ...maskArgs, "--master", master, ...(map ? ["--map"] : []),
+       ...(sprites ? ["--sprites"] : []), "-o", png]);
   return { rom: fs.readFileSync(rom), picture: readPng(png) };
 }
 
@@ -254,6 +255,64 @@ for (const [across, button, mirroring] of [[true, "right", "vertical"], [false, 
   expectSame(`two screens ${across ? "across" : "down"}, before the d-pad`, runRom(rom), picture);
   expectSame(`two screens ${across ? "across" : "down"}, ${button} held for 64 frames`,
              runRom(rom, { hold: { button, frames: 64 } }), picture, across ? { dx: 64 } : { dy: 64 });
+}
+
+// A metasprite over the background: flipped sprites, one behind the
+// background, one over another; in 8 x 8 and in 8 x 16, with the sprites
+// and the background each shown and hidden.
+{
+  const files = writeTables("sprites", [...kSets, ...kSets]);
+  // Sprite tiles no flip leaves alike: tile 1 a diagonal of value 1 over a
+  // top-left block of value 2, tile 2 a bar of value 3 down its left side,
+  // tile 3 (8 x 16's second half) the rows' numbers.
+  const sprites = Buffer.alloc(4096);
+  for (let row = 0; row < 8; row++) {
+    sprites[16 + row] = 0x80 >> row;
+    sprites[16 + 8 + row] = row < 4 ? 0xf0 : 0x00;
+    sprites[32 + row] = 0xc0;
+    sprites[32 + 8 + row] = 0xc0;
+    sprites[48 + row] = row;
+    sprites[48 + 8 + row] = 0x0f;
+  }
+  const spriteChr = path.join(work, "sprites-table.chr");
+  fs.writeFileSync(spriteChr, sprites);
+  const sprite = (x, y, tile, palette, { hflip = false, vflip = false, behind = false } = {}) =>
+    `{"x": ${x}, "y": ${y}, "tile": ${tile}, "palette": ${palette}, "hflip": ${hflip}, "vflip": ${vflip}, "behind": ${behind}}`;
+  const list = [
+    sprite(-8, -8, 1, 4),
+    sprite(0, -8, 1, 5, { hflip: true }),
+    sprite(-8, 0, 1, 6, { vflip: true }),
+    sprite(0, 0, 1, 7, { hflip: true, vflip: true }),
+    sprite(8, -8, 2, 4, { behind: true }),
+    sprite(12, -8, 1, 5),  // under the one behind, which still covers it
+    sprite(-40, 16, 2, 6, { behind: true }),
+  ];
+  for (const size of ["8x8", "8x16"]) {
+    const tall = size === "8x16";
+    const project = path.join(work, `sprites-${size}.tilequill`);
+    const entries = tall ? list.map((e) => e.replace(/"tile": 1,/, '"tile": 3,').replace(/"tile": 2,/, '"tile": 2,')) : list;
+    fs.writeFileSync(project, `{"tilequill": 1, "map": {"width": 1, "height": 1, "current": 0},
+    "patterns": {"background": {"file": ${JSON.stringify(files.chr)}, "bank": 0},
+                 "sprites": {"file": ${JSON.stringify(spriteChr)}, "bank": 0}},
+    "palette": {"file": ${JSON.stringify(files.pal)}},
+    "screens": [{"names": {"file": ${JSON.stringify(files.nams[0])}, "offset": 0},
+                 "attributes": {"file": ${JSON.stringify(files.nams[0])}, "offset": 960}}],
+    "sprites": {"size": "${size}", "selected": 0, "stage": [100, 61],
+                "metasprites": [{"name": "Hero", "sprites": [${entries.join(", ")}]}]}}`);
+    for (const mask of [0x1e, 0x0e, 0x16]) {
+      const one = exportAndRender(`sprites-${size}-${mask.toString(16)}`, [project], { mask, sprites: true });
+      const frame = runRom(one.rom);
+      expectSame(`a metasprite in ${size}, PPUMASK $${mask.toString(16).toUpperCase().padStart(2, "0")}`, frame,
+                 one.picture);
+      // The sprites must show at all where PPUMASK shows them, or the cases prove nothing.
+      const bare = exportAndRender(`sprites-${size}-${mask.toString(16)}-bare`, [project], { mask });
+      const seen = compare(frame, bare.picture).differing;
+      if ((seen > 0) !== ((mask & 0x10) !== 0)) {
+        failures++;
+        console.log(`FAIL a metasprite in ${size}, PPUMASK $${mask.toString(16)}: ${seen} pixels differ from the bare background`);
+      }
+    }
+  }
 }
 
 // The real screens.
