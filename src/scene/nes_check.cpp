@@ -26,16 +26,13 @@ std::vector<NesProblem> CheckForNesProblems(const clsPalette& palette, const std
       if (value != at(0)) {
         add(entry, Entry(entry, value) + " differs from entry 0 (" + Hex(at(0)) + "): the NES shows entry 0 there");
       }
-    } else if (entry == 16) {
-      if (value != at(0)) {
-        add(entry, Entry(entry, value) + " differs from entry 0 (" + Hex(at(0)) +
-                       "): writing all 32 bytes makes it the backdrop");
-      }
-    } else if (entry % 4 == 0 && entry > 16) {
+    } else if (entry % 4 == 0 && entry >= 16) {
+      // One line for all four mirrors, worded alike: entry 16's byte is the
+      // one that shows, and 20, 24 and 28 land on entries that don't.
       const int mirror = entry - 16;
       if (value != at(mirror)) {
         add(entry, Entry(entry, value) + " differs from entry " + std::to_string(mirror) + " (" + Hex(at(mirror)) +
-                       "): writing all 32 bytes makes it entry " + std::to_string(mirror) + " too");
+                       "): writing all 32 bytes makes it the backdrop");
       }
     }
     if (value == 0x0D) {

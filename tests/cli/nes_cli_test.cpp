@@ -77,6 +77,29 @@ TEST(CheckCommand, AProjectNamesItself) {
                          ": palette entry 16 ($21) differs from entry 0 ($0F): writing all 32 bytes makes it the backdrop\n");
 }
 
+TEST(CheckCommand, CrowdedScanlinesOfTheSelectedMetasprite) {
+  TempDir dir;
+  dir.write("r.nam", Bytes(1024, 0));
+  dir.write("p.pal", GoodPalette());
+  // Nine sprites side by side on scanlines 100-107, the ninth four lower.
+  std::string sprites;
+  for (int i = 0; i < 9; ++i) {
+    if (i > 0) sprites += ", ";
+    sprites += "{\"x\": " + std::to_string(9 * i) + ", \"y\": " + (i == 8 ? "4" : "0") + ", \"tile\": 1}";
+  }
+  dir.write("t.chr", Bytes(4096, 0));
+  const std::string text = "{\"tilequill\": 1, \"map\": {\"width\": 1, \"height\": 1},"
+                           " \"patterns\": {\"background\": {\"file\": \"t.chr\"}},"
+                           " \"palette\": {\"file\": \"p.pal\"},"
+                           " \"screens\": [{\"names\": {\"file\": \"r.nam\"}, \"attributes\": {\"file\": \"r.nam\", \"offset\": 960}}],"
+                           " \"sprites\": {\"stage\": [10, 100], \"metasprites\": [{\"name\": \"Crowd\", \"sprites\": [" +
+                           sprites + "]}]}}";
+  const std::string project = dir.write("p.tilequill", Bytes(text.begin(), text.end()));
+  const CliRun run = RunCli({"check", project});
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(run.out, "tilequill: " + project + ": more than 8 sprites on scanlines 104\u2013107: the NES drops the rest\n");
+}
+
 TEST(CheckCommand, UsageAndFileErrors) {
   TempDir dir;
   EXPECT_EQ(RunCli({"check", "--pal", dir.file("none.pal")}).status, 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render/nes_colours.h"
 #include "render/render.h"
 #include "render/sprite_render.h"
 #include "scene/scene.h"
@@ -248,6 +249,76 @@ TEST(SpriteComposition, AClipDrawsOnlyInsideIt) {
   EXPECT_EQ(canvas.GetPixel(7, 0), kUntouched);
   EXPECT_EQ(canvas.GetPixel(8, 0), look.Of(kBlue));
   EXPECT_EQ(canvas.GetPixel(15, 7), look.Of(kBlue));
+}
+
+// The scene's metasprite with the NES view on: PPUMASK's sprite bits hide
+// sprites, a hidden background lets a sprite behind it show, and a sprite
+// that sprite memory can't place (left of the screen, on scanline 0) is not
+// shown at all. Off, the view draws what it always drew.
+TEST(SpriteComposition, TheNesViewFollowsPpuMask) {
+  const struct {
+    const char* what;
+    bool on;
+    std::uint8_t mask;
+    Sprite sprite;
+    int x, y;
+    int master;  // -1: untouched by the sprites
+  } cases[] = {
+      {"off: shown whatever PPUMASK says", false, 0x00, At(40, 40, 2), 44, 44, kBlue},
+      {"on: shown", true, 0x1E, At(40, 40, 2), 44, 44, kBlue},
+      {"on: sprites off", true, 0x0E, At(40, 40, 2), 44, 44, -1},
+      {"on: sprites' left 8 off hides them there", true, 0x1A, At(0, 40, 2), 4, 44, -1},
+      {"on: sprites' left 8 off keeps them past it", true, 0x1A, At(4, 40, 2), 9, 44, kBlue},
+      {"behind an opaque background pixel: hidden", true, 0x1E, Behind(At(40, 40, 2)), 41, 44, -1},
+      {"behind the background with it off: shown", true, 0x16, Behind(At(40, 40, 2)), 41, 44, kBlue},
+      {"behind the background's hidden left 8: shown", true, 0x1C, Behind(At(0, 40, 2)), 1, 44, kBlue},
+      {"off: behind the background's left 8 still hidden", false, 0x1C, Behind(At(0, 40, 2)), 1, 44, -1},
+      {"on: partly left of the screen: not placed", true, 0x1E, At(-4, 40, 2), 2, 44, -1},
+      {"off: partly left of the screen: its visible part", false, 0x1E, At(-4, 40, 2), 2, 44, kBlue},
+      {"on: on scanline 0: not placed", true, 0x1E, At(40, 0, 2), 44, 4, -1},
+  };
+  for (const auto& c : cases) {
+    Scene scene = MakeScene();
+    scene.sprites.metasprites.push_back(Metasprite{"Test", {c.sprite}});
+    scene.sprites.selected = 0;
+    scene.sprites.stageX = 0;
+    scene.sprites.stageY = 0;
+    scene.nes.on = c.on;
+    scene.nes.ppumask = c.mask;
+    const ColourLook look;
+    Canvas canvas(256, 240, kUntouched);
+    canvas.setBackColor(kUntouched);
+    ComposeSceneSprites(scene, 0, look, SpriteOptions{}, canvas);
+    const Colour want = c.master < 0 ? kUntouched : look.Of(static_cast<std::uint8_t>(c.master));
+    EXPECT_EQ(canvas.GetPixel(c.x, c.y), want) << c.what;
+  }
+}
+
+TEST(SpriteComposition, TheNesViewsSpriteColoursTakeEmphasis) {
+  Scene scene = MakeScene();
+  scene.sprites.metasprites.push_back(Metasprite{"Test", {At(40, 40, 2)}});
+  scene.sprites.selected = 0;
+  scene.sprites.stageX = 0;
+  scene.sprites.stageY = 0;
+  scene.nes.on = true;
+  scene.nes.ppumask = 0x1E | 0x20;  // red emphasised: green and blue darkened
+  const ColourLook look;
+  Canvas canvas(256, 240);
+  ComposeSceneSprites(scene, 0, look, SpriteOptions{}, canvas);
+  EXPECT_EQ(canvas.GetPixel(44, 44), EmphasisedColour(look.Of(kBlue), 1));
+}
+
+TEST(SpriteComposition, SceneCrowdedRowsAreTheSelectedMetaspritesAtItsStage) {
+  Scene scene = MakeScene();
+  EXPECT_TRUE(SceneCrowdedRows(scene).empty()) << "no metasprite";
+  std::vector<Sprite> nine;
+  for (int i = 0; i < 9; ++i) nine.push_back(At(9 * i, 0, 2));
+  nine.back().y = 4;  // the ninth shares rows 4-7 of the others' 0-7
+  scene.sprites.metasprites.push_back(Metasprite{"Crowd", nine});
+  scene.sprites.selected = 0;
+  scene.sprites.stageX = 10;
+  scene.sprites.stageY = 100;
+  EXPECT_EQ(SceneCrowdedRows(scene), (std::vector<int>{104, 105, 106, 107}));
 }
 
 }  // namespace

@@ -37,13 +37,13 @@ TEST(NesCheck, EveryLine) {
     std::vector<std::string> lines;
   } cases[] = {
       {4, 0x16, {"palette entry 4 ($16) differs from entry 0 ($0F): the NES shows entry 0 there",
-                 "palette entry 20 ($0F) differs from entry 4 ($16): writing all 32 bytes makes it entry 4 too"}},
+                 "palette entry 20 ($0F) differs from entry 4 ($16): writing all 32 bytes makes it the backdrop"}},
       {8, 0x01, {"palette entry 8 ($01) differs from entry 0 ($0F): the NES shows entry 0 there",
-                 "palette entry 24 ($0F) differs from entry 8 ($01): writing all 32 bytes makes it entry 8 too"}},
+                 "palette entry 24 ($0F) differs from entry 8 ($01): writing all 32 bytes makes it the backdrop"}},
       {12, 0x3A, {"palette entry 12 ($3A) differs from entry 0 ($0F): the NES shows entry 0 there",
-                  "palette entry 28 ($0F) differs from entry 12 ($3A): writing all 32 bytes makes it entry 12 too"}},
+                  "palette entry 28 ($0F) differs from entry 12 ($3A): writing all 32 bytes makes it the backdrop"}},
       {16, 0x21, {"palette entry 16 ($21) differs from entry 0 ($0F): writing all 32 bytes makes it the backdrop"}},
-      {20, 0x22, {"palette entry 20 ($22) differs from entry 4 ($0F): writing all 32 bytes makes it entry 4 too"}},
+      {20, 0x22, {"palette entry 20 ($22) differs from entry 4 ($0F): writing all 32 bytes makes it the backdrop"}},
       {9, 0x0D, {"palette entry 9 is $0D: blacker than black, which upsets some televisions; use $0F"}},
       {3, 0x40, {"palette entry 3 is $40, past the 64 master colours"}},
       {31, 0xFF, {"palette entry 31 is $FF, past the 64 master colours"}},
