@@ -292,9 +292,6 @@ void frmMain::BuildMenus() {
   menuViewMap->setObjectName(QStringLiteral("menuViewMap"));
   menuViewMap->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   connect(menuViewMap, &QAction::triggered, this, &frmMain::menuViewMap_Click);
-  QAction* menuViewMetatiles = menuView->addAction(QStringLiteral("Metatiles"));
-  menuViewMetatiles->setObjectName(QStringLiteral("menuViewMetatiles"));
-  connect(menuViewMetatiles, &QAction::triggered, this, &frmMain::menuViewMetatiles_Click);
   QAction* next = menuView->addAction(QStringLiteral("Next Screen"));
   next->setObjectName(QStringLiteral("menuViewNextScreen"));
   next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
@@ -303,6 +300,11 @@ void frmMain::BuildMenus() {
   previous->setObjectName(QStringLiteral("menuViewPreviousScreen"));
   previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
   connect(previous, &QAction::triggered, this, [this] { StepScreen(-1); });
+  // The windows of what the screens are painted with and what walks on them.
+  menuView->addSeparator();
+  QAction* menuViewMetatiles = menuView->addAction(QStringLiteral("Metatiles"));
+  menuViewMetatiles->setObjectName(QStringLiteral("menuViewMetatiles"));
+  connect(menuViewMetatiles, &QAction::triggered, this, &frmMain::menuViewMetatiles_Click);
   BuildSpriteItems(menuView);
   BuildNesViewItem(menuView);
 

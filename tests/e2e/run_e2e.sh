@@ -611,8 +611,9 @@ metatiles_from_a_real_screen() {
   step "opening View > Metatiles"
   click_at $((CLIENT_X + 16)) $((GEO_Y + MENU_H / 2))
   wait_until "the File menu to open" popups_at_least 1
-  # Leftwards round the menu bar from File: Help, then View, which opens on Map.
-  press_keys Left Left Down Return
+  # Leftwards round the menu bar from File: Help, then View, which opens on
+  # Map; Metatiles is below Next Screen and Previous Screen.
+  press_keys Left Left Down Down Down Return
   wait_until "the menus to close" no_popups
   find_window '^Metatiles$' "$MAIN_WIN"
   local meta_win=$WINDOW

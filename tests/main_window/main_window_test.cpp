@@ -197,8 +197,9 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   for (const QAction* a : find<QMenu>("menuView")->actions()) {
     viewItems << a->text() + QLatin1Char(' ') + a->shortcut().toString(QKeySequence::PortableText);
   }
-  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Metatiles ", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp",
-                                    "Sprites Ctrl+J", "Show Sprites Ctrl+Shift+J", " ", "As the NES Shows It "}));
+  EXPECT_EQ(viewItems, QStringList({"Map Ctrl+M", "Next Screen Ctrl+PgDown", "Previous Screen Ctrl+PgUp", " ",
+                                    "Metatiles ", "Sprites Ctrl+J", "Show Sprites Ctrl+Shift+J", " ",
+                                    "As the NES Shows It "}));
   EXPECT_FALSE(action("menuFileScreenSave")->isEnabled());
   EXPECT_EQ(action("menuEditUndo")->text(), "Undo");
   EXPECT_FALSE(action("menuEditUndo")->isEnabled());
