@@ -784,18 +784,9 @@ class ClosestSearch {
     std::vector<PaletteSet> bestSets;
     AreaSets bestAssignment(areas_, 0);
     for (int round = 0; round < 16; ++round) {
-      double total = 0;
-      for (int a = 0; a < areas_; ++a) {
-        double e = 1e30;
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-          const double ek = Error(histograms_[a], sets[k]);
-          if (ek < e) {
-            e = ek;
-            assignment[a] = static_cast<std::uint8_t>(k);
-          }
-        }
-        total += e;
-      }
+      const double total = AssignAreas(sets, assignment, [this](int a, const PaletteSet& set) {
+        return Error(histograms_[a], set);
+      });
       if (total >= bestError) break;
       bestError = total;
       bestSets = sets;
@@ -845,18 +836,9 @@ class ClosestSearch {
     std::vector<float> rest;
     std::vector<int> at(source_.distance.size(), -1);
     for (int round = 0; round <= rounds; ++round) {
-      double total = 0;
-      for (int a = 0; a < areas_; ++a) {
-        double e = 1e30;
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-          const double ek = OwnError(own_[a], sets[k]);
-          if (ek < e) {
-            e = ek;
-            assignment[a] = static_cast<std::uint8_t>(k);
-          }
-        }
-        total += e;
-      }
+      const double total = AssignAreas(sets, assignment, [this](int a, const PaletteSet& set) {
+        return OwnError(own_[a], set);
+      });
       if (total >= bestError) break;
       bestError = total;
       bestSets = sets;
@@ -1049,6 +1031,25 @@ class ClosestSearch {
     }
     if (seeds.empty()) seeds.push_back(PaletteSet{});
     return seeds;
+  }
+
+  // Gives each area the set that shows it with the least error; the sum of
+  // those errors.
+  template <typename ErrorOf>
+  double AssignAreas(const std::vector<PaletteSet>& sets, AreaSets& assignment, ErrorOf errorOf) const {
+    double total = 0;
+    for (int a = 0; a < areas_; ++a) {
+      double e = 1e30;
+      for (std::size_t k = 0; k < sets.size(); ++k) {
+        const double ek = errorOf(a, sets[k]);
+        if (ek < e) {
+          e = ek;
+          assignment[a] = static_cast<std::uint8_t>(k);
+        }
+      }
+      total += e;
+    }
+    return total;
   }
 
   double OwnError(const std::vector<std::pair<std::uint32_t, int>>& h, const PaletteSet& s) const {
