@@ -71,6 +71,7 @@ void ScreenDocument::PutMetatileSet(const MetatileSet& set) {
   change.metatiles = true;
   Emit(change);
   UpdateProjectModified();
+  NoteModifiedCount();
 }
 
 void ScreenDocument::SetMetatiles(const MetatileSet& set, const QString& stepName) {

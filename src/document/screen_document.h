@@ -213,7 +213,9 @@ class ScreenDocument : public QObject {
   // Of the current screen's tables (and the shared ones).
   bool isModified(TableKind kind) const;
   // Of any table of the scene, or of the project (isProjectModified).
-  bool isModified() const { return modifiedCount_ > 0 || projectModified_ || spritesModified_; }
+  bool isModified() const {
+    return modifiedCount_ > 0 || projectModified_ || spritesModified_ || isMetatilesModified();
+  }
 
   // --- History.
   History& history() { return history_; }
@@ -261,6 +263,9 @@ class ScreenDocument : public QObject {
   // --- Metatiles (document_metatiles.cpp). The set is part of the scene and
   // of its project file; every change of it is one step of the history.
   const MetatileSet& metatiles() const { return scene_.metatiles; }
+  // A set that only a project file can keep, and there is none yet (with a
+  // project, a changed set makes the project unsaved).
+  bool isMetatilesModified() const { return projectPath_.empty() && !scene_.metatiles.isDefault(); }
   // Replaces the whole set (and the flags' names), as one step; none when
   // nothing differs, and none for a set of more than kMaxMetatiles.
   void SetMetatiles(const MetatileSet& set, const QString& stepName);

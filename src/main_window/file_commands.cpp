@@ -625,8 +625,9 @@ void frmMain::SaveAll() {
               {TableKind::Palette});
     }
   }
-  // Metasprites live in a project file, and there is none yet.
+  // Metasprites and metatiles live in a project file, and there is none yet.
   if (doc.isSpritesModified()) stillWithout << QStringLiteral("Metasprites (use Project > Save As)");
+  if (doc.isMetatilesModified()) stillWithout << QStringLiteral("Metatiles (use Project > Save As)");
   if (saved.isEmpty() && failed.isEmpty() && stillWithout.isEmpty()) {
     Tell("Nothing to save.", kStyleNoIcon);
     return;

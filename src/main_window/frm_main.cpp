@@ -650,6 +650,7 @@ bool frmMain::MayClose(const QString& question) {
   }
   if (doc.isProjectModified()) changed << QStringLiteral("Project");
   if (doc.isSpritesModified()) changed << QStringLiteral("Metasprites");
+  if (doc.isMetatilesModified()) changed << QStringLiteral("Metatiles");
   const int choice = Dialogs().Question(
       question,
       QStringLiteral("Unsaved changes: ") + changed.join(QStringLiteral(", ")),

@@ -270,4 +270,25 @@ TEST(MetatileProject, TheSetIsSavedWithTheProjectAndMakesItUnsaved) {
   EXPECT_FALSE(again.history().canUndo());
 }
 
+// Without a project nothing can keep a set: it is unsaved until Project >
+// Save As, so closing asks before it is lost.
+TEST(MetatileProject, ASetWithoutAProjectIsUnsavedUntilOneKeepsIt) {
+  TempDir dir;
+  ScreenDocument doc;
+  QSignalSpy modified(&doc, &ScreenDocument::ModifiedChanged);
+  EXPECT_FALSE(doc.isModified());
+  MetatileSet set;
+  set.set = {Make(1, 2, 3, 4, 1)};
+  doc.SetMetatiles(set, "New Metatile");
+  EXPECT_TRUE(doc.isMetatilesModified());
+  EXPECT_TRUE(doc.isModified());
+  EXPECT_EQ(modified.count(), 1);
+  doc.Undo();
+  EXPECT_FALSE(doc.isModified()) << "an empty set again, as a new scene has it";
+  doc.Redo();
+  ASSERT_TRUE(doc.SaveProjectAs(dir.file("level.tilequill")));
+  EXPECT_FALSE(doc.isMetatilesModified());
+  EXPECT_FALSE(doc.isModified());
+}
+
 }  // namespace
