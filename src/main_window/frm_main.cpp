@@ -120,6 +120,56 @@ QIcon ProgramIcon() {
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+// A group box whose frame and title are drawn once and then kept: the style
+// draws the frame by stretching a picture over it, which costs more than
+// painting all the buttons. Drawn afresh when its size, title or look changes.
+class KeptGroupBox : public QGroupBox {
+ public:
+  KeptGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (drawing_ || kept_.isNull() || kept_.devicePixelRatio() != devicePixelRatioF() || keptTitle_ != title()) {
+      QGroupBox::paintEvent(event);
+      if (!drawing_ && !keepPending_) {
+        // A widget can't be drawn into a picture while it is painting.
+        keepPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { Keep(); }, Qt::QueuedConnection);
+      }
+      return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), kept_);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    kept_ = QImage();
+    QGroupBox::resizeEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    kept_ = QImage();
+    QGroupBox::changeEvent(event);
+  }
+
+ private:
+  void Keep() {
+    keepPending_ = false;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    drawing_ = true;
+    render(&picture, QPoint(), QRegion(), RenderFlags());
+    drawing_ = false;
+    kept_ = picture;
+    keptTitle_ = title();
+  }
+
+  QImage kept_;
+  QString keptTitle_;
+  bool drawing_ = false;
+  bool keepPending_ = false;
+};
+
 }  // namespace
 
 frmMain::frmMain(ScreenDocument& document, QWidget* parent)
@@ -190,7 +240,7 @@ void frmMain::BuildControls() {
   cmdNextPal = MakeButton(client, "cmdNextPal", QStringLiteral("->"), 392, 154, 41, 17);
   cmdViewHex = MakeButton(client, "cmdViewHex", QStringLiteral("View Hex"), 16, 288, 81, 17);
 
-  auto* fraNatGrid = new QGroupBox(QStringLiteral("Grids"), client);
+  auto* fraNatGrid = new KeptGroupBox(QStringLiteral("Grids"), client);
   fraNatGrid->setObjectName(QStringLiteral("fraNatGrid"));
   fraNatGrid->setGeometry(16, 312, 177, 81);
   chkGridNAT = MakeCheckBox(fraNatGrid, "chkGridNAT", QStringLiteral("x NAT"), 8, 24, 65, 12);
@@ -203,7 +253,7 @@ void frmMain::BuildControls() {
   fraNatGrid->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 10px; height: 10px; }"));
   hscrollATT = MakeScrollBar(fraNatGrid, "hscrollATT", 72, 47);
 
-  auto* fraPPU2001 = new QGroupBox(QStringLiteral(" PPUMASK ($2001)"), client);
+  auto* fraPPU2001 = new KeptGroupBox(QStringLiteral(" PPUMASK ($2001)"), client);
   fraPPU2001->setObjectName(QStringLiteral("fraPPU2001"));
   fraPPU2001->setGeometry(208, 336, 161, 57);
   for (const PpuMaskBox& item : kPpuMaskBoxes) {
