@@ -297,8 +297,10 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
     return;
   }
   // Past a few dozen rectangles one repaint of the whole grid is cheaper
-  // than the region that lists them.
-  constexpr std::size_t kFewCells = 64;
+  // than the region that lists them, and so is building that region at all:
+  // the rectangles are asked for only once the count is known.
+  constexpr int kFewCells = 64;
+  std::array<int, kFewCells> few;
   int changed = 0;
   for (int cell : cells) {
     if (static_cast<unsigned>(cell) >= static_cast<unsigned>(kCells)) continue;
@@ -306,9 +308,14 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
     if (bytes_[i] == bytes[i]) continue;
     bytes_[i] = bytes[i];
     drawChars(cell / 32, 3 * (cell % 32), 3 * (cell % 32) + 2);
-    if (++changed <= static_cast<int>(kFewCells)) update(cellRect(cell));
+    if (changed < kFewCells) few[static_cast<std::size_t>(changed)] = cell;
+    ++changed;
   }
-  if (changed > static_cast<int>(kFewCells)) update(contentsRect());
+  if (changed > kFewCells) {
+    update(contentsRect());
+    return;
+  }
+  for (int k = 0; k < changed; ++k) update(cellRect(few[static_cast<std::size_t>(k)]));
 }
 
 QString HexTextView::plainText() const {

@@ -56,6 +56,28 @@ QString TileCaption(int tile) {
   return QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper();
 }
 
+// Sets the size x size block at (x, y) to one colour; true when any of its
+// pixels had another. A drawn pixel changes one block of the tile view and
+// one of its square on the table, and only those are shown again: a stroke's
+// moves then never repaint what the move before has just sent to the window
+// system, which would make the toolkit wait for the window system first.
+bool FillBlock(Canvas& canvas, int x, int y, int size, Colour colour) {
+  bool changed = false;
+  for (int j = 0; j < size; ++j) {
+    for (int i = 0; i < size; ++i) {
+      if (canvas.GetPixel(x + i, y + j) == colour) continue;
+      canvas.SetPixel(x + i, y + j, colour);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// One refresh of the changed rectangle; none when nothing changed.
+void RefreshChanged(Canvas& canvas, const QRect& changed) {
+  if (!changed.isEmpty()) canvas.Refresh(changed.x(), changed.y(), changed.width(), changed.height());
+}
+
 }  // namespace
 
 frmPatEdit::frmPatEdit(ScreenDocument& document)
@@ -248,13 +270,14 @@ void frmPatEdit::WholeRedraw() {
 
 void frmPatEdit::TileView(int c, int r) {
   Canvas& tile = picTileEditor->canvas();
+  QRect changed;
   for (int py = 0; py < 8; ++py) {
     for (int px = 0; px < 8; ++px) {
       const Colour colour = PixelColour(doc.patterns().getPixelValue(c, r, px, py));
-      tile.SetPixels(8 * px, 8 * py, 8, 8, [colour](int, int) { return colour; });
+      if (FillBlock(tile, 8 * px, 8 * py, 8, colour)) changed |= QRect(8 * px, 8 * py, 8, 8);
     }
   }
-  tile.Refresh();
+  RefreshChanged(tile, changed);
 }
 
 void frmPatEdit::RedrawEditor(int c, int r) {
@@ -264,18 +287,17 @@ void frmPatEdit::RedrawEditor(int c, int r) {
 
 void frmPatEdit::RepaintTileSquare(int c, int r) {
   Canvas& table = picPatternTable->canvas();
+  QRect changed;
   for (int qy = 0; qy < 8; ++qy) {
     for (int qx = 0; qx < 8; ++qx) {
       const Colour colour = PixelColour(doc.patterns().getPixelValue(c, r, qx, qy));
-      for (int dy = 0; dy < 2; ++dy) {
-        for (int dx = 0; dx < 2; ++dx) {
-          table.SetPixel(16 * c + 2 * qx + dx, 16 * r + 2 * qy + dy, colour);
-        }
-      }
+      const int x = 16 * c + 2 * qx;
+      const int y = 16 * r + 2 * qy;
+      if (FillBlock(table, x, y, 2, colour)) changed |= QRect(x, y, 2, 2);
     }
   }
-  // Only the tile's square is shown again, not the whole table.
-  table.Refresh(16 * c, 16 * r, 16, 16);
+  // Only the tile's pixels that changed are shown again, not the whole table.
+  RefreshChanged(table, changed);
 }
 
 // The two drawing swatches show the boxes the buttons draw with, in the

@@ -179,15 +179,22 @@ void frmMain::Select(const MapRect& cells) {
   picNameTable->setSelection(cells.empty() ? QRect()
                                            : QRect(8 * (cells.x - screen.x), 8 * (cells.y - screen.y),
                                                    8 * cells.w, 8 * cells.h));
-  UpdateClipboardItems();
+  UpdateSelectionItems();
 }
 
-void frmMain::UpdateClipboardItems() {
+void frmMain::UpdateSelectionItems() {
   if (!cutItem) return;
   const bool selected = !selection.empty();
   cutItem->setEnabled(selected);
   copyItem->setEnabled(selected);
   deleteItem->setEnabled(selected);
+}
+
+// Reading the clipboard asks its owner for the text, a wait on the window
+// system each time: done when the clipboard changes, never per press.
+void frmMain::UpdateClipboardItems() {
+  if (!cutItem) return;
+  UpdateSelectionItems();
   pasteItem->setEnabled(ClipboardHasCells());
 }
 

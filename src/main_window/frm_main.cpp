@@ -71,6 +71,81 @@ QString Indexed(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// What a control's picture shows, as far as it can change: a kept picture
+// whose state differs is drawn afresh. Empty: the control is drawn by the
+// style every time (under the pointer or with focus, where the style shows
+// states a control does not tell).
+QString ShownState(const QGroupBox& box) { return box.title(); }
+
+QString ShownState(const QScrollBar& bar) {
+  if (bar.underMouse() || bar.hasFocus() || bar.isSliderDown()) return QString();
+  return QStringLiteral("%1 %2 %3 %4 %5")
+      .arg(bar.minimum())
+      .arg(bar.maximum())
+      .arg(bar.pageStep())
+      .arg(bar.sliderPosition())
+      .arg(bar.value());
+}
+
+// A control that paints from a picture of itself, drawn by the style once
+// and kept until what it shows changes (ShownState, its size, enabled state,
+// palette, font, style or window activation). These two Fusion controls cost
+// more to draw than anything else the main window paints: the group boxes
+// stretch a picture over their frames, the scroll bars fill gradients. (Check
+// boxes are left to the style: their kept rounded corners would blend a shade
+// apart from the ones drawn in place.)
+template <typename Control>
+class Kept : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString state = ShownState(*this);
+    if (drawing_ || state.isEmpty() || kept_.isNull() || kept_.devicePixelRatio() != this->devicePixelRatioF() ||
+        keptState_ != state) {
+      Control::paintEvent(event);
+      if (!drawing_ && !state.isEmpty() && !keepPending_) {
+        // A widget can't be drawn into a picture while it is painting.
+        keepPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { Keep(); }, Qt::QueuedConnection);
+      }
+      return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), kept_);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    kept_ = QImage();
+    Control::resizeEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    kept_ = QImage();
+    Control::changeEvent(event);
+  }
+
+ private:
+  void Keep() {
+    keepPending_ = false;
+    const QString state = ShownState(*this);
+    if (state.isEmpty() || !this->isVisible()) return;
+    const qreal ratio = this->devicePixelRatioF();
+    QImage picture(this->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    drawing_ = true;
+    this->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    drawing_ = false;
+    kept_ = picture;
+    keptState_ = state;
+  }
+
+  QImage kept_;
+  QString keptState_;
+  bool drawing_ = false;
+  bool keepPending_ = false;
+};
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
                         int w, int h) {
   auto* button = new QPushButton(caption, parent);
@@ -90,7 +165,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 }
 
 QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int x, int y) {
-  auto* bar = new QScrollBar(Qt::Horizontal, parent);
+  auto* bar = new Kept<QScrollBar>(Qt::Horizontal, parent);
   bar->setObjectName(QLatin1String(name));
   bar->setGeometry(x, y, 97, 17);
   bar->setRange(0, 255);
@@ -190,7 +265,7 @@ void frmMain::BuildControls() {
   cmdNextPal = MakeButton(client, "cmdNextPal", QStringLiteral("->"), 392, 154, 41, 17);
   cmdViewHex = MakeButton(client, "cmdViewHex", QStringLiteral("View Hex"), 16, 288, 81, 17);
 
-  auto* fraNatGrid = new QGroupBox(QStringLiteral("Grids"), client);
+  auto* fraNatGrid = new Kept<QGroupBox>(QStringLiteral("Grids"), client);
   fraNatGrid->setObjectName(QStringLiteral("fraNatGrid"));
   fraNatGrid->setGeometry(16, 312, 177, 81);
   chkGridNAT = MakeCheckBox(fraNatGrid, "chkGridNAT", QStringLiteral("x NAT"), 8, 24, 65, 12);
@@ -203,7 +278,7 @@ void frmMain::BuildControls() {
   fraNatGrid->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 10px; height: 10px; }"));
   hscrollATT = MakeScrollBar(fraNatGrid, "hscrollATT", 72, 47);
 
-  auto* fraPPU2001 = new QGroupBox(QStringLiteral(" PPUMASK ($2001)"), client);
+  auto* fraPPU2001 = new Kept<QGroupBox>(QStringLiteral(" PPUMASK ($2001)"), client);
   fraPPU2001->setObjectName(QStringLiteral("fraPPU2001"));
   fraPPU2001->setGeometry(208, 336, 161, 57);
   for (const PpuMaskBox& item : kPpuMaskBoxes) {

@@ -200,7 +200,8 @@ class frmMain : public QMainWindow {
   void picNameTable_MouseMove(int buttons, int shift, double x, double y);
   void picNameTable_MouseUp(int button, int shift, double x, double y);
   void Select(const MapRect& cells);
-  void UpdateClipboardItems();
+  void UpdateSelectionItems();  // Cut, Copy and Delete
+  void UpdateClipboardItems();  // those and Paste
   void CopySelection();
   void CutSelection();
   void DeleteSelection();
