@@ -20,6 +20,7 @@
 #include "formats/project_file.h"
 #include "import/import_picture.h"
 #include "screen_data/palette.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -228,35 +229,7 @@ TEST(ImportMapCli, TheErrorMapIsThePicturesSizeInGreys) {
 
 // A tmpfs of our own with room for a few of the files: the first fit, a
 // later one doesn't, and nothing new is left while the old files stay whole.
-class ImportMapFullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directory(mountPoint);
-    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "can't mount a tmpfs here: " << std::strerror(errno);
-    }
-    mounted = true;
-  }
-  void TearDown() override {
-    if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
-  }
-  // Fills the device, then gives back two pages: room for the pattern table
-  // and one screen, not for all.
-  void FillLeavingTwoPages() {
-    const std::string filler = (mountPoint / "filler").string();
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const Bytes block(4096, 0x11);
-    off_t size = 0;
-    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
-    ASSERT_EQ(::ftruncate(fd, size - 2 * 4096), 0);
-    ::close(fd);
-  }
-
-  TempDir dir;
-  fs::path mountPoint = dir.path() / "small";
-  bool mounted = false;
-};
+class ImportMapFullDisk : public SmallDiskTest {};
 
 TEST_F(ImportMapFullDisk, AllOrNothing) {
   const std::string a = Save(dir, "a.png", Squares(256, 240, 1));
@@ -266,7 +239,7 @@ TEST_F(ImportMapFullDisk, AllOrNothing) {
   dir.write("small/map.chr", oldChr);
   dir.write("small/map-1.nam", oldNam);
   dir.write("small/map.pal", oldPal);
-  FillLeavingTwoPages();
+  FillLeaving(2);
   const auto before = FolderNames(mountPoint.string());
 
   const CliRun run = RunCli({"import", a, b, "-o", stem});

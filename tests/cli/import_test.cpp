@@ -20,6 +20,7 @@
 #include "import/import_picture.h"
 #include "pictures/picture_fixtures.h"
 #include "screen_data/palette.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -298,34 +299,7 @@ TEST(Import, BadMasterPaletteWritesNothing) {
 
 // A tmpfs of our own with room for one of the three files: the first fits,
 // the second doesn't, and nothing new is left while the old files stay whole.
-class ImportFullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directory(mountPoint);
-    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "can't mount a tmpfs here: " << std::strerror(errno);
-    }
-    mounted = true;
-  }
-  void TearDown() override {
-    if (mounted) ::umount2(mountPoint.c_str(), MNT_DETACH);
-  }
-  // Fills the device, then gives back one page.
-  void FillLeavingOnePage() {
-    const std::string filler = (mountPoint / "filler").string();
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const Bytes block(4096, 0x11);
-    off_t size = 0;
-    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
-    ASSERT_EQ(::ftruncate(fd, size - 4096), 0);
-    ::close(fd);
-  }
-
-  TempDir dir;
-  fs::path mountPoint = dir.path() / "small";
-  bool mounted = false;
-};
+class ImportFullDisk : public SmallDiskTest {};
 
 TEST_F(ImportFullDisk, NoFileChangesAndNoReport) {
   const std::string picture = dir.file("p.png");
@@ -342,7 +316,7 @@ TEST_F(ImportFullDisk, NoFileChangesAndNoReport) {
       dir.write("small/title.nam", oldNam);
       dir.write("small/title.pal", oldPal);
     }
-    FillLeavingOnePage();
+    FillLeaving(1);
     const auto before = FolderNames(mountPoint.string());
 
     const CliRun run = RunCli({"import", picture, "-o", stem});

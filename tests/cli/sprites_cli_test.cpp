@@ -12,22 +12,11 @@
 #include "render/render.h"
 #include "render/sprite_render.h"
 #include "support/temp_dir.h"
+#include "support/sprite_make.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Sprite Make(int x, int y, int tile, int palette, bool h = false, bool v = false, bool behind = false) {
-  Sprite s;
-  s.x = x;
-  s.y = y;
-  s.tile = static_cast<std::uint8_t>(tile);
-  s.palette = palette;
-  s.hflip = h;
-  s.vflip = v;
-  s.behind = behind;
-  return s;
-}
 
 class SpritesCli : public ::testing::Test {
  protected:
@@ -41,8 +30,8 @@ class SpritesCli : public ::testing::Test {
     scene.sprites.selected = 1;
     scene.sprites.stageX = 120;
     scene.sprites.stageY = 112;
-    scene.sprites.metasprites = {{"Dot", {Make(0, 0, 1, 7)}},
-                                 {"Hero walk 1", {Make(-8, -16, 1, 4), Make(0, -16, 2, 5, true), Make(-8, 0, 0x11, 7, false, true, true)}}};
+    scene.sprites.metasprites = {{"Dot", {MakeSprite(0, 0, 1, 7)}},
+                                 {"Hero walk 1", {MakeSprite(-8, -16, 1, 4), MakeSprite(0, -16, 2, 5, true), MakeSprite(-8, 0, 0x11, 7, false, true, true)}}};
     project = dir.file("level.tilequill");
     std::string text;
     ASSERT_TRUE(WriteProjectText(ProjectOfScene(scene, 0, ""), project, &text).ok);

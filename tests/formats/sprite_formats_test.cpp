@@ -9,27 +9,16 @@
 
 #include "formats/project_file.h"
 #include "formats/sprite_export.h"
+#include "support/sprite_make.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Sprite Make(int x, int y, int tile, int palette, bool h = false, bool v = false, bool behind = false) {
-  Sprite s;
-  s.x = x;
-  s.y = y;
-  s.tile = static_cast<std::uint8_t>(tile);
-  s.palette = palette;
-  s.hflip = h;
-  s.vflip = v;
-  s.behind = behind;
-  return s;
-}
-
 // Three sprites around the origin: up-left, up and left, each with other flags.
 Metasprite Hero() {
   return {"Hero walk 1",
-          {Make(-8, -16, 0x01, 4), Make(0, -16, 0x02, 5, true), Make(-8, 0, 0x11, 7, false, true, true)}};
+          {MakeSprite(-8, -16, 0x01, 4), MakeSprite(0, -16, 0x02, 5, true), MakeSprite(-8, 0, 0x11, 7, false, true, true)}};
 }
 
 TEST(NeslibBytes, FourBytesASpriteThenTheEndMark) {
@@ -42,7 +31,7 @@ TEST(NeslibBytes, FourBytesASpriteThenTheEndMark) {
 
 TEST(NeslibBytes, AnXOfMinus128WouldEndTheListAndIsRefused) {
   std::string error;
-  EXPECT_TRUE(NeslibBytes(Metasprite{"Far", {Make(0, 0, 1, 4), Make(-128, 3, 1, 4)}}, &error).empty());
+  EXPECT_TRUE(NeslibBytes(Metasprite{"Far", {MakeSprite(0, 0, 1, 4), MakeSprite(-128, 3, 1, 4)}}, &error).empty());
   EXPECT_EQ(error, "sprite 1 of \"Far\" is at x -128, which neslib reads as the end of the metasprite");
 }
 
@@ -58,7 +47,7 @@ TEST(MetaspriteIdentifier, MakesNamesCIdentifiers) {
 
 TEST(MetaspriteExports, CArraysAndATableOfThem) {
   SceneSprites s;
-  s.metasprites = {Hero(), {"Dot", {Make(3, 4, 0x20, 6)}}};
+  s.metasprites = {Hero(), {"Dot", {MakeSprite(3, 4, 0x20, 6)}}};
   const MetaspriteExport c = MetaspritesC(s, "hero_sprites");
   ASSERT_TRUE(c.ok()) << c.error;
   EXPECT_EQ(std::string(c.bytes.begin(), c.bytes.end()),
@@ -85,7 +74,7 @@ TEST(MetaspriteExports, CArraysAndATableOfThem) {
 
 TEST(MetaspriteExports, Ca65LabelsAndAWordTable) {
   SceneSprites s;
-  s.metasprites = {{"And", {Make(-1, 2, 0xFF, 4)}}, {"Dot", {}}};
+  s.metasprites = {{"And", {MakeSprite(-1, 2, 0xFF, 4)}}, {"Dot", {}}};
   const MetaspriteExport a = MetaspritesAsm(s, "sprites", "RODATA");
   ASSERT_TRUE(a.ok()) << a.error;
   EXPECT_EQ(std::string(a.bytes.begin(), a.bytes.end()),
@@ -132,7 +121,7 @@ TEST(OamBytes, SpritesMemoryCantPlaceAreHiddenAndNamed) {
   EXPECT_EQ(hidden[0], "sprite 0 of \"Hero walk 1\" would be at (-4, 0), where sprite memory can't place it; it is hidden");
   // Top scanline 1 is Y 0, the first that shows.
   hidden.clear();
-  const Bytes top = OamBytes(Metasprite{"T", {Make(0, 0, 5, 4)}}, 255, 1, &hidden);
+  const Bytes top = OamBytes(Metasprite{"T", {MakeSprite(0, 0, 5, 4)}}, 255, 1, &hidden);
   EXPECT_EQ(Bytes(top.begin(), top.begin() + 4), (Bytes{0x00, 0x05, 0x00, 0xFF}));
   EXPECT_TRUE(hidden.empty());
 }
@@ -207,7 +196,7 @@ TEST(ProjectSprites, ShortFormsTakeTheDefaults) {
   ProjectFile p;
   ASSERT_TRUE(ParseProjectText(text, kProject, &p).ok);
   ASSERT_EQ(p.metasprites.metasprites.size(), 1u);
-  EXPECT_EQ(p.metasprites.metasprites[0].sprites[0], Make(1, 2, 3, 4));
+  EXPECT_EQ(p.metasprites.metasprites[0].sprites[0], MakeSprite(1, 2, 3, 4));
   EXPECT_FALSE(p.metasprites.tall);
   EXPECT_EQ(p.metasprites.stageX, 120);
   EXPECT_EQ(p.metasprites.stageY, 112);
