@@ -724,17 +724,28 @@ void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screen
   Emit(change);
 }
 
+namespace {
+
+// The scene's screens as they would lie in a w x h map (only the map of
+// screens is copied, not the shared tables).
+Scene ResizedMap(const Scene& scene, int w, int h) {
+  Scene resized;
+  resized.width = scene.width;
+  resized.height = scene.height;
+  resized.screens = scene.screens;
+  resized.Resize(w, h);
+  return resized;
+}
+
+}  // namespace
+
 void ScreenDocument::ResizeMap(int w, int h, const QString& stepName) {
   w = std::clamp(w, 1, kMaxMapSide);
   h = std::clamp(h, 1, kMaxMapSide);
   if (w == scene_.width && h == scene_.height) return;
   if (gestureOpen_) EndGesture();
   TableStep::Map before{scene_.width, scene_.height, scene_.screens};
-  Scene resized;
-  resized.width = scene_.width;
-  resized.height = scene_.height;
-  resized.screens = scene_.screens;
-  resized.Resize(w, h);
+  Scene resized = ResizedMap(scene_, w, h);
   TableStep::Map after{w, h, resized.screens};
   SetMap(w, h, resized.screens);
   history_.push(new TableStep(*this, stepName, std::move(before), std::move(after)));
@@ -746,11 +757,7 @@ void ScreenDocument::ImportMap(int w, int h, const std::vector<ScreenBytes>& scr
   h = std::clamp(h, 1, kMaxMapSide);
   if (gestureOpen_) EndGesture();
   TableStep::Map before{scene_.width, scene_.height, scene_.screens};
-  Scene resized;
-  resized.width = scene_.width;
-  resized.height = scene_.height;
-  resized.screens = scene_.screens;
-  resized.Resize(w, h);
+  Scene resized = ResizedMap(scene_, w, h);
   for (std::size_t s = 0; s < resized.screens.size() && s < screens.size(); ++s) {
     resized.screens[s].names.setBytes(screens[s].names);
     resized.screens[s].attributes.setBytes(screens[s].attributes);

@@ -187,12 +187,7 @@ JSON
   # The origin's yellow cross: its first pixel is the top of the upright, at
   # canvas pixel (128, 122).
   cross_drawn() {
-    corner=$(grab_region "$wx" "$wy" "$ww" "$wh" | awk '
-      {
-        for (x = 0; 6 * x < length($0); x++) {
-          if (substr($0, 6 * x + 1, 6) == "ffff00") { print x, NR - 1; exit }
-        }
-      }')
+    corner=$(first_pixel_of ffff00 "$wx" "$wy" "$ww" "$wh")
     [[ -n $corner ]]
   }
   wait_until "the Sprites window to draw the origin's cross" cross_drawn
@@ -500,12 +495,7 @@ locate_map_view() { # current-screen
   MAP_WIN_Y=$GEO_Y
   local corner=""
   frame_drawn() {
-    corner=$(grab_region "$MAP_WIN_X" "$MAP_WIN_Y" "$GEO_W" "$GEO_H" | awk '
-      {
-        for (x = 0; 6 * x < length($0); x++) {
-          if (substr($0, 6 * x + 1, 6) == "ffd600") { print x, NR - 1; exit }
-        }
-      }')
+    corner=$(first_pixel_of ffd600 "$MAP_WIN_X" "$MAP_WIN_Y" "$GEO_W" "$GEO_H")
     [[ -n $corner ]]
   }
   wait_until "the map window to draw the current screen's yellow frame" frame_drawn

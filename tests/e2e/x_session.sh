@@ -221,6 +221,17 @@ grab_region() { # x y w h
     od -An -v -tx1 -w$((3 * $3)) | tr -d ' '
 }
 
+# "x y" of the first pixel of colour rrggbb in a screen rectangle, row by
+# row, relative to its top left; nothing when there is none.
+first_pixel_of() { # rrggbb x y w h
+  grab_region "$2" "$3" "$4" "$5" | awk -v colour="$1" '
+    {
+      for (x = 0; 6 * x < length($0); x++) {
+        if (substr($0, 6 * x + 1, 6) == colour) { print x, NR - 1; exit }
+      }
+    }'
+}
+
 # Where two pictures (files in the form of grab_region) first differ, in words.
 describe_difference() { # expected actual width
   local -a want got

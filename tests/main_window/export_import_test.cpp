@@ -197,19 +197,6 @@ class ImportImageTest : public MainWindowTest {
     stepsBefore = TestDocument().history().index();
     before = TablesInDocument();
   }
-  std::string picture(const char* name, int w, int h, const std::function<Colour(int, int)>& at) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) image.setPixel(x, y, AsRgb(at(x, y)));
-    }
-    const std::string path = folder.file(name);
-    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
-    return path;
-  }
-  void import(const std::string& path) {
-    dialogs.openAnswers.push_back(QString::fromStdString(path));
-    action("menuFileImport")->trigger();
-  }
   void expectNothingChanged() const {
     const Tables now = TablesInDocument();
     EXPECT_EQ(now.names, before.names);

@@ -9,23 +9,8 @@
 
 namespace {
 
-QRgb AsRgb(Colour c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
-
 class ImportMapWindowTest : public MainWindowTest {
  protected:
-  std::string picture(const char* name, int w, int h, const std::function<Colour(int, int)>& at) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) image.setPixel(x, y, AsRgb(at(x, y)));
-    }
-    const std::string path = folder.file(name);
-    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
-    return path;
-  }
-  void import(const std::string& path) {
-    dialogs.openAnswers.push_back(QString::fromStdString(path));
-    action("menuFileImport")->trigger();
-  }
   // What screen s of the document shows at (x, y).
   Colour Shows(int s, int x, int y) const {
     const Scene& scene = TestDocument().scene();

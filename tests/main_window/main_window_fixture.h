@@ -4,11 +4,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <gtest/gtest.h>
@@ -73,6 +75,24 @@ class MainWindowTest : public ::testing::Test {
   Swatch* swatch(int i) const { return find<Swatch>(QStringLiteral("lblPal(%1)").arg(i)); }
   QLabel* label(int i) const { return find<QLabel>(QStringLiteral("lblPicLabels(%1)").arg(i)); }
   QAction* action(const QString& name) const { return find<QAction>(name); }
+  // A PNG of w x h pixels in the working folder, pixel (x, y) in at(x, y).
+  std::string picture(const char* name, int w, int h, const std::function<Colour(int, int)>& at) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Colour c = at(x, y);
+        image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+      }
+    }
+    const std::string path = folder.file(name);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    return path;
+  }
+  // File > Import Image of the picture at path.
+  void import(const std::string& path) {
+    dialogs.openAnswers.push_back(QString::fromStdString(path));
+    action("menuFileImport")->trigger();
+  }
   void click(const char* button) const {
     QTest::mouseClick(find<QPushButton>(QLatin1String(button)), Qt::LeftButton);
   }
