@@ -1,6 +1,7 @@
 #include "display/swatch.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
@@ -31,6 +32,24 @@ void Swatch::ApplyColours() {
   pal.setColor(QPalette::Window, ToQColor(back_));
   pal.setColor(QPalette::WindowText, ToQColor(fore_));
   setPalette(pal);
+}
+
+// A bare swatch is its colour inside a one-pixel box: the main window shows
+// 32 of them, and the label's own drawing goes through the style's frame and
+// text layout for nothing. The background is already filled.
+void Swatch::paintEvent(QPaintEvent* event) {
+  if (!text().isEmpty() || !pixmap().isNull() || frameShape() != QFrame::Box ||
+      frameShadow() != QFrame::Plain || lineWidth() != 1 || midLineWidth() != 0) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  const QRect box = frameRect();
+  const QColor line = palette().color(QPalette::WindowText);
+  painter.fillRect(box.x(), box.y(), box.width(), 1, line);
+  painter.fillRect(box.x(), box.bottom(), box.width(), 1, line);
+  painter.fillRect(box.x(), box.y() + 1, 1, box.height() - 2, line);
+  painter.fillRect(box.right(), box.y() + 1, 1, box.height() - 2, line);
 }
 
 void Swatch::mousePressEvent(QMouseEvent* event) {

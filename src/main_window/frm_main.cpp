@@ -34,6 +34,7 @@
 #include "render/render.h"
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
+#include "display/kept.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"
 
@@ -71,84 +72,9 @@ QString Indexed(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-// What a control's picture shows, as far as it can change: a kept picture
-// whose state differs is drawn afresh. Empty: the control is drawn by the
-// style every time (under the pointer or with focus, where the style shows
-// states a control does not tell).
-QString ShownState(const QGroupBox& box) { return box.title(); }
-
-QString ShownState(const QScrollBar& bar) {
-  if (bar.underMouse() || bar.hasFocus() || bar.isSliderDown()) return QString();
-  return QStringLiteral("%1 %2 %3 %4 %5")
-      .arg(bar.minimum())
-      .arg(bar.maximum())
-      .arg(bar.pageStep())
-      .arg(bar.sliderPosition())
-      .arg(bar.value());
-}
-
-// A control that paints from a picture of itself, drawn by the style once
-// and kept until what it shows changes (ShownState, its size, enabled state,
-// palette, font, style or window activation). These two Fusion controls cost
-// more to draw than anything else the main window paints: the group boxes
-// stretch a picture over their frames, the scroll bars fill gradients. (Check
-// boxes are left to the style: their kept rounded corners would blend a shade
-// apart from the ones drawn in place.)
-template <typename Control>
-class Kept : public Control {
- public:
-  using Control::Control;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    const QString state = ShownState(*this);
-    if (drawing_ || state.isEmpty() || kept_.isNull() || kept_.devicePixelRatio() != this->devicePixelRatioF() ||
-        keptState_ != state) {
-      Control::paintEvent(event);
-      if (!drawing_ && !state.isEmpty() && !keepPending_) {
-        // A widget can't be drawn into a picture while it is painting.
-        keepPending_ = true;
-        QMetaObject::invokeMethod(this, [this] { Keep(); }, Qt::QueuedConnection);
-      }
-      return;
-    }
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), kept_);
-  }
-  void resizeEvent(QResizeEvent* event) override {
-    kept_ = QImage();
-    Control::resizeEvent(event);
-  }
-  void changeEvent(QEvent* event) override {
-    kept_ = QImage();
-    Control::changeEvent(event);
-  }
-
- private:
-  void Keep() {
-    keepPending_ = false;
-    const QString state = ShownState(*this);
-    if (state.isEmpty() || !this->isVisible()) return;
-    const qreal ratio = this->devicePixelRatioF();
-    QImage picture(this->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    drawing_ = true;
-    this->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
-    drawing_ = false;
-    kept_ = picture;
-    keptState_ = state;
-  }
-
-  QImage kept_;
-  QString keptState_;
-  bool drawing_ = false;
-  bool keepPending_ = false;
-};
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
                         int w, int h) {
-  auto* button = new QPushButton(caption, parent);
+  auto* button = new Kept<QPushButton>(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(x, y, w, h);
   // The buttons are far smaller than a push button's usual size hint.
@@ -158,7 +84,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y,
                         int w, int h) {
-  auto* box = new QCheckBox(caption, parent);
+  auto* box = new Kept<QCheckBox>(caption, parent);
   box->setObjectName(QLatin1String(name));
   box->setGeometry(x, y, w, h);
   return box;
@@ -248,7 +174,7 @@ void frmMain::BuildControls() {
     const LabelPlace& place = kLabels[i];
     const QString caption =
         i < kTableKinds ? QString::fromUtf8(TableCaption(static_cast<TableKind>(i))) : QStringLiteral("#00");
-    lblPicLabels[i] = new QLabel(caption, client);
+    lblPicLabels[i] = new Kept<QLabel>(caption, client);
     lblPicLabels[i]->setObjectName(Indexed("lblPicLabels", i));
     lblPicLabels[i]->setGeometry(place.x, place.y, place.w, place.h);
     lblPicLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -319,7 +245,8 @@ void frmMain::BuildControls() {
 }
 
 void frmMain::BuildMenus() {
-  QMenuBar* bar = menuBar();
+  auto* bar = new Kept<QMenuBar>(this);
+  setMenuBar(bar);
   bar->setObjectName(QStringLiteral("menuBar"));
 
   QMenu* menuFile = bar->addMenu(QStringLiteral("File"));

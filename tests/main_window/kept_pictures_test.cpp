@@ -1,20 +1,18 @@
-// The group boxes and grid scroll bars of the main window paint from a kept
-// picture of themselves: after every change they must still show exactly
-// what the style draws for a plain control in the same state.
+// The main window's controls paint from kept pictures of themselves. Drawn
+// from the pictures, the window must be exactly what the style draws, and
+// after any change a picture must never show the old look.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 
+#include "display/kept.h"
 #include "main_window_fixture.h"
 
 namespace {
-
-// The control alone, over its window background, as it paints now.
-QImage Alone(QWidget* control) {
-  QImage picture(control->size(), QImage::Format_RGB32);
-  control->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-  return picture;
-}
 
 class KeptPicturesTest : public MainWindowTest {
  protected:
@@ -29,41 +27,123 @@ class KeptPicturesTest : public MainWindowTest {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
   }
+  QList<KeptPicture*> Controls() const {
+    QList<KeptPicture*> kept;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+      if (auto* picture = dynamic_cast<KeptPicture*>(child)) kept.append(picture);
+    }
+    return kept;
+  }
+  // The window as it paints now: from whatever pictures are kept.
+  QImage Now() const { return window->grab().toImage(); }
+  // The window as the style draws every control.
+  QImage Styled() const {
+    for (KeptPicture* picture : Controls()) picture->DropPicture();
+    return window->grab().toImage();
+  }
 };
 
-TEST_F(KeptPicturesTest, AScrollBarShowsItsValueAndEnabledStateAfterEachChange) {
-  auto* bar = find<QScrollBar>("hscrollNAT");
-  QScrollBar plain(Qt::Horizontal);
-  plain.setPalette(bar->palette());
-  plain.setFont(bar->font());
-  plain.resize(bar->size());
-  plain.setRange(bar->minimum(), bar->maximum());
-  for (int value : {0, 100, 255, 7}) {
-    bar->setValue(value);
-    plain.setValue(value);
-    EXPECT_EQ(Alone(bar), Alone(&plain)) << "before the picture is kept again, value " << value;
-    Settle();
-    EXPECT_EQ(Alone(bar), Alone(&plain)) << "from the kept picture, value " << value;
+TEST_F(KeptPicturesTest, EveryControlOfTheWindowHasAPictureThatIsWhatTheStyleDraws) {
+  const QList<KeptPicture*> kept = Controls();
+  // 8 buttons, 10 check boxes, 2 scroll bars, 2 group boxes, 5 labels, the menu bar.
+  EXPECT_EQ(kept.size(), 28);
+  for (KeptPicture* picture : kept) {
+    EXPECT_TRUE(picture->HasPicture()) << dynamic_cast<QWidget*>(picture)->objectName().toStdString();
   }
-  bar->setEnabled(false);
-  plain.setEnabled(false);
-  Settle();
-  EXPECT_EQ(Alone(bar), Alone(&plain)) << "disabled";
+  const QImage fromPictures = Now();
+  EXPECT_EQ(fromPictures, Styled());
 }
 
-TEST_F(KeptPicturesTest, AGroupBoxShowsItsTitleAfterItChanges) {
-  auto* box = window->findChild<QGroupBox*>("fraNatGrid");
-  ASSERT_NE(box, nullptr);
-  QGroupBox plain(box->title());
-  plain.setPalette(box->palette());
-  plain.setFont(box->font());
-  plain.resize(box->size());
-  EXPECT_EQ(Alone(box), Alone(&plain));
-  box->setTitle(QStringLiteral("Other grids"));
-  plain.setTitle(box->title());
-  EXPECT_EQ(Alone(box), Alone(&plain)) << "before the picture is kept again";
-  Settle();
-  EXPECT_EQ(Alone(box), Alone(&plain)) << "from the kept picture";
+// Each change, then the window compared with the style's drawing twice: at
+// once (a picture kept for the old state must not be used), and after the
+// pictures are kept again.
+TEST_F(KeptPicturesTest, AfterEachChangeThePicturesShowTheNewLook) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"scroll bar value", [&] { find<QScrollBar>("hscrollNAT")->setValue(100); }},
+      {"scroll bar disabled", [&] { find<QScrollBar>("hscrollATT")->setEnabled(false); }},
+      {"group box title", [&] { find<QGroupBox>("fraNatGrid")->setTitle(QStringLiteral("Other")); }},
+      {"grid box ticked", [&] { find<QCheckBox>("chkGridNAT")->setChecked(true); }},
+      {"greyscale ticked", [&] { find<QCheckBox>("chkGreyscale")->setChecked(true); }},
+      {"mask box enabled", [&] { find<QCheckBox>("chkIntRed")->setEnabled(true); }},
+      {"group box disabled", [&] { find<QGroupBox>("fraPPU2001")->setEnabled(false); }},
+      {"box focused from the keyboard",
+       [&] {
+         window->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+         find<QCheckBox>("chkGridATT")->setFocus();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         ASSERT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
+       }},
+      {"label text", [&] { find<QLabel>("lblPicLabels(2)")->setText(QStringLiteral("other.atr")); }},
+      {"menu disabled", [&] { window->menuBar()->actions().at(1)->setEnabled(false); }},
+      {"button caption", [&] { find<QPushButton>("cmdEditPatTable")->setText(QStringLiteral("Ed")); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Settle();
+    const QImage before = Now();
+    change.apply();
+    const QImage atOnce = Now();
+    EXPECT_NE(atOnce, before) << "the change shows";
+    EXPECT_EQ(atOnce, Styled()) << "at once";
+    Settle();
+    EXPECT_EQ(Now(), Styled()) << "from the pictures kept again";
+  }
+}
+
+// A sibling under a control shows through it where the control draws
+// nothing; where both draw, the control is left to the style.
+TEST_F(KeptPicturesTest, ASiblingUnderAControlShowsThroughIt) {
+  QWidget parent;
+  parent.resize(80, 30);
+  auto* under = new Kept<QLabel>(QStringLiteral("under"), &parent);
+  under->setGeometry(0, 0, 60, 30);
+  auto* over = new Kept<QCheckBox>(&parent);
+  over->setGeometry(40, 0, 40, 30);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  parent.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(under->HasPicture());
+  EXPECT_TRUE(over->HasPicture()) << "the label draws nothing under the box";
+  const QImage kept = parent.grab().toImage();
+  under->DropPicture();
+  over->DropPicture();
+  EXPECT_EQ(kept, parent.grab().toImage());
+
+  under->setText(QStringLiteral("a caption long enough to reach under the box"));
+  parent.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(over->HasPicture()) << "both draw where they overlap";
+  const QImage styled = parent.grab().toImage();
+  over->DropPicture();
+  under->DropPicture();
+  EXPECT_EQ(styled, parent.grab().toImage());
+}
+
+// A bare swatch paints its box itself: the same pixels as the label's frame.
+TEST(SwatchPaint, ABareSwatchLooksLikeABoxedLabel) {
+  QWidget parent;
+  Swatch swatch(&parent, QStringLiteral("swatch"), true);
+  swatch.setGeometry(0, 0, 17, 17);
+  swatch.setBackColor(0x00123456);
+  swatch.setForeColor(0x00ABCDEF);
+  QLabel label;
+  label.setAutoFillBackground(true);
+  label.setFrameShape(QFrame::Box);
+  label.setPalette(swatch.palette());
+  label.resize(swatch.size());
+  const QImage painted = swatch.grab().toImage();
+  EXPECT_EQ(painted, label.grab().toImage());
+  EXPECT_EQ(painted.pixel(0, 0), QColor(0xEF, 0xCD, 0xAB).rgb());
+  EXPECT_EQ(painted.pixel(8, 8), QColor(0x56, 0x34, 0x12).rgb());
+  swatch.setText(QStringLiteral("A"));
+  label.setText(swatch.text());
+  EXPECT_EQ(swatch.grab().toImage(), label.grab().toImage()) << "with a caption";
 }
 
 }  // namespace
