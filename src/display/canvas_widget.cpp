@@ -14,7 +14,7 @@ CanvasWidget::CanvasWidget(QWidget* parent, const QString& name, int width, int 
   setFixedSize(width, height);
   setAttribute(Qt::WA_OpaquePaintEvent);
   image_ = QImage(width, height, QImage::Format_RGB32);
-  Convert(0, 0, width, height);
+  image_.fill(qRgb(RedOf(back), GreenOf(back), BlueOf(back)));
   canvas_.setRefreshListener([this](int x, int y, int w, int h) {
     Convert(x, y, w, h);
     update(QRect(x, y, w, h));

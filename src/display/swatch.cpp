@@ -6,46 +6,53 @@
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 
+// The swatch fills its own background with BackColor, so a new colour is a
+// repaint and not a new palette (a palette change goes through every
+// child and the style); only the caption's colour, ForeColor, lives in the
+// palette, where the label's drawing takes it from.
 Swatch::Swatch(QWidget* parent, const QString& name, bool bordered) : QLabel(parent) {
   setObjectName(name);
-  setAutoFillBackground(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   if (bordered) setFrameShape(QFrame::Box);
   back_ = SystemWindowColour();
   fore_ = SystemWindowTextColour();
-  ApplyColours();
+  ApplyForeColour();
 }
 
 void Swatch::setBackColor(Colour colour) {
   if (back_ == colour) return;
   back_ = colour;
-  ApplyColours();
+  update();
 }
 
 void Swatch::setForeColor(Colour colour) {
   if (fore_ == colour) return;
   fore_ = colour;
-  ApplyColours();
+  ApplyForeColour();
 }
 
-void Swatch::ApplyColours() {
+void Swatch::ApplyForeColour() {
+  const QColor fore = ToQColor(fore_);
+  if (palette().color(QPalette::WindowText) == fore) return;
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(back_));
-  pal.setColor(QPalette::WindowText, ToQColor(fore_));
+  pal.setColor(QPalette::WindowText, fore);
   setPalette(pal);
 }
 
 // A bare swatch is its colour inside a one-pixel box: the main window shows
-// 32 of them, and the label's own drawing goes through the style's frame and
-// text layout for nothing. The background is already filled.
+// 32 of them, and the label's own drawing would go through the style's frame
+// and text layout for nothing.
 void Swatch::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(back_));
   if (!text().isEmpty() || !pixmap().isNull() || frameShape() != QFrame::Box ||
       frameShadow() != QFrame::Plain || lineWidth() != 1 || midLineWidth() != 0) {
+    painter.end();
     QLabel::paintEvent(event);
     return;
   }
-  QPainter painter(this);
   const QRect box = frameRect();
-  const QColor line = palette().color(QPalette::WindowText);
+  const QColor line = ToQColor(fore_);
   painter.fillRect(box.x(), box.y(), box.width(), 1, line);
   painter.fillRect(box.x(), box.bottom(), box.width(), 1, line);
   painter.fillRect(box.x(), box.y() + 1, 1, box.height() - 2, line);

@@ -31,7 +31,7 @@ class Swatch : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  void ApplyColours();
+  void ApplyForeColour();
 
   Colour back_ = 0;
   Colour fore_ = 0;

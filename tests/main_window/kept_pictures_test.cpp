@@ -125,25 +125,36 @@ TEST_F(KeptPicturesTest, ASiblingUnderAControlShowsThroughIt) {
   EXPECT_EQ(styled, parent.grab().toImage());
 }
 
-// A bare swatch paints its box itself: the same pixels as the label's frame.
-TEST(SwatchPaint, ABareSwatchLooksLikeABoxedLabel) {
-  QWidget parent;
-  Swatch swatch(&parent, QStringLiteral("swatch"), true);
-  swatch.setGeometry(0, 0, 17, 17);
-  swatch.setBackColor(0x00123456);
-  swatch.setForeColor(0x00ABCDEF);
-  QLabel label;
-  label.setAutoFillBackground(true);
-  label.setFrameShape(QFrame::Box);
-  label.setPalette(swatch.palette());
-  label.resize(swatch.size());
-  const QImage painted = swatch.grab().toImage();
-  EXPECT_EQ(painted, label.grab().toImage());
-  EXPECT_EQ(painted.pixel(0, 0), QColor(0xEF, 0xCD, 0xAB).rgb());
-  EXPECT_EQ(painted.pixel(8, 8), QColor(0x56, 0x34, 0x12).rgb());
-  swatch.setText(QStringLiteral("A"));
-  label.setText(swatch.text());
-  EXPECT_EQ(swatch.grab().toImage(), label.grab().toImage()) << "with a caption";
+// A swatch paints its colour and box itself: the same pixels as a label
+// filled with the colour and framed in the caption's colour.
+TEST(SwatchPaint, ASwatchLooksLikeAFilledLabel) {
+  for (bool bordered : {true, false}) {
+    SCOPED_TRACE(bordered ? "bordered" : "bare");
+    QWidget parent;
+    Swatch swatch(&parent, QStringLiteral("swatch"), bordered);
+    swatch.setGeometry(0, 0, 17, 17);
+    swatch.setBackColor(0x00123456);
+    swatch.setForeColor(0x00ABCDEF);
+    QLabel label;
+    label.setAutoFillBackground(true);
+    if (bordered) label.setFrameShape(QFrame::Box);
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::Window, QColor(0x56, 0x34, 0x12));
+    colours.setColor(QPalette::WindowText, QColor(0xEF, 0xCD, 0xAB));
+    label.setPalette(colours);
+    label.resize(swatch.size());
+    const QImage painted = swatch.grab().toImage();
+    EXPECT_EQ(painted, label.grab().toImage());
+    EXPECT_EQ(painted.pixel(0, 0), bordered ? QColor(0xEF, 0xCD, 0xAB).rgb() : QColor(0x56, 0x34, 0x12).rgb());
+    EXPECT_EQ(painted.pixel(8, 8), QColor(0x56, 0x34, 0x12).rgb());
+    swatch.setText(QStringLiteral("A"));
+    label.setText(swatch.text());
+    EXPECT_EQ(swatch.grab().toImage(), label.grab().toImage()) << "with a caption";
+    swatch.setBackColor(0x00FFFFFF);
+    colours.setColor(QPalette::Window, Qt::white);
+    label.setPalette(colours);
+    EXPECT_EQ(swatch.grab().toImage(), label.grab().toImage()) << "after a new colour";
+  }
 }
 
 }  // namespace
