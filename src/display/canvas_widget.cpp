@@ -13,12 +13,27 @@ CanvasWidget::CanvasWidget(QWidget* parent, const QString& name, int width, int 
   setObjectName(name);
   setFixedSize(width, height);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  image_ = QImage(width, height, QImage::Format_RGB32);
-  image_.fill(qRgb(RedOf(back), GreenOf(back), BlueOf(back)));
+  // Nothing is converted before the widget first shows: a window being
+  // built, or hidden, converts once when it is painted.
+  unconverted_ = QRect(0, 0, width, height);
   canvas_.setRefreshListener([this](int x, int y, int w, int h) {
-    Convert(x, y, w, h);
-    update(QRect(x, y, w, h));
+    const QRect area(x, y, w, h);
+    if (isVisible()) {
+      ConvertPending();
+      Convert(x, y, w, h);
+    } else {
+      unconverted_ |= area;
+    }
+    update(area);
   });
+}
+
+void CanvasWidget::ConvertPending() {
+  if (unconverted_.isEmpty()) return;
+  if (image_.isNull()) image_ = QImage(canvas_.width(), canvas_.height(), QImage::Format_RGB32);
+  const QRect area = unconverted_;
+  unconverted_ = QRect();
+  Convert(area.x(), area.y(), area.width(), area.height());
 }
 
 // The picture the widget paints is kept between paints; a refresh converts
@@ -93,6 +108,7 @@ QColor Contrasting(Colour under) {
 }  // namespace
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
+  ConvertPending();
   QPainter painter(this);
   const QRect area = event->rect();
   painter.drawImage(area.topLeft(), image_, area);

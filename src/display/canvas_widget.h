@@ -74,9 +74,11 @@ class CanvasWidget : public QWidget {
 
  private:
   void Convert(int x, int y, int w, int h);
+  void ConvertPending();
 
   Canvas canvas_;
-  QImage image_;  // the canvas's pixels as last refreshed
+  QImage image_;       // the canvas's pixels as last refreshed
+  QRect unconverted_;  // refreshed while hidden, not in image_ yet
   std::vector<LineShape> lines_;
   QRect frame_;
   QRect selection_;

@@ -140,7 +140,9 @@ frmMain::frmMain(ScreenDocument& document, QWidget* parent)
 frmMain::~frmMain() = default;
 
 void frmMain::BuildControls() {
-  setWindowIcon(ProgramIcon());
+  // The first frame doesn't need the icon: decoding it and handing it to the
+  // window system wait until the window is up.
+  QMetaObject::invokeMethod(this, [this] { setWindowIcon(ProgramIcon()); }, Qt::QueuedConnection);
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
   client->setFixedSize(kClientWidth, kClientHeight);

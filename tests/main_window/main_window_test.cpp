@@ -115,6 +115,8 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+  // The icon follows once the window is up.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window->windowIcon().isNull());
 }
 
