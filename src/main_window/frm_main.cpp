@@ -77,8 +77,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   auto* button = new Kept<QPushButton>(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(x, y, w, h);
-  // The buttons are far smaller than a push button's usual size hint.
-  button->setStyleSheet(QStringLiteral("padding: 0px;"));
   return button;
 }
 
