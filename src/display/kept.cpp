@@ -20,13 +20,16 @@ QString ShownState(const QAbstractButton& button) {
   if (button.isDown()) return QString();
   const auto* box = qobject_cast<const QCheckBox*>(&button);
   const int checked = box ? static_cast<int>(box->checkState()) : button.isChecked() ? 2 : 0;
-  const bool keyboard = button.window()->testAttribute(Qt::WA_KeyboardFocusChange);
-  return QStringLiteral("%1%2%3%4 ")
-             .arg(checked)
-             .arg(button.underMouse() ? 'm' : '-')
-             .arg(button.hasFocus() ? 'f' : '-')
-             .arg(keyboard ? 'k' : '-') +
-         button.text();
+  const QString text = button.text();
+  QString state;
+  state.reserve(text.size() + 5);
+  state += QLatin1Char(static_cast<char>('0' + checked));
+  state += QLatin1Char(button.underMouse() ? 'm' : '-');
+  state += QLatin1Char(button.hasFocus() ? 'f' : '-');
+  state += QLatin1Char(button.window()->testAttribute(Qt::WA_KeyboardFocusChange) ? 'k' : '-');
+  state += QLatin1Char(' ');
+  state += text;
+  return state;
 }
 
 QString ShownState(const QLabel& label) {

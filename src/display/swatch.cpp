@@ -44,19 +44,18 @@ void Swatch::ApplyForeColour() {
 // and text layout for nothing.
 void Swatch::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(back_));
   if (!text().isEmpty() || !pixmap().isNull() || frameShape() != QFrame::Box ||
-      frameShadow() != QFrame::Plain || lineWidth() != 1 || midLineWidth() != 0) {
+      frameShadow() != QFrame::Plain || lineWidth() != 1 || midLineWidth() != 0 ||
+      frameRect() != rect()) {
+    painter.fillRect(rect(), ToQColor(back_));
     painter.end();
     QLabel::paintEvent(event);
     return;
   }
+  // The box's colour under all of it, the swatch's inside the line.
   const QRect box = frameRect();
-  const QColor line = ToQColor(fore_);
-  painter.fillRect(box.x(), box.y(), box.width(), 1, line);
-  painter.fillRect(box.x(), box.bottom(), box.width(), 1, line);
-  painter.fillRect(box.x(), box.y() + 1, 1, box.height() - 2, line);
-  painter.fillRect(box.right(), box.y() + 1, 1, box.height() - 2, line);
+  painter.fillRect(box, ToQColor(fore_));
+  painter.fillRect(box.adjusted(1, 1, -1, -1), ToQColor(back_));
 }
 
 void Swatch::mousePressEvent(QMouseEvent* event) {
