@@ -116,20 +116,28 @@ bool KeptPicture::PaintKept(QWidget& widget, const QString& state, QPaintEvent* 
 
 void KeptPicture::AfterStylePaint(QWidget& widget, std::function<QString()> state) {
   for (QObject* child : widget.children()) {
-    if (auto* kept = dynamic_cast<KeptPicture*>(child)) kept->DropPicture();
+    if (auto* kept = dynamic_cast<KeptPicture*>(child)) kept->picture_ = QImage();
   }
   if (const QWidget* parent = widget.parentWidget()) {
     bool above = false;
     for (QObject* object : parent->children()) {
       auto* sibling = qobject_cast<QWidget*>(object);
       if (above && sibling && sibling->geometry().intersects(widget.geometry())) {
-        if (auto* kept = dynamic_cast<KeptPicture*>(sibling)) kept->DropPicture();
+        if (auto* kept = dynamic_cast<KeptPicture*>(sibling)) kept->picture_ = QImage();
       }
       above = above || object == &widget;
     }
   }
+  // A picture pays off only for a look that paints more than once: a label
+  // whose text changes at every paint (the selected tile's number under a
+  // drag) would only draw each picture for nothing.
   const QString now = state();
+  if (now != state_) picture_ = QImage();  // of a look no longer shown
   if (keepPending_ || now.isEmpty() || now == refused_) return;
+  if (now != styled_) {
+    styled_ = now;
+    return;
+  }
   keepPending_ = true;
   QMetaObject::invokeMethod(
       &widget,

@@ -7,14 +7,18 @@
 // The picture holds the control as it looks in place: what its parent paints
 // under it first, then the control over that, in the backing store's opaque
 // format. Copying it over the parent is then the very pixels the style's
-// drawing gives, blended corners and text included. A control with a sibling
-// under it is left to the style, as the picture would lack the sibling.
+// drawing gives, blended corners and text included. Where a sibling lies
+// under the control, one of the two must draw nothing there, or the control
+// is left to the style (the picture would lack the sibling).
 //
-// The picture is drawn afresh when ShownState() differs from the kept one,
-// and dropped on a resize, on any change event (enabled, palette, font,
-// style, activation) and when the parent's size changes. An empty state means
-// "draw with the style this time": under the pointer, with focus, pressed,
-// where the style shows states the control does not tell.
+// A look is kept once the style has drawn it twice, so a caption that
+// changes at every paint costs no pictures. The picture is dropped when
+// ShownState() differs from the kept one, on a resize, on any change event
+// (enabled, palette, font, style, activation), when the parent's size
+// changes and when the parent or a sibling under it is drawn by the style.
+// An empty state means "draw with the style this time": a scroll bar under
+// the pointer, a pressed button, an open menu, where the style shows states
+// the control does not tell.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,6 +49,7 @@ class KeptPicture {
   void DropPicture() {
     picture_ = QImage();
     refused_.clear();
+    styled_.clear();
   }
 
  protected:
@@ -70,6 +75,7 @@ class KeptPicture {
   // the picture, which lacks the sibling.
   QRegion showsThrough_;
   QString refused_;  // the state no exact picture could be drawn for
+  QString styled_;   // the state the style last drew
   bool drawing_ = false;
   bool keepPending_ = false;
 };

@@ -95,6 +95,24 @@ TEST_F(KeptPicturesTest, AfterEachChangeThePicturesShowTheNewLook) {
   }
 }
 
+// A look is kept once it has painted twice: a caption that changes at every
+// paint (the selected tile's number under a drag) draws no picture for
+// nothing.
+TEST_F(KeptPicturesTest, ALookIsKeptOnceItPaintsASecondTime) {
+  auto* label = find<QLabel>("lblPicLabels(4)");
+  auto* kept = dynamic_cast<KeptPicture*>(label);
+  ASSERT_NE(kept, nullptr);
+  for (const char* text : {"#01", "#02", "#03"}) {
+    label->setText(QLatin1String(text));
+    label->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kept->HasPicture()) << text;
+  }
+  label->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(kept->HasPicture());
+}
+
 // A sibling under a control shows through it where the control draws
 // nothing; where both draw, the control is left to the style.
 TEST_F(KeptPicturesTest, ASiblingUnderAControlShowsThroughIt) {
