@@ -501,8 +501,14 @@ void frmMain::DrawScreenCells(const CellRect& cells, int firstTile, int lastTile
   const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
   const auto& bytes = doc.names().bytes();
   Canvas& canvas = picNameTable->canvas();
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenColumns; ++column) {
+  // No tile changed: only the rectangle's cells need looking at.
+  const bool anyTile = firstTile <= lastTile;
+  const int firstRow = anyTile ? 0 : std::max(cells.y, 0);
+  const int lastRow = anyTile ? kScreenRows : std::min(cells.y + cells.h, kScreenRows);
+  const int firstColumn = anyTile ? 0 : std::max(cells.x, 0);
+  const int lastColumn = anyTile ? kScreenColumns : std::min(cells.x + cells.w, kScreenColumns);
+  for (int row = firstRow; row < lastRow; ++row) {
+    for (int column = firstColumn; column < lastColumn; ++column) {
       const int tile = bytes[static_cast<std::size_t>(row * kScreenColumns + column)];
       if (!cells.contains(column, row) && (tile < firstTile || tile > lastTile)) continue;
       RenderScreenCell(tables, doc.look(), column, row, canvas, doc.nesView());
