@@ -25,10 +25,28 @@ bool Blank(const Tile& tile) {
   return std::all_of(tile.begin(), tile.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-// A tile is used when a cell shows it or a metatile of the set is made of
-// it: clearing or moving it would leave the metatile pointing at another.
+// The background tiles 8 x 16 sprites are drawn from: an even tile number
+// takes that tile and the next one from the background table. The PPU pairs
+// them by number, so they keep their numbers through every clean-up: a
+// merged or moved tile would show other graphics in the sprite.
+std::array<bool, 256> SpriteTiles(const Scene& scene) {
+  std::array<bool, 256> pinned{};
+  if (!scene.sprites.tall) return pinned;
+  for (const Metasprite& metasprite : scene.sprites.metasprites) {
+    for (const Sprite& sprite : metasprite.sprites) {
+      if (sprite.tile % 2 != 0) continue;
+      pinned[sprite.tile] = true;
+      pinned[sprite.tile + 1] = true;
+    }
+  }
+  return pinned;
+}
+
+// A tile is used when a cell shows it, a metatile of the set is made of it
+// or an 8 x 16 sprite draws it: clearing or moving it would leave them
+// pointing at another.
 std::array<bool, 256> UsedTiles(const Scene& scene) {
-  std::array<bool, 256> used{};
+  std::array<bool, 256> used = SpriteTiles(scene);
   for (const SceneScreen& screen : scene.screens) {
     for (std::uint8_t tile : screen.names.bytes()) used[tile] = true;
   }
@@ -70,12 +88,13 @@ std::array<std::uint8_t, 256> Identity() {
 CleanupResult RemoveDuplicateTiles(Scene& scene) {
   std::array<Tile, 256> tiles = TilesOf(scene.patterns);
   const std::array<bool, 256> used = UsedTiles(scene);
+  const std::array<bool, 256> pinned = SpriteTiles(scene);
   std::array<std::uint8_t, 256> to = Identity();
   std::array<bool, 256> keeps{};
   CleanupResult result;
   for (int t = 1; t < 256; ++t) {
     const Tile& tile = tiles[static_cast<std::size_t>(t)];
-    if (Blank(tile) && !used[static_cast<std::size_t>(t)]) continue;
+    if ((Blank(tile) && !used[static_cast<std::size_t>(t)]) || pinned[static_cast<std::size_t>(t)]) continue;
     for (int k = 0; k < t; ++k) {
       if (to[static_cast<std::size_t>(k)] != k || tiles[static_cast<std::size_t>(k)] != tile) continue;
       to[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(k);
@@ -129,17 +148,32 @@ CleanupResult PackTiles(Scene& scene) {
   for (const Metatile& metatile : scene.metatiles.set) {
     for (std::uint8_t tile : metatile.tiles) place(tile);
   }
+  // And those only 8 x 16 sprites draw.
+  const std::array<bool, 256> pinned = SpriteTiles(scene);
+  for (int t = 0; t < 256; ++t) {
+    if (pinned[static_cast<std::size_t>(t)]) place(t);
+  }
   CleanupResult result;
   result.kept = static_cast<int>(order.size());
   for (int t = 0; t < 256; ++t) {
     if (!Blank(tiles[static_cast<std::size_t>(t)])) place(t);
   }
   for (int t = 0; t < 256; ++t) place(t);
+  // The tiles 8 x 16 sprites draw stay where they are; the others fill the
+  // remaining places in their order.
   std::array<std::uint8_t, 256> to{};
   std::array<Tile, 256> packed{};
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    to[static_cast<std::size_t>(order[i])] = static_cast<std::uint8_t>(i);
-    packed[i] = tiles[static_cast<std::size_t>(order[i])];
+  std::size_t slot = 0;
+  for (int t : order) {
+    if (pinned[static_cast<std::size_t>(t)]) {
+      to[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(t);
+      packed[static_cast<std::size_t>(t)] = tiles[static_cast<std::size_t>(t)];
+      continue;
+    }
+    while (pinned[slot]) ++slot;
+    to[static_cast<std::size_t>(t)] = static_cast<std::uint8_t>(slot);
+    packed[slot] = tiles[static_cast<std::size_t>(t)];
+    ++slot;
   }
   const bool tilesMoved = packed != tiles;
   if (tilesMoved) SetTiles(scene.patterns, packed);

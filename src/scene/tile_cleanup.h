@@ -3,7 +3,9 @@
 // tiles that look the same, clearing tiles no cell uses, and packing the used
 // tiles to the front. Every cell of every screen and every metatile of the
 // scene's set follows, so the screens and the metatiles look exactly as
-// before; a tile a metatile is made of counts as used.
+// before; a tile a metatile is made of counts as used. The background tiles
+// 8 x 16 sprites draw (an even tile number and the next) count as used and
+// keep their numbers, which the PPU pairs them by.
 
 #include <array>
 #include <cstdint>
@@ -30,7 +32,8 @@ CleanupResult RemoveUnusedTiles(Scene& scene);
 // The used tiles renumbered 0, 1, 2, ... in the order the map first uses them
 // (row by row, screen by screen; tile 0 first when it is used), then those
 // only metatiles use, in the set's order, then the unused tiles that have
-// pixels, in their order, then the blank ones.
+// pixels, in their order, then the blank ones; the tiles of 8 x 16 sprites
+// stay in their places and the others go round them.
 CleanupResult PackTiles(Scene& scene);
 
 // The cells 4-connected to (column, row) of the screen that hold the same

@@ -129,4 +129,68 @@ TEST_F(CleanupTest, PackingNumbersTheUsedTilesInTheOrderTheMapUsesThem) {
   EXPECT_FALSE(PackTiles(scene).changed) << "packed once is packed";
 }
 
+// 8 x 16 sprites draw an even tile and the next from the background table,
+// paired by number: every clean-up counts those tiles as used and leaves them
+// where they are. Here the sprites take 12 (unused by the cells) with 13, and
+// 40 (a duplicate of 3 that a cell shows) with 41; a sprite of odd tile 7
+// draws from the sprite table and holds nothing back.
+class TallSpriteCleanupTest : public CleanupTest {
+ protected:
+  void SetUp() override {
+    CleanupTest::SetUp();
+    Draw(scene, 13, 5, 2);
+    scene.sprites.tall = true;
+    Metasprite hero{"Hero", {}};
+    for (int tile : {12, 40, 7}) {
+      Sprite sprite;
+      sprite.tile = static_cast<std::uint8_t>(tile);
+      hero.sprites.push_back(sprite);
+    }
+    scene.sprites.metasprites.push_back(hero);
+    spriteTiles = SpritePatterns();
+  }
+  std::vector<TilePattern> SpritePatterns() const {
+    std::vector<TilePattern> patterns;
+    const auto chr = scene.patterns.chrBytes();
+    for (int tile : {12, 13, 40, 41}) {
+      TilePattern pattern{};
+      std::copy_n(chr.begin() + 16 * tile, 16, pattern.begin());
+      patterns.push_back(pattern);
+    }
+    return patterns;
+  }
+  std::vector<TilePattern> spriteTiles;
+};
+
+TEST_F(TallSpriteCleanupTest, TheirTilesAreUsedAndStayInTheirPlaces) {
+  EXPECT_EQ(RemoveUnusedTiles(scene).removed, 0) << "12 is used by a sprite now";
+  EXPECT_FALSE(IsBlank(scene, 12));
+
+  const CleanupResult merged = RemoveDuplicateTiles(scene);
+  EXPECT_EQ(merged.removed, 3) << "9 into 3, 7 into 5, blank 20 into 0; 40 stays";
+  EXPECT_EQ(Cell(scene, 0, 1), 40);
+  EXPECT_EQ(Cell(scene, 0, 0), 3);
+  EXPECT_EQ(SpritePatterns(), spriteTiles);
+  ExpectScreensAsBefore();
+
+  scene = Fixture();
+  SetUp();
+  const CleanupResult packed = PackTiles(scene);
+  // The cells' 0, 9, 7, 3, 5, 20, 1 go to 0..6 round the sprites' 12, 13, 40, 41.
+  EXPECT_EQ(packed.kept, 11);
+  EXPECT_EQ(Cell(scene, 0, 0), 1);
+  EXPECT_EQ(Cell(scene, 0, 1), 40);
+  EXPECT_EQ(Cell(scene, 0, 2), 2) << "the odd sprite tile 7 is the sprite table's, so this 7 moves";
+  EXPECT_EQ(Cell(scene, 1, 7), 6);
+  EXPECT_EQ(SpritePatterns(), spriteTiles);
+  ExpectScreensAsBefore();
+  EXPECT_FALSE(PackTiles(scene).changed);
+}
+
+TEST_F(TallSpriteCleanupTest, EightByEightSpritesHoldNoBackgroundTileBack) {
+  scene.sprites.tall = false;
+  EXPECT_EQ(RemoveDuplicateTiles(scene).removed, 4);
+  EXPECT_EQ(Cell(scene, 0, 1), 3) << "40 merges into 3 as without sprites";
+}
+
 }  // namespace
