@@ -84,9 +84,8 @@ BENCHMARK(BM_ImportExactScreen)->Unit(benchmark::kMillisecond)->ComputeStatistic
 void BM_ImportWorstCase(benchmark::State& state) { ImportBenchmark(state, WorstPicture()); }
 BENCHMARK(BM_ImportWorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-// The worst case over a map of 4 x 4 screens: 15,360 cells for 256 tiles.
-void BM_ImportMapOf4x4WorstCase(benchmark::State& state) {
-  const std::vector<std::uint32_t> picture = WorstPicture(4);
+// Imports a picture of 4 x 4 screens per iteration, labelled with the result.
+void ImportMapOf4x4(benchmark::State& state, const std::vector<std::uint32_t>& picture) {
   tq_import::ImportResult result;
   for (auto _ : state) {
     result = tq_import::ImportPictures({{1024, 960, picture.data()}}, MasterPalette());
@@ -94,6 +93,12 @@ void BM_ImportMapOf4x4WorstCase(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetLabel(tq_import::ImportReport(result));
+}
+
+// The worst case over a map of 4 x 4 screens: 15,360 cells for 256 tiles.
+void BM_ImportMapOf4x4WorstCase(benchmark::State& state) {
+  const std::vector<std::uint32_t> picture = WorstPicture(4);
+  ImportMapOf4x4(state, picture);
 }
 BENCHMARK(BM_ImportMapOf4x4WorstCase)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
@@ -104,13 +109,7 @@ void BM_ImportMapOf4x4Exact(benchmark::State& state) {
   for (int y = 0; y < 960; ++y) {
     for (int x = 0; x < 1024; ++x) picture[static_cast<std::size_t>(y) * 1024 + x] = screen[(y % 240) * 256 + x % 256];
   }
-  tq_import::ImportResult result;
-  for (auto _ : state) {
-    result = tq_import::ImportPictures({{1024, 960, picture.data()}}, MasterPalette());
-    benchmark::DoNotOptimize(result.chr.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetLabel(tq_import::ImportReport(result));
+  ImportMapOf4x4(state, picture);
 }
 BENCHMARK(BM_ImportMapOf4x4Exact)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 

@@ -174,6 +174,10 @@ frmSprites::frmSprites(ScreenDocument& doc, QWidget* parent) : QMainWindow(paren
   connect(&doc_, &ScreenDocument::Changed, this, &frmSprites::OnDocumentChanged);
   AddUndoRedoItems(*this, doc_);
 
+  ShowAll();
+}
+
+void frmSprites::ShowAll() {
   ShowList();
   ShowStage();
   DrawPatterns();
@@ -185,12 +189,7 @@ frmSprites::frmSprites(ScreenDocument& doc, QWidget* parent) : QMainWindow(paren
 void frmSprites::showEvent(QShowEvent* event) {
   if (stale_) {
     stale_ = false;
-    ShowList();
-    ShowStage();
-    DrawPatterns();
-    DrawCanvas();
-    ShowCrowdedRows();
-    UpdateButtons();
+    ShowAll();
   }
   QMainWindow::showEvent(event);
 }

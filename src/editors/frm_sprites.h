@@ -56,6 +56,7 @@ class frmSprites : public QMainWindow {
 
  private:
   void OnDocumentChanged(const DocumentChange& change);
+  void ShowAll();  // everything the window shows, afresh
   void ShowList();
   void ShowStage();
   void DrawPatterns();

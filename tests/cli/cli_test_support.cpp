@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "screen_data/palette.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -86,4 +87,9 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+QRgb MasterRgb(int index) {
+  const Colour c = BuiltInMasterColours()[static_cast<std::size_t>(index)];
+  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }

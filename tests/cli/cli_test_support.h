@@ -2,6 +2,8 @@
 // Running the command line in the test's own process (RunCommandLine with
 // string streams) or as the real program, and the small fixtures both need.
 
+#include <QRgb>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -26,3 +28,6 @@ std::vector<std::uint8_t> PatternBytes(std::size_t size, unsigned seed, unsigned
 
 // The files in a folder, by name, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
+
+// Colour `index` of the built-in master palette, as a picture pixel.
+QRgb MasterRgb(int index);

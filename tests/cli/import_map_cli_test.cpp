@@ -28,20 +28,15 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-QRgb Master(int index) {
-  const Colour c = BuiltInMasterColours()[index];
-  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
 // A picture of w x h in black with a red square and a blue one, set apart
 // by `shift` so that pictures differ.
 QImage Squares(int w, int h, int shift) {
   QImage image(w, h, QImage::Format_RGB32);
-  image.fill(Master(0x0F));
+  image.fill(MasterRgb(0x0F));
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
-      image.setPixel(x, y, Master(0x16));
-      image.setPixel(std::min(w - 8, 16 + 8 * shift) + x, std::min(h - 8, 8 * shift) + y, Master(0x21));
+      image.setPixel(x, y, MasterRgb(0x16));
+      image.setPixel(std::min(w - 8, 16 + 8 * shift) + x, std::min(h - 8, 8 * shift) + y, MasterRgb(0x21));
     }
   }
   return image;
@@ -211,8 +206,8 @@ TEST(ImportMapCli, UsageErrorsOfTheNewOptions) {
 TEST(ImportMapCli, TheErrorMapIsThePicturesSizeInGreys) {
   TempDir dir;
   QImage image(40, 24, QImage::Format_RGB32);
-  image.fill(Master(0x0F));
-  image.setPixel(5, 5, Master(0x30));
+  image.fill(MasterRgb(0x0F));
+  image.setPixel(5, 5, MasterRgb(0x30));
   const std::string picture = Save(dir, "p.png", image);
   const Bytes palette = {0x0F, 0x16, 0x16, 0x16, 0x0F, 0x16, 0x16, 0x16, 0x0F, 0x16, 0x16, 0x16, 0x0F, 0x16, 0x16, 0x16,
                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

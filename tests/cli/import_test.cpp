@@ -28,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-QRgb Master(int index) {
-  const Colour c = BuiltInMasterColours()[index];
-  return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
 // Two 8 x 8 tiles side by side in master colours: a checkerboard and a
 // stripe, exact in one palette set.
 QImage TwoTiles() {
@@ -40,7 +35,7 @@ QImage TwoTiles() {
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool on = x < 8 ? (x + y) % 2 == 0 : y < 3;
-      image.setPixel(x, y, on ? Master(0x16) : Master(0x0F));
+      image.setPixel(x, y, on ? MasterRgb(0x16) : MasterRgb(0x0F));
     }
   }
   return image;
@@ -51,7 +46,7 @@ QImage FiveColours() {
   QImage image(8, 8, QImage::Format_RGB32);
   const int colours[5] = {0x0F, 0x16, 0x2A, 0x12, 0x30};
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) image.setPixel(x, y, Master(colours[(x + y * 8) % 5]));
+    for (int x = 0; x < 8; ++x) image.setPixel(x, y, MasterRgb(colours[(x + y * 8) % 5]));
   }
   return image;
 }

@@ -12,19 +12,12 @@
 #include "scene/metatiles.h"
 #include "scene/scene.h"
 #include "support/temp_dir.h"
+#include "support/metatile_make.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Args = std::vector<std::string>;
-
-Metatile Make(std::uint8_t tl, std::uint8_t tr, std::uint8_t bl, std::uint8_t br, int palette, int properties = 0) {
-  Metatile m;
-  m.tiles = {tl, tr, bl, br};
-  m.palette = static_cast<std::uint8_t>(palette);
-  m.properties = static_cast<std::uint8_t>(properties);
-  return m;
-}
 
 // A 2 x 1 map kept whole in the project: screen 0 all zero but area (1, 0),
 // screen 1 all zero but area (15, 14); and the set given.
@@ -35,8 +28,8 @@ struct Level {
 
   explicit Level(const std::vector<Metatile>& set) {
     scene.Resize(2, 1);
-    PutMetatile(scene, 0, 1, 0, Make(1, 2, 3, 4, 1));
-    PutMetatile(scene, 1, 15, 14, Make(5, 6, 7, 8, 3));
+    PutMetatile(scene, 0, 1, 0, MakeMetatile(1, 2, 3, 4, 1));
+    PutMetatile(scene, 1, 15, 14, MakeMetatile(5, 6, 7, 8, 3));
     scene.metatiles.set = set;
     Save();
   }
@@ -47,7 +40,7 @@ struct Level {
   }
 };
 
-const std::vector<Metatile> kSet = {Make(0, 0, 0, 0, 0), Make(1, 2, 3, 4, 1, 0x80), Make(5, 6, 7, 8, 3, 0x03)};
+const std::vector<Metatile> kSet = {MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(1, 2, 3, 4, 1, 0x80), MakeMetatile(5, 6, 7, 8, 3, 0x03)};
 
 TEST(MetatileExportCommand, TheSetInEachFormByteForByte) {
   Level level(kSet);
@@ -101,8 +94,8 @@ TEST(MetatileExportCommand, TheMetamapOfATwoScreenMap) {
 }
 
 TEST(MetatileExportCommand, AnAreaThatIsNoMetatileOfTheSetIsAnError) {
-  Level level({Make(0, 0, 0, 0, 0), Make(1, 2, 3, 4, 1)});
-  level.scene.metatiles.set.push_back(Make(5, 6, 7, 8, 2));  // the tiles of screen 1's area, not its set
+  Level level({MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(1, 2, 3, 4, 1)});
+  level.scene.metatiles.set.push_back(MakeMetatile(5, 6, 7, 8, 2));  // the tiles of screen 1's area, not its set
   level.Save();
   const std::string out = level.dir.file("map.bin");
   const CliRun run = RunCli({"export", level.project, "--table", "metamap", "--format", "bin", "-o", out});
@@ -129,7 +122,7 @@ TEST(MetatileExportCommand, FromMapMakesTheSetForTheRunAndLeavesTheProjectAlone)
   EXPECT_EQ(ReadFileBytes(level.project), project);
 
   // 255 more areas, with the two there are, make 257: more than a set holds.
-  for (int i = 1; i < 256; ++i) PutMetatile(level.scene, i / 240, i % 240 % 16, i % 240 / 16, Make(static_cast<std::uint8_t>(i), 9, 9, 9, i / 256));
+  for (int i = 1; i < 256; ++i) PutMetatile(level.scene, i / 240, i % 240 % 16, i % 240 / 16, MakeMetatile(static_cast<std::uint8_t>(i), 9, 9, 9, i / 256));
   level.Save();
   const CliRun many = RunCli({"export", level.project, "--table", "metamap", "--from-map", "--format", "bin", "-o", "-"});
   EXPECT_EQ(many.status, 1);
@@ -140,8 +133,8 @@ TEST(MetatileExportCommand, FromMapMakesTheSetForTheRunAndLeavesTheProjectAlone)
 // Each clean-up moves or merges tiles the map's areas and the set use; the
 // set follows, so the metamap is the same and the set's tiles are renumbered.
 TEST(MetatileExportCommand, TheCleanUpsRenumberTheSetWithTheMap) {
-  Level level({Make(0, 0, 0, 0, 0), Make(0x81, 0x82, 0x83, 0x84, 1), Make(5, 6, 7, 8, 3), Make(0xC0, 0xC1, 0xC2, 0xC0, 2)});
-  PutMetatile(level.scene, 0, 1, 0, Make(0x81, 0x82, 0x83, 0x84, 1));
+  Level level({MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(0x81, 0x82, 0x83, 0x84, 1), MakeMetatile(5, 6, 7, 8, 3), MakeMetatile(0xC0, 0xC1, 0xC2, 0xC0, 2)});
+  PutMetatile(level.scene, 0, 1, 0, MakeMetatile(0x81, 0x82, 0x83, 0x84, 1));
   const auto draw = [&](int tile, int x, int value) {
     level.scene.patterns.setPixelValue(static_cast<std::int16_t>(tile & 15), static_cast<std::int16_t>(tile / 16),
                                        static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(value));

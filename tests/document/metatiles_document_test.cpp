@@ -6,15 +6,9 @@
 
 #include "document/screen_document.h"
 #include "support/temp_dir.h"
+#include "support/metatile_make.h"
 
 namespace {
-
-Metatile Make(std::uint8_t tl, std::uint8_t tr, std::uint8_t bl, std::uint8_t br, int palette) {
-  Metatile m;
-  m.tiles = {tl, tr, bl, br};
-  m.palette = static_cast<std::uint8_t>(palette);
-  return m;
-}
 
 std::vector<std::uint8_t> Everything(const Scene& scene) {
   std::vector<std::uint8_t> all;
@@ -30,7 +24,7 @@ class MetatileDocumentTest : public ::testing::Test {
   void SetUp() override {
     doc.ResizeMap(2, 1);
     MetatileSet set;
-    set.set = {Make(0x11, 0x12, 0x21, 0x22, 1), Make(0x33, 0x34, 0x43, 0x44, 3)};
+    set.set = {MakeMetatile(0x11, 0x12, 0x21, 0x22, 1), MakeMetatile(0x33, 0x34, 0x43, 0x44, 3)};
     doc.SetMetatiles(set, "Metatiles");
     doc.StartHistoryHere();
   }
@@ -154,7 +148,7 @@ TEST_F(MetatileDocumentTest, FromMapReplacesTheSetAsOneStepOrChangesNothing) {
   MetatilesFromMapResult made = doc.MakeMetatilesFromMap();
   EXPECT_EQ(made.areas, 480);
   EXPECT_EQ(made.distinct, 2);
-  EXPECT_EQ(doc.metatiles().set, (std::vector<Metatile>{Make(1, 2, 3, 4, 2), Make(0, 0, 0, 0, 0)}));
+  EXPECT_EQ(doc.metatiles().set, (std::vector<Metatile>{MakeMetatile(1, 2, 3, 4, 2), MakeMetatile(0, 0, 0, 0, 0)}));
   EXPECT_EQ(doc.history().count(), 1);
   EXPECT_EQ(doc.history().undoText(), "Metatiles from Map");
 
@@ -234,7 +228,7 @@ TEST_F(MetatileDocumentTest, TileCleanUpsRenumberTheSetInTheirOwnStep) {
   // Blank tiles: packing moves no pixels and no cell, only the set's numbers.
   ScreenDocument blank;
   MetatileSet set;
-  set.set = {Make(0x40, 0x41, 0x50, 0x51, 0)};
+  set.set = {MakeMetatile(0x40, 0x41, 0x50, 0x51, 0)};
   blank.SetMetatiles(set, "Metatiles");
   blank.StartHistoryHere();
   blank.CleanUpTiles(ScreenDocument::TileCleanup::Pack);
@@ -251,7 +245,7 @@ TEST(MetatileProject, TheSetIsSavedWithTheProjectAndMakesItUnsaved) {
   ASSERT_TRUE(doc.SaveProjectAs(path));
   EXPECT_FALSE(doc.isModified());
   MetatileSet set;
-  set.set = {Make(9, 8, 7, 6, 2)};
+  set.set = {MakeMetatile(9, 8, 7, 6, 2)};
   set.set[0].properties = 0x05;
   set.flags[0] = "Solid";
   doc.SetMetatiles(set, "New Metatile");
@@ -278,7 +272,7 @@ TEST(MetatileProject, ASetWithoutAProjectIsUnsavedUntilOneKeepsIt) {
   QSignalSpy modified(&doc, &ScreenDocument::ModifiedChanged);
   EXPECT_FALSE(doc.isModified());
   MetatileSet set;
-  set.set = {Make(1, 2, 3, 4, 1)};
+  set.set = {MakeMetatile(1, 2, 3, 4, 1)};
   doc.SetMetatiles(set, "New Metatile");
   EXPECT_TRUE(doc.isMetatilesModified());
   EXPECT_TRUE(doc.isModified());

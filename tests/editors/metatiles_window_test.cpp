@@ -16,15 +16,9 @@
 #include "program.h"
 #include "render/render.h"
 #include "support/scripted_dialogs.h"
+#include "support/metatile_make.h"
 
 namespace {
-
-Metatile Make(std::uint8_t tl, std::uint8_t tr, std::uint8_t bl, std::uint8_t br, int palette) {
-  Metatile m;
-  m.tiles = {tl, tr, bl, br};
-  m.palette = static_cast<std::uint8_t>(palette);
-  return m;
-}
 
 std::vector<std::uint8_t> Everything() {
   std::vector<std::uint8_t> all;
@@ -46,7 +40,7 @@ class MetatileMapTest : public ::testing::Test {
   void SetUp() override {
     ResetSharedTables();
     TestDocument().ResizeMap(2, 2);
-    UseSet({Make(0x11, 0x12, 0x21, 0x22, 2), Make(0x33, 0x34, 0x43, 0x44, 1)});
+    UseSet({MakeMetatile(0x11, 0x12, 0x21, 0x22, 2), MakeMetatile(0x33, 0x34, 0x43, 0x44, 1)});
     TestDocument().setSelectedMetatile(0);
     TestDocument().StartHistoryHere();
     map = std::make_unique<frmMap>(TestDocument(), nullptr);
@@ -163,21 +157,21 @@ TEST_F(MetatilesWindowTest, NewAndDeleteChangeTheSetAStepEach) {
   EXPECT_FALSE(find<QPushButton>("cmdDelete")->isEnabled()) << "nothing to delete";
   click("cmdNew");
   ASSERT_EQ(set().size(), 1);
-  EXPECT_EQ(set().set[0], Make(0, 0, 0, 0, 0)) << "four tile 0 in set 0";
+  EXPECT_EQ(set().set[0], MakeMetatile(0, 0, 0, 0, 0)) << "four tile 0 in set 0";
   TestDocument().SetMetatiles([] {
     MetatileSet s = TestDocument().metatiles();
-    s.set[0] = Make(1, 2, 3, 4, 3);
+    s.set[0] = MakeMetatile(1, 2, 3, 4, 3);
     return s;
   }(), "Set Up");
   click("cmdNew");
   ASSERT_EQ(set().size(), 2);
-  EXPECT_EQ(set().set[1], Make(1, 2, 3, 4, 3)) << "a copy of the selected one";
+  EXPECT_EQ(set().set[1], MakeMetatile(1, 2, 3, 4, 3)) << "a copy of the selected one";
   EXPECT_EQ(TestDocument().selectedMetatile(), 1);
   EXPECT_EQ(TestDocument().history().undoText(), "New Metatile");
   TestDocument().setSelectedMetatile(0);
   click("cmdDelete");
   ASSERT_EQ(set().size(), 1);
-  EXPECT_EQ(set().set[0], Make(1, 2, 3, 4, 3)) << "the later one moved down";
+  EXPECT_EQ(set().set[0], MakeMetatile(1, 2, 3, 4, 3)) << "the later one moved down";
   EXPECT_EQ(TestDocument().history().undoText(), "Delete Metatile");
   const int steps = TestDocument().history().count();
   EXPECT_EQ(steps, 4);
@@ -188,8 +182,8 @@ TEST_F(MetatilesWindowTest, NewAndDeleteChangeTheSetAStepEach) {
 }
 
 TEST_F(MetatilesWindowTest, AGridPressChoosesTheBrushAndTheQuadrantsTakeTheSelectedTile) {
-  UseSet({Make(1, 1, 1, 1, 0), Make(2, 2, 2, 2, 1), Make(3, 3, 3, 3, 2), Make(4, 4, 4, 4, 3), Make(5, 5, 5, 5, 0),
-          Make(6, 6, 6, 6, 0), Make(7, 7, 7, 7, 0), Make(8, 8, 8, 8, 0), Make(9, 9, 9, 9, 1)});
+  UseSet({MakeMetatile(1, 1, 1, 1, 0), MakeMetatile(2, 2, 2, 2, 1), MakeMetatile(3, 3, 3, 3, 2), MakeMetatile(4, 4, 4, 4, 3), MakeMetatile(5, 5, 5, 5, 0),
+          MakeMetatile(6, 6, 6, 6, 0), MakeMetatile(7, 7, 7, 7, 0), MakeMetatile(8, 8, 8, 8, 0), MakeMetatile(9, 9, 9, 9, 1)});
   emit window->grid()->MouseDown(kLeftButton, 0, 3, 32 + 5);  // second row, first column
   EXPECT_EQ(TestDocument().selectedMetatile(), 8);
   EXPECT_TRUE(TestDocument().metatileBrush());
@@ -222,7 +216,7 @@ TEST_F(MetatilesWindowTest, AGridPressChoosesTheBrushAndTheQuadrantsTakeTheSelec
 }
 
 TEST_F(MetatilesWindowTest, PaletteSetAndFlagsAreStepsAndAFlagIsRenamedForTheScene) {
-  UseSet({Make(1, 1, 1, 1, 0), Make(2, 2, 2, 2, 0)});
+  UseSet({MakeMetatile(1, 1, 1, 1, 0), MakeMetatile(2, 2, 2, 2, 0)});
   TestDocument().setSelectedMetatile(1);
   QTest::mouseClick(find<QRadioButton>("optPalette(2)"), Qt::LeftButton);
   EXPECT_EQ(set().set[1].palette, 2);
@@ -254,7 +248,7 @@ TEST_F(MetatilesWindowTest, PaletteSetAndFlagsAreStepsAndAFlagIsRenamedForTheSce
 
 TEST_F(MetatilesWindowTest, TheGridShowsEachMetatileInItsOwnSetAndFollowsItsTiles) {
   FillDistinctPalette();
-  UseSet({Make(1, 0, 0, 0, 2), Make(0, 0, 0, 0, 0)});
+  UseSet({MakeMetatile(1, 0, 0, 0, 2), MakeMetatile(0, 0, 0, 0, 0)});
   const auto colours = [](int set) { return SetColours(Palette(), set, TestDocument().look()); };
   const Canvas& grid = window->grid()->canvas();
   EXPECT_EQ(grid.GetPixel(0, 0), colours(2)[0]);
@@ -281,7 +275,7 @@ TEST_F(MetatilesWindowTest, FromMapReportsWhatItMadeOrRefusesAMapOfTooManyAreas)
   click("cmdFromMap");
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0], (RecordedMessage{"Made 2 metatiles from 960 areas.", kStyleNoIcon, QLatin1String(kProgramTitle)}));
-  EXPECT_EQ(set().set, (std::vector<Metatile>{Make(0, 0, 0, 0, 0), Make(1, 2, 3, 4, 0)}));
+  EXPECT_EQ(set().set, (std::vector<Metatile>{MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(1, 2, 3, 4, 0)}));
   EXPECT_EQ(TestDocument().history().undoText(), "Metatiles from Map");
 
   // 301 different areas: the two there are, and 299 more with top-left tiles

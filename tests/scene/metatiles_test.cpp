@@ -5,6 +5,7 @@
 
 #include "scene/metatiles.h"
 #include "scene/scene.h"
+#include "support/metatile_make.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ std::vector<std::uint8_t> Everything(const Scene& scene) {
     all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
   }
   return all;
-}
-
-Metatile Make(std::uint8_t tl, std::uint8_t tr, std::uint8_t bl, std::uint8_t br, int palette, int properties = 0) {
-  Metatile m;
-  m.tiles = {tl, tr, bl, br};
-  m.palette = static_cast<std::uint8_t>(palette);
-  m.properties = static_cast<std::uint8_t>(properties);
-  return m;
 }
 
 TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
@@ -50,7 +43,7 @@ TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
     // Every attribute bit set, so the quadrant's two bits must be cleared.
     for (int b = 0; b < 64; ++b) scene.screens[1].attributes.setAttByte(static_cast<std::int16_t>(b), 0xFF);
     const std::vector<std::uint8_t> before = Everything(scene);
-    PutMetatile(scene, 1, c.ax, c.ay, Make(0x11, 0x12, 0x21, 0x22, 2));
+    PutMetatile(scene, 1, c.ax, c.ay, MakeMetatile(0x11, 0x12, 0x21, 0x22, 2));
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax, 2 * c.ay), 0x11);
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax + 1, 2 * c.ay), 0x12);
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax, 2 * c.ay + 1), 0x21);
@@ -61,32 +54,32 @@ TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
     int changed = 0;
     for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
     EXPECT_EQ(changed, 5) << "four cells and one attribute byte, of that screen only";
-    EXPECT_TRUE(AreaOf(scene, 1, c.ax, c.ay).looksLike(Make(0x11, 0x12, 0x21, 0x22, 2)));
+    EXPECT_TRUE(AreaOf(scene, 1, c.ax, c.ay).looksLike(MakeMetatile(0x11, 0x12, 0x21, 0x22, 2)));
   }
   Scene scene;
   const std::vector<std::uint8_t> before = Everything(scene);
-  PutMetatile(scene, 0, 16, 0, Make(1, 1, 1, 1, 1));
-  PutMetatile(scene, 0, 0, 15, Make(1, 1, 1, 1, 1));
-  PutMetatile(scene, 1, 0, 0, Make(1, 1, 1, 1, 1));
+  PutMetatile(scene, 0, 16, 0, MakeMetatile(1, 1, 1, 1, 1));
+  PutMetatile(scene, 0, 0, 15, MakeMetatile(1, 1, 1, 1, 1));
+  PutMetatile(scene, 1, 0, 0, MakeMetatile(1, 1, 1, 1, 1));
   EXPECT_EQ(Everything(scene), before) << "areas outside the map are left alone";
 }
 
 TEST(MetatilesFromMap, RepeatedAreasGiveOneMetatileEachInTheOrderTheyFirstAppear) {
   Scene scene;
-  PutMetatile(scene, 0, 3, 0, Make(1, 2, 3, 4, 1));
-  PutMetatile(scene, 0, 9, 0, Make(1, 2, 3, 4, 1));
-  PutMetatile(scene, 0, 0, 1, Make(1, 2, 3, 4, 2));  // the same tiles in another set is another area
-  PutMetatile(scene, 0, 15, 14, Make(9, 9, 9, 9, 0));
+  PutMetatile(scene, 0, 3, 0, MakeMetatile(1, 2, 3, 4, 1));
+  PutMetatile(scene, 0, 9, 0, MakeMetatile(1, 2, 3, 4, 1));
+  PutMetatile(scene, 0, 0, 1, MakeMetatile(1, 2, 3, 4, 2));  // the same tiles in another set is another area
+  PutMetatile(scene, 0, 15, 14, MakeMetatile(9, 9, 9, 9, 0));
   const MetatilesFromMapResult made = MetatilesFromMap(scene);
   EXPECT_EQ(made.areas, 240);
   EXPECT_EQ(made.distinct, 4);
   ASSERT_TRUE(made.fits());
-  const std::vector<Metatile> expected = {Make(0, 0, 0, 0, 0), Make(1, 2, 3, 4, 1), Make(1, 2, 3, 4, 2),
-                                          Make(9, 9, 9, 9, 0)};
+  const std::vector<Metatile> expected = {MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(1, 2, 3, 4, 1), MakeMetatile(1, 2, 3, 4, 2),
+                                          MakeMetatile(9, 9, 9, 9, 0)};
   EXPECT_EQ(made.metatiles, expected);
 
   // Made again, a metatile that looked the same keeps its flags.
-  const MetatilesFromMapResult again = MetatilesFromMap(scene, {Make(1, 2, 3, 4, 2, 0x81), Make(7, 7, 7, 7, 0, 4)});
+  const MetatilesFromMapResult again = MetatilesFromMap(scene, {MakeMetatile(1, 2, 3, 4, 2, 0x81), MakeMetatile(7, 7, 7, 7, 0, 4)});
   ASSERT_EQ(again.metatiles.size(), 4u);
   EXPECT_EQ(again.metatiles[2].properties, 0x81);
   EXPECT_EQ(again.metatiles[1].properties, 0);
@@ -97,7 +90,7 @@ TEST(MetatilesFromMap, MoreThanASetHoldsMakesNone) {
   Scene scene;
   scene.Resize(2, 1);
   for (int i = 0; i < 257; ++i) {
-    PutMetatile(scene, i / 240, i % 240 % 16, i % 240 / 16, Make(static_cast<std::uint8_t>(i), 0, 0, 0, i / 256));
+    PutMetatile(scene, i / 240, i % 240 % 16, i % 240 / 16, MakeMetatile(static_cast<std::uint8_t>(i), 0, 0, 0, i / 256));
   }
   const MetatilesFromMapResult made = MetatilesFromMap(scene);
   EXPECT_EQ(made.areas, 480);
@@ -105,7 +98,7 @@ TEST(MetatilesFromMap, MoreThanASetHoldsMakesNone) {
   EXPECT_FALSE(made.fits());
   EXPECT_TRUE(made.metatiles.empty());
   // One fewer fits exactly.
-  PutMetatile(scene, 1, 0, 1, Make(0, 0, 0, 0, 0));  // area 256 is area (0, 1) of screen 1
+  PutMetatile(scene, 1, 0, 1, MakeMetatile(0, 0, 0, 0, 0));  // area 256 is area (0, 1) of screen 1
   EXPECT_EQ(MetatilesFromMap(scene).distinct, 256);
   EXPECT_TRUE(MetatilesFromMap(scene).fits());
 }
@@ -113,17 +106,17 @@ TEST(MetatilesFromMap, MoreThanASetHoldsMakesNone) {
 TEST(MetatilesFromMap, ScreensAreTakenOneAfterAnother) {
   Scene scene;
   scene.Resize(2, 1);
-  PutMetatile(scene, 1, 0, 0, Make(5, 5, 5, 5, 3));
-  PutMetatile(scene, 0, 15, 14, Make(6, 6, 6, 6, 0));
+  PutMetatile(scene, 1, 0, 0, MakeMetatile(5, 5, 5, 5, 3));
+  PutMetatile(scene, 0, 15, 14, MakeMetatile(6, 6, 6, 6, 0));
   const MetatilesFromMapResult made = MetatilesFromMap(scene);
   EXPECT_EQ(made.areas, 480);
-  const std::vector<Metatile> expected = {Make(0, 0, 0, 0, 0), Make(6, 6, 6, 6, 0), Make(5, 5, 5, 5, 3)};
+  const std::vector<Metatile> expected = {MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(6, 6, 6, 6, 0), MakeMetatile(5, 5, 5, 5, 3)};
   EXPECT_EQ(made.metatiles, expected) << "the last area of screen 0 comes before the first of screen 1";
 }
 
 TEST(MetatileExport, SixArraysOfTheSetsLength) {
   MetatileSet set;
-  set.set = {Make(1, 2, 3, 4, 1, 0x80), Make(5, 6, 7, 8, 3, 0x01)};
+  set.set = {MakeMetatile(1, 2, 3, 4, 1, 0x80), MakeMetatile(5, 6, 7, 8, 3, 0x01)};
   const std::vector<std::vector<std::uint8_t>> expected = {{1, 5}, {2, 6}, {3, 7}, {4, 8}, {1, 3}, {0x80, 0x01}};
   for (int a = 0; a < kMetatileArrays; ++a) EXPECT_EQ(MetatileArray(set, a), expected[static_cast<std::size_t>(a)]) << a;
 }
@@ -131,10 +124,10 @@ TEST(MetatileExport, SixArraysOfTheSetsLength) {
 TEST(MetatileExport, MetamapNumbersEveryAreaOrNamesTheOneNotInTheSet) {
   Scene scene;
   scene.Resize(2, 1);
-  PutMetatile(scene, 0, 1, 0, Make(1, 1, 1, 1, 1));
-  PutMetatile(scene, 1, 15, 14, Make(2, 2, 2, 2, 2));
+  PutMetatile(scene, 0, 1, 0, MakeMetatile(1, 1, 1, 1, 1));
+  PutMetatile(scene, 1, 15, 14, MakeMetatile(2, 2, 2, 2, 2));
   MetatileSet set;
-  set.set = {Make(2, 2, 2, 2, 2), Make(0, 0, 0, 0, 0, 0x40), Make(1, 1, 1, 1, 1)};
+  set.set = {MakeMetatile(2, 2, 2, 2, 2), MakeMetatile(0, 0, 0, 0, 0, 0x40), MakeMetatile(1, 1, 1, 1, 1)};
   std::string error;
   const auto map = MetamapBytes(scene, set, -1, &error);
   ASSERT_TRUE(map) << error;
@@ -146,7 +139,7 @@ TEST(MetatileExport, MetamapNumbersEveryAreaOrNamesTheOneNotInTheSet) {
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, std::vector<std::uint8_t>(expected.begin() + 240, expected.end()));
 
-  PutMetatile(scene, 1, 3, 4, Make(2, 2, 2, 2, 1));  // tiles of one metatile, the set of none
+  PutMetatile(scene, 1, 3, 4, MakeMetatile(2, 2, 2, 2, 1));  // tiles of one metatile, the set of none
   EXPECT_FALSE(MetamapBytes(scene, set, -1, &error));
   EXPECT_EQ(error, "screen 1, area (3, 4): no metatile of the set has these tiles and this palette set");
   EXPECT_TRUE(MetamapBytes(scene, set, 0, &error)) << "screen 0 alone has none such";
