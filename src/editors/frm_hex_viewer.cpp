@@ -271,6 +271,10 @@ QRect HexTextView::cellRect(int cell) const {
                2 * kCharWidth, kLineHeight);
 }
 
+QRect HexTextView::repaintRect(int cell) const {
+  return cellRect(cell).adjusted(0, 0, kCharWidth, 0) & contentsRect();
+}
+
 void HexTextView::setBytes(const std::array<std::uint8_t, kCells>& bytes) {
   std::vector<int> changed;
   for (int cell = 0; cell < kCells; ++cell) {
@@ -315,7 +319,7 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
     update(contentsRect());
     return;
   }
-  for (int k = 0; k < changed; ++k) update(cellRect(few[static_cast<std::size_t>(k)]));
+  for (int k = 0; k < changed; ++k) update(repaintRect(few[static_cast<std::size_t>(k)]));
 }
 
 QString HexTextView::plainText() const {

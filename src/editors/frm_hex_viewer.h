@@ -60,6 +60,11 @@ class HexTextView : public QFrame {
 
   // Where a cell's two digits are painted, in this widget's coordinates.
   QRect cellRect(int cell) const;
+  // What a changed cell repaints: its digits and the space after them, so
+  // that neighbouring cells' rectangles touch. The window system's backing
+  // store keeps a record of the rectangles sent to it, and touching ones
+  // merge into a band per line instead of a rectangle per cell.
+  QRect repaintRect(int cell) const;
 
  protected:
   bool event(QEvent* event) override;

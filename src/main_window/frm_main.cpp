@@ -17,13 +17,13 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
@@ -68,8 +68,10 @@ constexpr PpuMaskBox kPpuMaskBoxes[] = {
     {"chkGreyscale", 128, true, "0: normal color; 1: grayscale"},
 };
 
+// "name(index)", built without a format string: the window names over a
+// hundred of its controls this way as it starts.
 QString Indexed(const char* name, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+  return QLatin1String(name) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
@@ -103,20 +105,19 @@ void SetTextColour(QWidget* widget, Colour colour) {
   widget->setPalette(pal);
 }
 
-// The window icon, in the one size the window system is given. A file added
-// to a QIcon is decoded at once, each size of it, and the 256-pixel picture
-// would be converted and sent to the window system at every start as well;
-// finding the file's reader loads every image format plugin (GIF, ICO, JPEG)
-// besides. Qt's own PNG reader, named, needs none of that.
-// A program that has not registered the icons (a test, a benchmark) gets
-// no icon, and no reader's complaint about a file that is not there.
+// The window icon, in the one size the window system is given, held as
+// plain RGBA bytes: the window takes them as they are, with no image reader
+// to find and no picture to decode. A program that has not registered the
+// icons (a test, a benchmark) gets no icon.
 QIcon ProgramIcon() {
-  QFile file(QStringLiteral(":/icons/tilequill-48.png"));
-  if (!file.open(QIODevice::ReadOnly)) return QIcon();
-  QImageReader reader(&file, "png");
-  reader.setAutoDetectImageFormat(false);
-  const QImage image = reader.read();
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+  constexpr int kSide = 48;
+  const QResource pixels(QStringLiteral(":/icons/tilequill-48.rgba"));
+  if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression ||
+      pixels.size() != kSide * kSide * 4) {
+    return QIcon();
+  }
+  const QImage image(pixels.data(), kSide, kSide, QImage::Format_RGBA8888);
+  return QIcon(QPixmap::fromImage(image));
 }
 
 }  // namespace

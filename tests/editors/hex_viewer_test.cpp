@@ -322,7 +322,8 @@ class PaintRecorder : public QObject {
 
 }  // namespace
 
-// A placed tile repaints its two digits and nothing else; a shift, which
+// A placed tile repaints its two digits and the space after them, and
+// nothing else; tiles placed side by side repaint one band; a shift, which
 // changes every cell, repaints the whole grid; an edit that changes nothing
 // repaints nothing.
 TEST_F(HexViewerTest, RepaintsOnlyTheCellsThatChanged) {
@@ -337,14 +338,19 @@ TEST_F(HexViewerTest, RepaintsOnlyTheCellsThatChanged) {
   const Case cases[] = {
       {"a tile placed in line 3",
        [] { TestDocument().PlaceTile(5, 3, 0xEE); },
-       [this] { return QRegion(txtHex()->cellRect(3 * 32 + 5)); }},
+       [this] { return QRegion(txtHex()->repaintRect(3 * 32 + 5)); }},
+      {"three tiles side by side",
+       [] {
+         for (int x = 7; x < 10; ++x) TestDocument().PlaceTile(x, 3, 0xEE);
+       },
+       [this] { return QRegion(txtHex()->repaintRect(3 * 32 + 7).united(txtHex()->repaintRect(3 * 32 + 9))); }},
       {"the last cell",
        [] { TestDocument().PlaceTile(31, 29, 0xEE); },
-       [this] { return QRegion(txtHex()->cellRect(959)); }},
+       [this] { return QRegion(txtHex()->repaintRect(959)); }},
       {"the same tile again", [] { TestDocument().PlaceTile(31, 29, 0xEE); }, [] { return QRegion(); }},
       {"undo of the last placement",
        [] { TestDocument().Undo(); },
-       [this] { return QRegion(txtHex()->cellRect(959)); }},
+       [this] { return QRegion(txtHex()->repaintRect(959)); }},
       {"a shift", [] { TestDocument().ShiftScreen(ScreenDocument::Direction::Left); },
        [this] { return QRegion(txtHex()->contentsRect()); }},
   };

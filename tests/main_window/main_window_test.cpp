@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QMenu>
+#include <QResource>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -115,9 +116,27 @@ TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
-  // The icon follows once the window is up.
+}
+
+// The window's icon comes from plain bytes kept beside the desktop's
+// pictures; they must stay the same picture.
+TEST_F(MainWindowTest, IconFollowsOnceTheWindowIsUpAndIsTheDesktopsPicture) {
+  const QImage desktop = QImage(QStringLiteral(TILEQUILL_SOURCE_DIR
+                                               "/data/icons/hicolor/48x48/apps/io.github.tilequill.Tilequill.png"))
+                             .convertToFormat(QImage::Format_RGBA8888);
+  ASSERT_EQ(desktop.size(), QSize(48, 48));
+  const QResource bytes(QStringLiteral(":/icons/tilequill-48.rgba"));
+  ASSERT_TRUE(bytes.isValid());
+  ASSERT_EQ(bytes.size(), 48 * 48 * 4);
+  EXPECT_EQ(QImage(bytes.data(), 48, 48, QImage::Format_RGBA8888), desktop);
+
   QCoreApplication::processEvents();
-  EXPECT_FALSE(window->windowIcon().isNull());
+  const QIcon icon = window->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
+  // A pixmap holds premultiplied colour, so both sides are compared so.
+  EXPECT_EQ(icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            desktop.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 TEST_F(MainWindowTest, PpuMaskBoxesCarryTheirToolTipsAndOnlyGreyscaleWorks) {
