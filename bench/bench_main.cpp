@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "display/program_style.h"
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   defaultHandler = qInstallMessageHandler(Messages);
   QApplication app(argc, argv);
+  // The windows in the program's own style, as it draws them.
+  UseProgramStyle();
   QApplication::setQuitOnLastWindowClosed(false);
   // The window icon, as the program has it: on X11 it goes to the server.
   Q_INIT_RESOURCE(icons);

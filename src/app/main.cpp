@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "cli/command_line.h"
+#include "display/program_style.h"
 #include "document/screen_document.h"
 #include "main_window/frm_main.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   if (const int status = RunCommandLine(argc, argv); status >= 0) return status;
 
   QApplication app(argc, argv);
+  UseProgramStyle();
   Q_INIT_RESOURCE(icons);
   QApplication::setOrganizationName(QStringLiteral("Tilequill"));
   QApplication::setApplicationName(QStringLiteral("tilequill"));

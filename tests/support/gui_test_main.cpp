@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "display/program_style.h"
 #include "support/document_tables.h"
 
 namespace {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication app(argc, argv);
+  UseProgramStyle();
   Q_INIT_RESOURCE(icons);
   QApplication::setQuitOnLastWindowClosed(false);
   // Tests must not find or leave a remembered master palette of the user's.
