@@ -170,7 +170,11 @@ void frmMain::BuildClipboardItems(QMenu* menuEdit) {
   connect(dropStampItem, &QAction::triggered, this, &frmMain::DropStamp);
   addAction(dropStampItem);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &frmMain::UpdateClipboardItems);
-  UpdateClipboardItems();
+  // Reading the clipboard waits on whichever program owns it, however slow:
+  // the window comes up first, and Paste follows once the event loop runs.
+  UpdateSelectionItems();
+  pasteItem->setEnabled(false);
+  QMetaObject::invokeMethod(this, &frmMain::UpdateClipboardItems, Qt::QueuedConnection);
 }
 
 void frmMain::Select(const MapRect& cells) {

@@ -91,6 +91,21 @@ TEST_F(ClipboardTest, PasteIsAStampThatALeftPressLaysDownAndEscapeDrops) {
   EXPECT_EQ(TestDocument().history().count(), 2) << "the press after Escape places a tile again";
 }
 
+// A window opened with cells already on the clipboard offers Paste as soon
+// as its event loop runs; it doesn't wait on the clipboard to come up.
+TEST_F(ClipboardTest, PasteFollowsTheClipboardOnceTheWindowIsUp) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("A1 A2"));
+  window.reset();
+  window = std::make_unique<frmMain>(TestDocument());
+  EXPECT_FALSE(action("menuEditPaste")->isEnabled());
+  EXPECT_FALSE(action("menuEditCopy")->isEnabled());
+  EXPECT_FALSE(action("menuEditCut")->isEnabled());
+  window->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(action("menuEditPaste")->isEnabled());
+  EXPECT_FALSE(action("menuEditCopy")->isEnabled());
+}
+
 TEST_F(ClipboardTest, PastedTextFromOtherProgramsIsTakenOnlyAsHexCells) {
   QGuiApplication::clipboard()->setText(QStringLiteral("hello, world"));
   EXPECT_FALSE(action("menuEditPaste")->isEnabled());
