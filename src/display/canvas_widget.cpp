@@ -44,12 +44,7 @@ void CanvasWidget::Convert(int x, int y, int w, int h) {
   for (int j = y; j < y + h; ++j) {
     auto* row = reinterpret_cast<QRgb*>(image_.scanLine(j));
     const Colour* src = pixels.data() + static_cast<std::size_t>(j) * width;
-    // Red and blue trade places and alpha is set, on whole words, so the
-    // compiler can do several pixels at once.
-    for (int i = x; i < x + w; ++i) {
-      const Colour c = src[i];
-      row[i] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-    }
+    for (int i = x; i < x + w; ++i) row[i] = qRgb(RedOf(src[i]), GreenOf(src[i]), BlueOf(src[i]));
   }
 }
 
