@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPointer>
+#include <QStyleFactory>
 
 namespace {
 
@@ -63,4 +64,6 @@ QIcon ProgramStyle::standardIcon(StandardPixmap which, const QStyleOption* optio
   return QProxyStyle::standardIcon(which, option, widget);
 }
 
-void UseProgramStyle() { QApplication::setStyle(new ProgramStyle); }
+void UseProgramStyle() {
+  QApplication::setStyle(new ProgramStyle(QStyleFactory::create(QApplication::style()->name())));
+}

@@ -10,11 +10,14 @@
 
 class ProgramStyle : public QProxyStyle {
  public:
-  ProgramStyle() = default;  // over the platform's own style
+  // Over `base`, which it owns; over the platform's own style when null.
+  explicit ProgramStyle(QStyle* base = nullptr) : QProxyStyle(base) {}
 
   QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                      const QWidget* widget = nullptr) const override;
 };
 
-// Makes ProgramStyle the application's style; before any widget is made.
+// Makes ProgramStyle the application's style, over the style Qt chose for
+// it: the platform's, or the one a user named in QT_STYLE_OVERRIDE. Before
+// any widget is made.
 void UseProgramStyle();

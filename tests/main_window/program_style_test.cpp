@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,17 @@ TEST(ProgramStyleTest, MenuBarOverflowButtonShowsThePlatformPicture) {
   ASSERT_NE(overflow, nullptr);
   const QIcon expected = BaseStyle().standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
   EXPECT_EQ(Picture(overflow->icon(), 16), Picture(expected, 16));
+}
+
+// A style the user names in QT_STYLE_OVERRIDE is still the one drawn.
+TEST(ProgramStyleTest, GoesOverTheStyleQtChose) {
+  const QString before = BaseStyle().name();
+  QApplication::setStyle(QStringLiteral("Windows"));
+  UseProgramStyle();
+  EXPECT_EQ(BaseStyle().name().toLower(), QStringLiteral("windows"));
+  QApplication::setStyle(QStyleFactory::create(before));
+  UseProgramStyle();
+  EXPECT_EQ(BaseStyle().name(), before);
 }
 
 }  // namespace
