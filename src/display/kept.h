@@ -61,7 +61,6 @@ class KeptPicture {
   // once the paint is over (a widget can't be drawn into a picture while it
   // is painting).
   void AfterStylePaint(QWidget& widget, std::function<QString()> state);
-  void Resized() { DropPicture(); }
   bool Drawing() const { return drawing_; }
 
  private:
@@ -92,7 +91,7 @@ class Kept : public Control, public KeptPicture {
     if (!Drawing()) AfterStylePaint(*this, [this] { return ShownState(*this); });
   }
   void resizeEvent(QResizeEvent* event) override {
-    Resized();
+    DropPicture();
     Control::resizeEvent(event);
   }
   void changeEvent(QEvent* event) override {

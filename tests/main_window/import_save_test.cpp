@@ -2,7 +2,6 @@
 // name and writes the screen file, the CHR file and the palette as the
 // command line's import does, binding the tables to them. The import's
 // report says where Save All will write.
-#include <QImage>
 #include <filesystem>
 #include <sstream>
 
@@ -26,20 +25,9 @@ class ImportSaveTest : public MainWindowTest {
     const Colour colours[2][3] = {
         {MasterPalette()[0x16], MasterPalette()[0x2A], MasterPalette()[0x0F]},
         {MasterPalette()[0x12], MasterPalette()[0x1A], MasterPalette()[0x30]}};
-    QImage image(256, 240, QImage::Format_RGB32);
-    for (int y = 0; y < 240; ++y) {
-      for (int x = 0; x < 256; ++x) {
-        const Colour c = colours[x < 128 ? 0 : 1][(x / 8 + y / 8 + (x * y) % 3) % 3];
-        image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
-      }
-    }
-    const std::string path = folder.file("art.png");
-    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
-    return path;
-  }
-  void import(const std::string& path) {
-    dialogs.openAnswers.push_back(QString::fromStdString(path));
-    action("menuFileImport")->trigger();
+    return MainWindowTest::picture("art.png", 256, 240, [&](int x, int y) {
+      return colours[x < 128 ? 0 : 1][(x / 8 + y / 8 + (x * y) % 3) % 3];
+    });
   }
   void load(const char* item, const std::string& path) {
     dialogs.openAnswers.push_back(QString::fromStdString(path));
