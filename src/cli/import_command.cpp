@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "cli/options.h"
 #include "formats/picture_file.h"
 #include "formats/project_file.h"
 #include "formats/screen_files.h"
@@ -171,3 +173,93 @@ int RunImport(const ImportRequest& request, std::ostream& out, std::ostream& err
   out << tq_import::ImportReport(result) << '\n';
   return 0;
 }
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kImportHelp =
+    "Usage: tilequill import PICTURE... [--master FILE] [--max-tiles N] [--exact]\n"
+    "                        [--palette FILE.pal | --background 0xNN] [--error-map OUT.png] -o STEM\n"
+    "\n"
+    "Imports pictures (png, bmp or gif) as the editor does and prints the import's report.\n"
+    "A picture of at most 256 x 240 is one screen: STEM.chr (4,096 bytes), STEM.nam (1,024:\n"
+    "name table and attributes) and STEM.pal (32: entries 0-15 from the picture, and 16-31\n"
+    "the same again, as the NES mirrors entries 16, 20, 24 and 28 onto 0, 4, 8 and 12).\n"
+    "A picture whose width is a multiple of 256 and height a multiple of 240 (up to 16 x 16\n"
+    "screens) is a map of that many screens; several pictures share one pattern table and\n"
+    "palette as a map one row high (16 screens at most). Either writes STEM.chr, STEM.pal,\n"
+    "STEM-0.nam, STEM-1.nam, ... (row by row) and the project STEM.tilequill listing them.\n"
+    "Every file is written side by side first and all are put in place together, so a\n"
+    "failure leaves any old ones as they were.\n"
+    "\n"
+    "Options:\n"
+    "  --master FILE      the master palette whose colours the picture is matched to: 64 RGB\n"
+    "                     triples, a 192- or 1,536-byte file (default: the built-in one)\n"
+    "  --max-tiles N      use at most N tiles, N 1-256 (default 256)\n"
+    "  --exact            fail with status 3, writing nothing, unless the tables show the\n"
+    "                     picture exactly (default off: the closest tables are written)\n"
+    "  --palette FILE     keep this 32-byte palette as it is and map the pictures into it\n"
+    "  --background 0xNN  keep this shared background colour (0x00-0x3F) and choose the rest\n"
+    "  --error-map OUT    write a PNG of each pixel's error, the picture's size: black none,\n"
+    "                     white an OKLab distance of 0.3 or more (one picture only)\n"
+    "  -o STEM            the path and name of the files, without extension (required)\n"
+    "  --help             show this help\n";
+
+// A colour index as the user writes it: 0x0F, 0X0f or 15.
+int ColourIndex(const std::string& name, const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  int value = -1;
+  if (!digits.empty() && digits.size() <= 3 &&
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos) {
+    value = std::stoi(digits, nullptr, hex ? 16 : 10);
+  }
+  if (value < 0 || value > 63) {
+    throw UsageError{name + " must be a master colour index, 0x00 to 0x3F, not '" + text + "'"};
+  }
+  if (value == 0x0D) {
+    throw UsageError{name + " can't be 0x0D: that black is darker than black and upsets some televisions (0x0F is black)"};
+  }
+  return value;
+}
+
+}  // namespace
+
+int Import(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const Parsed p = ParseOptions(argc, argv, 2,
+                                {{"--master", true},
+                                 {"--max-tiles", true},
+                                 {"--exact", false},
+                                 {"--palette", true},
+                                 {"--background", true},
+                                 {"--error-map", true},
+                                 {"-o", true}});
+  if (p.help) {
+    out << kImportHelp;
+    return 0;
+  }
+  if (p.positional.empty()) throw UsageError{"missing PICTURE"};
+  ImportRequest request;
+  request.pictures = p.positional;
+  request.master = p.get("--master");
+  request.maxTiles = Number(p, "--max-tiles", 1, 256, 256);
+  request.exact = p.has("--exact");
+  request.palette = p.get("--palette");
+  if (p.has("--background")) {
+    if (request.palette) throw UsageError{"--background goes without --palette, whose entry 0 is the background"};
+    request.background = ColourIndex("--background", *p.get("--background"));
+  }
+  request.errorMap = p.get("--error-map");
+  if (request.errorMap && request.pictures.size() > 1) {
+    throw UsageError{"--error-map goes with one picture, not " + std::to_string(request.pictures.size())};
+  }
+  if (request.errorMap && *request.errorMap == kStandardOutput) {
+    throw UsageError{"--error-map names a file, not standard output"};
+  }
+  request.stem = Required(p, "-o", "-o STEM");
+  if (request.stem == kStandardOutput) throw UsageError{"-o names three files (STEM.chr, STEM.nam, STEM.pal), not standard output"};
+  return RunImport(request, out, err);
+}
+
+}  // namespace cli
