@@ -1,6 +1,8 @@
 // tilequill export: one table's bytes in a form other tools take, or the
-// scene as a test ROM.
+// scene as a test ROM; the format's row of the export table writes them.
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -10,13 +12,9 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/help.h"
-#include "cli/metatile_export.h"
 #include "cli/options.h"
 #include "cli/sources.h"
-#include "cli/sprite_commands.h"
-#include "formats/export_formats.h"
-#include "rom/nes_rom.h"
-#include "scene/metatiles.h"
+#include "formats/export_table.h"
 
 namespace cli {
 
@@ -56,7 +54,7 @@ constexpr const char* kExportHelp =
     "  --metasprite N with --table oam: the metasprite, counted from 0 (default: the selected one)\n"
     "  --at X,Y       with --table oam: the origin's place on the screen (default: the stage)\n"
     "%FORMAT_HELP%"
-    "  --rle          with --format c or asm: the RLE-packed bytes (default off)\n"
+    "%PACKING_HELP%"
     "  --name ID      the name of the C array or the label (default: OUT's base name,\n"
     "                 less its extension, made into a C identifier; data for -o -)\n"
     "  --format nes   an iNES test ROM (NROM-128) of the scene: screen --screen and the one\n"
@@ -70,217 +68,246 @@ constexpr const char* kExportHelp =
     "  -o OUT         the file to write, - for standard output (required)\n"
     "  --help         show this help\n";
 
-bool IsIdentifier(const std::string& id) {
-  if (id.empty() || (id[0] >= '0' && id[0] <= '9')) return false;
-  for (unsigned char c : id) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+// "  --rle          with --format c or asm: the RLE-packed bytes (default off)", a line for each codec.
+std::string PackingHelp() {
+  std::string text;
+  for (const ExportCodec* codec : ExportCodecs()) {
+    std::string flag = std::string("  --") + codec->word;
+    flag.resize(std::max<std::size_t>(flag.size() + 1, 17), ' ');
+    text += flag + "with --format " + RowsWith(kExportPacking) + ": the " + codec->caption + " (default off)\n";
   }
-  return true;
+  return text;
+}
+
+// --rle, and the flag of every other codec, as option names.
+const std::vector<std::string>& CodecFlags() {
+  static const std::vector<std::string> kFlags = [] {
+    std::vector<std::string> flags;
+    for (const ExportCodec* codec : ExportCodecs()) flags.push_back(std::string("--") + codec->word);
+    return flags;
+  }();
+  return kFlags;
+}
+
+// The codec a source format packs its bytes with, from its flag; nullptr for none.
+const ExportCodec* PackingOption(const Parsed& p) {
+  const ExportCodec* chosen = nullptr;
+  for (std::size_t i = 0; i < CodecFlags().size(); ++i) {
+    if (!p.has(CodecFlags()[i])) continue;
+    if (chosen) throw UsageError{"--" + std::string(chosen->word) + " and " + CodecFlags()[i] + " both pack the bytes: give one"};
+    chosen = ExportCodecs()[i];
+  }
+  return chosen;
+}
+
+// The --table words of the tables with an option, as "metatiles or metamap".
+std::string TablesWith(unsigned option) {
+  std::vector<std::string> words;
+  for (const ExportTableInfo& t : ExportTables()) {
+    if ((t.options & option) && *t.word) words.push_back(t.word);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += i + 2 < words.size() ? ", " : (i + 2 == words.size() ? " or " : "");
+  }
+  return text;
+}
+
+// The formats that write a shape, as "bin, c or asm".
+std::string RowsTaking(ExportShape shape) {
+  std::vector<std::string> words;
+  for (const ExportRow& row : ExportRows()) {
+    if (row.takes(shape)) words.push_back(row.format.word);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += i + 2 < words.size() ? ", " : (i + 2 == words.size() ? " or " : "");
+  }
+  return text;
+}
+
+// "120,112": a stage position; false when text is not two whole numbers in
+// the stage's range.
+bool ParseStagePosition(const std::string& text, int* x, int* y) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const auto whole = [](const std::string& part, int* out) {
+    const char* begin = part.data();
+    const char* end = begin + part.size();
+    const auto [stop, ec] = std::from_chars(begin, end, *out);
+    return ec == std::errc() && stop == end && !part.empty() && *out >= kMinStage && *out <= kMaxStage;
+  };
+  return whole(text.substr(0, comma), x) && whole(text.substr(comma + 1), y);
+}
+
+// The row's output written to OUT, or its error told as the command line
+// tells a file's: the project (or OUT) for what the scene lacks, OUT for what
+// can't be written there.
+int Finish(const ExportOutput& written, const MapSource& source, const std::string& output, std::ostream& out,
+           std::ostream& err) {
+  for (const std::string& line : written.warnings) err << "tilequill: warning: " << line << '\n';
+  if (!written.ok()) {
+    switch (written.blame) {
+      case ExportOutput::Blame::None: err << "tilequill: " << written.error << '\n'; return 1;
+      case ExportOutput::Blame::Scene: return FileError(err, source.project.value_or(output), written.error);
+      case ExportOutput::Blame::Output: return FileError(err, output, written.error);
+    }
+  }
+  if (auto res = WriteOutput(output, written.bytes.data(), written.bytes.size(), out); !res) {
+    return FileError(err, output, res.reason);
+  }
+  return 0;
 }
 
 // export --format nes: the scene as a test ROM.
-int ExportRom(const Parsed& p, const TableRequest& request, std::ostream& out, std::ostream& err) {
-  for (const char* option : {"--table", "--rle", "--name", "--segment"}) {
-    if (p.has(option)) throw UsageError{std::string(option) + " doesn't go with --format nes"};
+int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& out, std::ostream& err) {
+  const ExportRow& row = *FindExportRow("nes");
+  std::vector<std::string> refused = {"--table"};
+  refused.insert(refused.end(), CodecFlags().begin(), CodecFlags().end());
+  if (!(row.options & kExportName)) refused.push_back("--name");
+  if (!(row.options & kExportSegment)) refused.push_back("--segment");
+  for (const std::string& option : refused) {
+    if (p.has(option)) throw UsageError{option + " doesn't go with --format nes"};
   }
   if (WantsCleanup(p)) throw UsageError{"--format nes writes the tables as they are: no clean-up"};
-  const std::optional<std::uint8_t> ppumask = PpuMaskOption(p);
+  ExportRequest request;
+  request.table = ExportTable::Scene;
+  request.ppumask = PpuMaskOption(p);
   const std::string output = Required(p, "-o", "-o OUT.nes");
   MapSource source;
   // Both screens of the ROM are read, and they may be any two of the map.
-  if (int status = ReadMapSource(p, request, false, "", true, source, err); status != 0) return status;
-  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, request)); status != 0) return status;
+  if (int status = ReadMapSource(p, tableRequest, false, "", true, source, err); status != 0) return status;
+  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, tableRequest)); status != 0) return status;
   Scene scene;
-  if (int status = LoadMap(source, request, scene, err); status != 0) return status;
-  if (ppumask) scene.nes.ppumask = *ppumask;
-  Mirroring mirroring = DefaultMirroring(scene);
+  if (int status = LoadMap(source, tableRequest, scene, err); status != 0) return status;
   if (p.has("--mirroring")) {
-    mirroring = Choice(p, "--mirroring", {"vertical", "horizontal"}) == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
+    request.mirroring =
+        Choice(p, "--mirroring", {"vertical", "horizontal"}) == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
   }
-  const std::vector<std::uint8_t> rom = BuildNesRom(scene, source.screen, mirroring, SceneOam(scene));
-  if (auto res = WriteOutput(output, rom.data(), rom.size(), out); !res) return FileError(err, output, res.reason);
-  return 0;
+  request.screen = source.screen;
+  return Finish(WriteExport(row, scene, request), source, output, out, err);
 }
 
 }  // namespace
 
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  const Parsed p = ParseOptions(argc, argv, 2,
-                                WithTableOptions(WithCleanupOptions({{"--screen", true},
-                                                  {"--table", true},
-                                                  {"--format", true},
-                                                  {"--rle", false},
-                                                  {"--from-map", false},
-                                                  {"--name", true},
-                                                  {"--segment", true, true},
-                                                  {"--metasprite", true},
-                                                  {"--at", true},
-                                                  {"--mirroring", true},
-                                                  {"--ppumask", true},
-                                                  {"-o", true}})));
+  std::vector<OptionKind> own = {{"--screen", true}, {"--table", true}, {"--format", true}};
+  for (const std::string& flag : CodecFlags()) own.push_back({flag.c_str(), false});
+  own.insert(own.end(), {{"--from-map", false},
+                         {"--name", true},
+                         {"--segment", true, true},
+                         {"--metasprite", true},
+                         {"--at", true},
+                         {"--mirroring", true},
+                         {"--ppumask", true},
+                         {"-o", true}});
+  const Parsed p = ParseOptions(argc, argv, 2, WithTableOptions(WithCleanupOptions(own)));
   if (p.help) {
-    out << Help(kExportHelp);
+    out << Replaced(Help(kExportHelp), "%PACKING_HELP%", PackingHelp());
     return 0;
   }
   ProjectArgument(p);
-  const TableRequest request = CheckTables(p);
-  if (p.get("--format") == std::string("nes")) return ExportRom(p, request, out, err);
-  if (p.has("--mirroring")) throw UsageError{"--mirroring goes with --format nes"};
-  if (p.has("--ppumask")) throw UsageError{"--ppumask goes with --format nes"};
-  enum Table { kScreen, kNames, kAttributes, kPatterns, kPalette, kMap, kMetatiles, kMetamap, kMetasprites, kOam };
-  const int table = Choice(p, "--table", {"screen", "names", "attributes", "patterns", "palette", "map", "metatiles",
-                                          "metamap", "metasprites", "oam"});
-  const bool fromMap = p.has("--from-map");
-  if (fromMap && table != kMetatiles && table != kMetamap) throw UsageError{"--from-map goes with --table metatiles or metamap"};
+  const TableRequest tables = CheckTables(p);
+  if (p.get("--format") == std::string("nes")) return ExportRom(p, tables, out, err);
+  for (const auto& [option, bit] : {std::make_pair("--mirroring", kExportMirroring), std::make_pair("--ppumask", kExportPpuMask)}) {
+    if (p.has(option)) throw UsageError{std::string(option) + " goes with --format " + RowsWith(bit)};
+  }
+  std::vector<std::string> tableWords;
+  for (const ExportTableInfo& t : ExportTables()) {
+    if (*t.word) tableWords.push_back(t.word);
+  }
+  ExportRequest request;
+  request.table = ExportTables()[static_cast<std::size_t>(Choice(p, "--table", tableWords))].table;
+  const ExportTableInfo& table = TableInfo(request.table);
+  const std::string tableOption = std::string("--table ") + table.word;
+  request.fromMap = p.has("--from-map");
+  if (request.fromMap && !(table.options & kExportFromMap)) {
+    throw UsageError{"--from-map goes with --table " + TablesWith(kExportFromMap)};
+  }
   Required(p, "--format", "--format " + FormatChoices());
   const std::vector<std::string> words = TableFormatWords();
-  const ExportForm form = FindExportFormat(words[static_cast<std::size_t>(Choice(p, "--format", words))])->form;
-  const bool source = form == ExportForm::C || form == ExportForm::Asm;
-  if (p.has("--rle") && !source) throw UsageError{"--rle goes with --format c or asm"};
-  if (table == kMetatiles && (p.has("--rle") || form == ExportForm::Rle)) {
-    throw UsageError{"--table metatiles is six arrays of their own, not RLE-packed: give --format bin, c or asm"};
+  const ExportRow& row = *FindExportRow(words[static_cast<std::size_t>(Choice(p, "--format", words))]);
+  request.packing = PackingOption(p);
+  if (request.packing && !(row.options & kExportPacking)) {
+    throw UsageError{"--" + std::string(request.packing->word) + " goes with --format " + RowsWith(kExportPacking)};
   }
-  if (p.has("--name") && !source) throw UsageError{"--name goes with --format c or asm"};
-  if (const auto name = p.get("--name"); name && !IsIdentifier(*name)) {
-    throw UsageError{"--name must be a C identifier (letters, digits and '_', not a digit first), not '" +
-                     *name + "'"};
+  const ExportCodec* packed = request.packing ? request.packing : row.codec;
+  if (table.shape == ExportShape::Arrays && packed) {
+    throw UsageError{tableOption + " is six arrays of their own, not " + packed->adjective + ": give --format " +
+                     RowsTaking(ExportShape::Arrays)};
   }
-  if (const auto name = p.get("--name"); name && form == ExportForm::Asm && IsAsmReserved(*name)) {
-    throw UsageError{"--name can't be '" + *name + "': ca65 reads it as an instruction or a register"};
+  if (p.has("--name") && !(row.options & kExportName)) {
+    throw UsageError{"--name goes with --format " + RowsWith(kExportName)};
   }
-  if (p.has("--segment") && form != ExportForm::Asm) throw UsageError{"--segment goes with --format asm"};
-  const std::string segment = p.get("--segment").value_or(kDefaultAsmSegment);
-  if (!segment.empty() && !IsIdentifier(segment)) {
-    throw UsageError{"--segment must be a segment name (letters, digits and '_', not a digit first), not '" +
-                     segment + "'"};
+  request.name = p.get("--name");
+  if (request.name) {
+    if (const std::string problem = NameProblem(row, *request.name); !problem.empty()) {
+      throw UsageError{"--name " + problem};
+    }
   }
-  if (table == kMetasprites && (form == ExportForm::Rle || p.has("--rle"))) {
-    throw UsageError{"--table metasprites is written as --format bin, c or asm, not RLE-packed"};
+  if (p.has("--segment") && !(row.options & kExportSegment)) {
+    throw UsageError{"--segment goes with --format " + RowsWith(kExportSegment)};
   }
-  if (p.has("--metasprite") && table != kOam) throw UsageError{"--metasprite goes with --table oam"};
-  if ((table == kMetasprites || table == kOam) && !ProjectArgument(p)) {
-    throw UsageError{"--table " + std::string(table == kOam ? "oam" : "metasprites") +
-                     " takes the metasprites of a PROJECT: give one"};
+  request.segment = p.get("--segment").value_or(kDefaultAsmSegment);
+  if (const std::string problem = SegmentProblem(request.segment); !problem.empty()) {
+    throw UsageError{"--segment " + problem};
   }
-  if (p.has("--at") && table != kOam) throw UsageError{"--at goes with --table oam"};
-  SpriteExportRequest spriteRequest;
+  if (table.shape == ExportShape::Metasprites && packed) {
+    throw UsageError{tableOption + " is written as --format " + RowsTaking(ExportShape::Metasprites) + ", not " +
+                     packed->adjective};
+  }
+  if (p.has("--metasprite") && !(table.options & kExportMetasprite)) {
+    throw UsageError{"--metasprite goes with --table " + TablesWith(kExportMetasprite)};
+  }
+  const bool ofSprites = table.shape == ExportShape::Metasprites || (table.options & kExportMetasprite);
+  if (ofSprites && !ProjectArgument(p)) {
+    throw UsageError{tableOption + " takes the metasprites of a PROJECT: give one"};
+  }
+  if (p.has("--at") && !(table.options & kExportPosition)) {
+    throw UsageError{"--at goes with --table " + TablesWith(kExportPosition)};
+  }
   if (const auto at = p.get("--at")) {
     int x = 0, y = 0;
     if (!ParseStagePosition(*at, &x, &y)) {
       throw UsageError{"--at must be X,Y, two whole numbers from " + std::to_string(kMinStage) + " to " +
                        std::to_string(kMaxStage) + ", not '" + *at + "'"};
     }
-    spriteRequest.at = std::make_pair(x, y);
+    request.at = std::make_pair(x, y);
   }
   const std::string output = Required(p, "-o", "-o OUT");
-  MapSource tables;
+  // Standard output has no name to take one from.
+  request.fileName = output == kStandardOutput ? std::string() : output;
+  MapSource source;
   // A metamap is of the whole map unless --screen names one; a set made from
   // the map needs every screen whatever is written.
-  const bool wholeMap = table == kMap || (table == kMetamap && !p.has("--screen"));
-  if (int status = ReadMapSource(p, request, wholeMap, table == kMap ? "--table map" : "--table metamap",
-                                 WantsCleanup(p) || fromMap, tables, err);
+  const bool wholeMap = request.table == ExportTable::Map || (request.table == ExportTable::Metamap && !p.has("--screen"));
+  if (int status = ReadMapSource(p, tables, wholeMap, request.table == ExportTable::Map ? "--table map" : "--table metamap",
+                                 WantsCleanup(p) || request.fromMap, source, err);
       status != 0) {
     return status;
   }
-  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(tables, request)); status != 0) return status;
+  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, tables)); status != 0) return status;
 
   Scene scene;
-  if (int status = LoadMap(tables, request, scene, err); status != 0) return status;
+  if (int status = LoadMap(source, tables, scene, err); status != 0) return status;
   CleanUp(p, scene);
-  const SceneScreen& screen = scene.screens[static_cast<std::size_t>(tables.screen)];
-  std::vector<std::uint8_t> bytes;
-  if (table == kMetatiles || table == kMetamap) {
-    if (fromMap) {
-      const MetatilesFromMapResult made = MetatilesFromMap(scene, scene.metatiles.set);
-      if (!made.fits()) {
-        err << "tilequill: the map has " << made.distinct << " different areas; a set holds at most " << kMaxMetatiles
-            << '\n';
-        return 1;
-      }
-      scene.metatiles.set = made.metatiles;
+  request.screen = wholeMap ? -1 : source.screen;
+  if (p.has("--metasprite")) {
+    const int count = static_cast<int>(scene.sprites.metasprites.size());
+    const int n = Number(p, "--metasprite", 0, std::numeric_limits<int>::max(), 0);
+    if (n >= count) {
+      throw UsageError{"--metasprite must be " +
+                       (count == 0   ? std::string("one of the project's metasprites, and it has none")
+                        : count == 1 ? std::string("0 (there is one metasprite)")
+                                     : "from 0 to " + std::to_string(count - 1) + " (there are " +
+                                           std::to_string(count) + " metasprites)") +
+                       ", not '" + *p.get("--metasprite") + "'"};
     }
-    if (table == kMetatiles) {
-      if (scene.metatiles.set.empty()) {
-        err << "tilequill: the set has no metatiles (--from-map makes them from the map)\n";
-        return 1;
-      }
-      const std::string named = output == kStandardOutput ? std::string() : output;
-      const std::string id = p.get("--name").value_or(form == ExportForm::Asm ? AsmIdentifier(named) : CIdentifier(named));
-      bytes = MetatileSetExport(scene.metatiles, form, id, segment);
-      if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) return FileError(err, output, res.reason);
-      return 0;
-    }
-    std::string why;
-    auto map = MetamapBytes(scene, scene.metatiles, wholeMap ? -1 : tables.screen, &why);
-    if (!map) {
-      err << "tilequill: " << why << '\n';
-      return 1;
-    }
-    bytes = std::move(*map);
+    request.metasprite = n;
   }
-  const auto append = [&bytes](const auto& array) { bytes.insert(bytes.end(), array.begin(), array.end()); };
-  switch (table) {
-    case kMetatiles:
-    case kMetamap: break;
-    case kScreen: append(screen.names.bytes()); append(screen.attributes.bytes()); break;
-    case kNames: append(screen.names.bytes()); break;
-    case kAttributes: append(screen.attributes.bytes()); break;
-    case kPatterns: append(scene.patterns.chrBytes()); break;
-    case kPalette: append(scene.palette.bytes()); break;
-    case kMetasprites:
-    case kOam: {
-      if (p.has("--metasprite")) {
-        const int count = static_cast<int>(scene.sprites.metasprites.size());
-        const int n = Number(p, "--metasprite", 0, std::numeric_limits<int>::max(), 0);
-        if (n >= count) {
-          throw UsageError{"--metasprite must be " +
-                           (count == 0   ? std::string("one of the project's metasprites, and it has none")
-                            : count == 1 ? std::string("0 (there is one metasprite)")
-                                         : "from 0 to " + std::to_string(count - 1) + " (there are " +
-                                               std::to_string(count) + " metasprites)") +
-                           ", not '" + *p.get("--metasprite") + "'"};
-        }
-        spriteRequest.metasprite = n;
-      }
-      spriteRequest.oam = table == kOam;
-      spriteRequest.form = form;
-      const std::string named = output == kStandardOutput ? std::string() : output;
-      spriteRequest.table = p.get("--name").value_or(named.empty() ? std::string("metasprites")
-                                                                   : form == ExportForm::Asm ? AsmIdentifier(named)
-                                                                                             : CIdentifier(named));
-      spriteRequest.segment = segment;
-      std::string why;
-      bytes = SpriteExportBytes(scene.sprites, spriteRequest, err, &why);
-      if (bytes.empty()) return FileError(err, tables.project.value_or(output), why);
-      if (table == kMetasprites) {
-        if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) {
-          return FileError(err, output, res.reason);
-        }
-        return 0;
-      }
-      break;
-    }
-    default:
-      for (const SceneScreen& s : scene.screens) append(s.names.bytes());
-      for (const SceneScreen& s : scene.screens) append(s.attributes.bytes());
-      break;
-  }
-  if (form == ExportForm::Rle || p.has("--rle")) {
-    std::string why;
-    auto packed = EncodeRle(bytes, &why);
-    if (!packed) return FileError(err, output, "can't write it RLE-packed: " + why);
-    bytes = std::move(*packed);
-  }
-  if (source) {
-    // Standard output has no name to take one from.
-    const std::string named = output == kStandardOutput ? std::string() : output;
-    const std::string text = form == ExportForm::C
-                                 ? CArray(p.get("--name").value_or(CIdentifier(named)), bytes)
-                                 : AsmBytes(p.get("--name").value_or(AsmIdentifier(named)), bytes, segment);
-    bytes.assign(text.begin(), text.end());
-  }
-  if (auto res = WriteOutput(output, bytes.data(), bytes.size(), out); !res) return FileError(err, output, res.reason);
-  return 0;
+  return Finish(WriteExport(row, scene, request), source, output, out, err);
 }
 
 }  // namespace cli

@@ -31,11 +31,6 @@ constexpr const char* kCleanupHelp =
     "                       then those only metatiles use, then the other tiles with pixels, then the\n"
     "                       blank ones\n";
 
-std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
-  if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), with);
-  return text;
-}
-
 // "  --format FORM  bin: the raw bytes\n                 rle: ..." then "(required)".
 std::string FormatHelp() {
   std::string text;
@@ -47,6 +42,11 @@ std::string FormatHelp() {
 }
 
 }  // namespace
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
+  if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), with);
+  return text;
+}
 
 // The formats --format takes: the export formats for a table's bytes.
 std::vector<std::string> TableFormatWords() {

@@ -7,6 +7,9 @@
 
 namespace cli {
 
+// text with its first mark replaced.
+std::string Replaced(std::string text, const std::string& mark, const std::string& with);
+
 // The words --format takes for a table's bytes, in the order offered.
 std::vector<std::string> TableFormatWords();
 // "bin|rle|c|asm"

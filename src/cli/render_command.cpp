@@ -10,11 +10,11 @@
 #include "cli/help.h"
 #include "cli/options.h"
 #include "cli/sources.h"
-#include "cli/sprite_commands.h"
 #include "formats/picture_file.h"
 #include "render/canvas.h"
 #include "render/map_render.h"
 #include "render/render.h"
+#include "render/sprite_render.h"
 
 namespace cli {
 
@@ -108,8 +108,8 @@ int Render(int argc, char** argv, std::ostream& out, std::ostream& err) {
       }
       if (p.has("--sprites")) {
         const int on = wholeMap ? std::clamp(source.file.current, 0, scene.screenCount() - 1) : source.screen;
-        RenderSceneSprites(scene, on, look, canvas, wholeMap ? 256 * (on % scene.width) : 0,
-                           wholeMap ? 240 * (on / scene.width) : 0);
+        ComposeSceneSprites(scene, on, look, SpriteOptions{}, canvas, wholeMap ? 256 * (on % scene.width) : 0,
+                            wholeMap ? 240 * (on / scene.width) : 0);
       }
       break;
     case kPatterns: RenderPatternTable(scene.patterns, SetColours(scene.palette, set, look), canvas); break;

@@ -128,6 +128,14 @@ std::string CIdentifier(const std::string& text) {
   return id;
 }
 
+bool IsIdentifier(const std::string& id) {
+  if (id.empty() || (id[0] >= '0' && id[0] <= '9')) return false;
+  for (unsigned char c : id) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 bool IsAsmReserved(const std::string& id) {
   static const char* const kWords[] = {
       "adc", "and", "asl", "bcc", "bcs", "beq", "bit", "bmi", "bne", "bpl", "brk", "bvc", "bvs", "clc",
@@ -144,19 +152,6 @@ std::string AsmIdentifier(const std::string& text) {
   std::string id = CIdentifier(text);
   if (IsAsmReserved(id)) id.insert(id.begin(), '_');
   return id;
-}
-
-const std::vector<ExportFormat>& ExportFormats() {
-  static const std::vector<ExportFormat> kFormats = {
-      {ExportForm::Bin, "bin", ".bin", "Raw bytes", "the raw bytes", false},
-      {ExportForm::Rle, "rle", ".rle", "RLE-packed bytes", "RLE-packed bytes (the tag first; the tag and 0 end them)",
-       false},
-      {ExportForm::C, "c", ".h", "C array", "const unsigned char ID[SIZE] = { ... }; 16 values a line", false},
-      {ExportForm::Asm, "asm", ".s", "ca65 source",
-       "ca65 source: the label ID, exported, then .byte lines of 16 values", false},
-      {ExportForm::Png, "png", ".png", "PNG picture", "a 24-bit RGB PNG of the view", true},
-  };
-  return kFormats;
 }
 
 const ExportFormat* FindExportFormat(const std::string& word) {

@@ -16,10 +16,10 @@
 std::optional<std::vector<std::uint8_t>> EncodeRle(const std::vector<std::uint8_t>& data,
                                                    std::string* error);
 
-// The forms exported files take: a table's bytes as they are, RLE-packed, as
-// C or as ca65 source, and a rendered view as a PNG. One list, so the command
-// line's --format and an export dialog offer the same forms in the same words.
-enum class ExportForm { Bin, Rle, C, Asm, Png };
+// The forms exported files take: a table's bytes as they are, packed by a
+// codec, as C or as ca65 source, a rendered view as a PNG, the scene as a
+// test ROM.
+enum class ExportForm { Bin, Packed, C, Asm, Png, Rom };
 
 struct ExportFormat {
   ExportForm form;
@@ -30,7 +30,10 @@ struct ExportFormat {
   bool picture;           // a rendered view rather than a table's bytes
 };
 
-// In the order they are offered: bin, rle, c, asm, png.
+// The forms of a table's bytes, in the order they are offered (bin, one for
+// each codec, c, asm: the rows of export_table.h that take a table's bytes),
+// then png. One list, so the command line's --format and the dialogs offer
+// the same forms in the same words.
 const std::vector<ExportFormat>& ExportFormats();
 // The format of that word, or nullptr.
 const ExportFormat* FindExportFormat(const std::string& word);
@@ -45,6 +48,9 @@ inline constexpr char kDefaultAsmSegment[] = "RODATA";
 // empty segment the .segment line is left out, for a file .included where the
 // segment is already chosen.
 std::string AsmBytes(const std::string& id, const std::vector<std::uint8_t>& bytes, const std::string& segment);
+
+// Letters, digits and '_', not a digit first: a name C and ca65 both take.
+bool IsIdentifier(const std::string& id);
 
 // Words ca65 takes for something else wherever a label could stand: the 6502
 // mnemonics and the register and address-size letters A, X, Y, Z and F, in

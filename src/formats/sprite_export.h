@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rom/nes_rom.h"  // OamBytes: sprite memory as the ROM fills it
 #include "scene/sprites.h"
 
 // A metasprite's neslib bytes. A sprite at x -128 would read as the end of
@@ -35,10 +36,3 @@ MetaspriteExport MetaspritesC(const SceneSprites& s, const std::string& table);
 // ca65: each metasprite's label and .byte lines, then TABLE: and a .word line;
 // everything exported. An empty segment leaves the .segment line out.
 MetaspriteExport MetaspritesAsm(const SceneSprites& s, const std::string& table, const std::string& segment);
-
-// The OAM of the metasprite with its origin at screen (x, y): for each
-// sprite Y (its top scanline - 1), tile, attribute, X; unused entries have
-// Y = 0xFF. A sprite that sprite memory can't hold there (off the left or
-// right edge, above scanline 1 or below the screen) is hidden the same
-// way, and named in *hidden.
-std::vector<std::uint8_t> OamBytes(const Metasprite& m, int x, int y, std::vector<std::string>* hidden);

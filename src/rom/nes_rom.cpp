@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "formats/sprite_export.h"
 
 // The assembled program, made at build time (cmake/embed_bytes.cmake).
 extern const std::size_t kTestRomProgramSize;
@@ -22,6 +21,31 @@ OamPage SceneOam(const Scene& scene) {
   const std::vector<std::uint8_t> bytes = OamBytes(*m, scene.sprites.stageX, scene.sprites.stageY, &hidden);
   std::copy_n(bytes.begin(), std::min(bytes.size(), page.size()), page.begin());
   return page;
+}
+
+std::vector<std::uint8_t> OamBytes(const Metasprite& m, int x, int y, std::vector<std::string>* hidden) {
+  std::vector<std::uint8_t> oam(256, 0);
+  for (int i = 0; i < 64; ++i) oam[static_cast<std::size_t>(4 * i)] = 0xFF;
+  const std::size_t n = std::min<std::size_t>(m.sprites.size(), kMaxSprites);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Sprite& s = m.sprites[i];
+    const int left = x + s.x;
+    const int top = y + s.y;
+    // Y bytes 0xEF and up put a sprite below the screen; 0 is scanline 1.
+    if (left < 0 || left > 255 || top < 1 || top > 239) {
+      if (hidden) {
+        hidden->push_back("sprite " + std::to_string(i) + " of \"" + m.name + "\" would be at (" +
+                          std::to_string(left) + ", " + std::to_string(top) + "), where sprite memory can't place it; it is hidden");
+      }
+      continue;
+    }
+    std::uint8_t* e = oam.data() + 4 * i;
+    e[0] = static_cast<std::uint8_t>(top - 1);
+    e[1] = s.tile;
+    e[2] = SpriteAttribute(s);
+    e[3] = static_cast<std::uint8_t>(left);
+  }
+  return oam;
 }
 
 int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring) {

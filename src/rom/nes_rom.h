@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scene/scene.h"
@@ -43,6 +44,13 @@ constexpr OamPage NoSprites() {
   for (std::uint8_t& b : page) b = 0xFF;
   return page;
 }
+
+// The OAM of the metasprite with its origin at screen (x, y): for each
+// sprite Y (its top scanline - 1), tile, attribute, X; unused entries have
+// Y = 0xFF. A sprite that sprite memory can't hold there (off the left or
+// right edge, above scanline 1 or below the screen) is hidden the same
+// way, and named in *hidden.
+std::vector<std::uint8_t> OamBytes(const Metasprite& m, int x, int y, std::vector<std::string>* hidden);
 
 // The OAM page of the scene's selected metasprite at its stage (sprites
 // the screen can't show are left out, Y = $FF); no sprites without one.

@@ -1,0 +1,7 @@
+// The RLE that NES screen tools and their 6502 decoders share (EncodeRle).
+
+#include "formats/export_table.h"
+
+extern const ExportCodec kRleCodec;
+const ExportCodec kRleCodec = {"rle", "RLE-packed", "RLE-packed bytes", ".rle",
+                               "RLE-packed bytes (the tag first; the tag and 0 end them)", EncodeRle};

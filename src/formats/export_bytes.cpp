@@ -1,0 +1,50 @@
+// The rows of bytes as they are (bin) and packed by a codec (rle...).
+
+#include "formats/export_content.h"
+#include "formats/sprite_export.h"
+
+namespace {
+
+bool AnyShapeButScene(ExportShape shape) { return shape != ExportShape::Scene; }
+bool OneArray(ExportShape shape) { return shape == ExportShape::Bytes; }
+
+ExportOutput WriteBin(const ExportRow&, const Scene& scene, const ExportRequest& request) {
+  ExportContent content = TableContent(scene, request);
+  ExportOutput out = content.problem;
+  if (!out.ok()) return out;
+  switch (content.shape) {
+    case ExportShape::Bytes: out.bytes = std::move(content.bytes); break;
+    case ExportShape::Arrays:
+      for (const auto& array : content.arrays) out.bytes.insert(out.bytes.end(), array.second.begin(), array.second.end());
+      break;
+    case ExportShape::Metasprites: {
+      MetaspriteExport made = MetaspritesBin(*content.sprites);
+      out.bytes = std::move(made.bytes);
+      out.error = made.error;
+      out.blame = ExportOutput::Blame::Scene;
+      break;
+    }
+    case ExportShape::Scene: out.error = "the whole scene is written as a test ROM"; break;
+  }
+  return out;
+}
+
+ExportOutput WritePacked(const ExportRow& row, const Scene& scene, const ExportRequest& request) {
+  ExportContent content = TableContent(scene, request);
+  ExportOutput out = content.problem;
+  if (!out.ok() || !PackContent(row.codec, content, out)) return out;
+  out.bytes = std::move(content.bytes);
+  return out;
+}
+
+}  // namespace
+
+ExportRow BinRow() {
+  return {{ExportForm::Bin, "bin", ".bin", "Raw bytes", "the raw bytes", false}, 0, nullptr, AnyShapeButScene, nullptr,
+          WriteBin};
+}
+
+ExportRow PackedRow(const ExportCodec& codec) {
+  return {{ExportForm::Packed, codec.word, codec.extension, codec.caption, codec.help, false}, 0, &codec, OneArray,
+          nullptr, WritePacked};
+}

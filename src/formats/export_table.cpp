@@ -1,0 +1,170 @@
+#include "formats/export_table.h"
+
+#include "formats/export_content.h"
+
+// The codecs, each defined in a file of its own (codec_WORD.cpp).
+extern const ExportCodec kRleCodec;
+
+const std::vector<const ExportCodec*>& ExportCodecs() {
+  static const std::vector<const ExportCodec*> kCodecs = {&kRleCodec};
+  return kCodecs;
+}
+
+const ExportCodec* FindExportCodec(const std::string& word) {
+  for (const ExportCodec* codec : ExportCodecs()) {
+    if (word == codec->word) return codec;
+  }
+  return nullptr;
+}
+
+const std::vector<ExportTableInfo>& ExportTables() {
+  static const std::vector<ExportTableInfo> kTables = {
+      {ExportTable::Screen, "screen", "Screen (name table and attributes)", ExportShape::Bytes, kExportScreen},
+      {ExportTable::Names, "names", "Name table", ExportShape::Bytes, kExportScreen},
+      {ExportTable::Attributes, "attributes", "Attribute table", ExportShape::Bytes, kExportScreen},
+      {ExportTable::Patterns, "patterns", "Pattern table", ExportShape::Bytes, 0},
+      {ExportTable::Palette, "palette", "Palette", ExportShape::Bytes, 0},
+      {ExportTable::Map, "map", "Map (every name table, then every attribute table)", ExportShape::Bytes, 0},
+      {ExportTable::Metatiles, "metatiles", "Metatiles", ExportShape::Arrays, kExportFromMap},
+      {ExportTable::Metamap, "metamap", "Metatile map", ExportShape::Bytes, kExportScreen | kExportFromMap},
+      {ExportTable::Metasprites, "metasprites", "Metasprites", ExportShape::Metasprites, 0},
+      {ExportTable::Oam, "oam", "OAM of a metasprite", ExportShape::Bytes, kExportMetasprite | kExportPosition},
+      {ExportTable::Scene, "", "Whole scene", ExportShape::Scene, kExportScreen},
+  };
+  return kTables;
+}
+
+const ExportTableInfo& TableInfo(ExportTable table) {
+  for (const ExportTableInfo& info : ExportTables()) {
+    if (info.table == table) return info;
+  }
+  return ExportTables().front();
+}
+
+const std::vector<ExportRow>& ExportRows() {
+  static const std::vector<ExportRow> kRows = [] {
+    std::vector<ExportRow> rows = {BinRow()};
+    for (const ExportCodec* codec : ExportCodecs()) rows.push_back(PackedRow(*codec));
+    rows.push_back(CRow());
+    rows.push_back(AsmRow());
+    rows.push_back(NesRow());
+    return rows;
+  }();
+  return kRows;
+}
+
+// The forms of bytes the rows write, and the picture Export PNG writes.
+const std::vector<ExportFormat>& ExportFormats() {
+  static const std::vector<ExportFormat> kFormats = [] {
+    std::vector<ExportFormat> formats;
+    for (const ExportRow& row : ExportRows()) {
+      if (row.takes(ExportShape::Bytes)) formats.push_back(row.format);
+    }
+    formats.push_back({ExportForm::Png, "png", ".png", "PNG picture", "a 24-bit RGB PNG of the view", true});
+    return formats;
+  }();
+  return kFormats;
+}
+
+const ExportRow* FindExportRow(const std::string& word) {
+  for (const ExportRow& row : ExportRows()) {
+    if (word == row.format.word) return &row;
+  }
+  return nullptr;
+}
+
+bool RowTakes(const ExportRow& row, ExportTable table) { return row.takes(TableInfo(table).shape); }
+
+unsigned ExportOptions(const ExportRow& row, ExportTable table) {
+  const ExportTableInfo& info = TableInfo(table);
+  unsigned options = row.options | info.options;
+  if (info.shape != ExportShape::Bytes) options &= ~kExportPacking;
+  return options;
+}
+
+std::string RowsWith(unsigned option) {
+  std::vector<std::string> words;
+  for (const ExportRow& row : ExportRows()) {
+    if (row.options & option) words.push_back(row.format.word);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += i + 2 < words.size() ? ", " : (i + 2 == words.size() ? " or " : "");
+  }
+  return text;
+}
+
+std::string NameProblem(const ExportRow& row, const std::string& name) {
+  if (!IsIdentifier(name)) {
+    return "must be a C identifier (letters, digits and '_', not a digit first), not '" + name + "'";
+  }
+  if (row.identifier == AsmIdentifier && IsAsmReserved(name)) {
+    return "can't be '" + name + "': ca65 reads it as an instruction or a register";
+  }
+  return {};
+}
+
+std::string SegmentProblem(const std::string& segment) {
+  if (segment.empty() || IsIdentifier(segment)) return {};
+  return "must be a segment name (letters, digits and '_', not a digit first), not '" + segment + "'";
+}
+
+std::string ExportName(const ExportRow& row, const ExportRequest& request) {
+  if (request.name) return *request.name;
+  // A list of metasprites from standard output is still a list of them.
+  if (TableInfo(request.table).shape == ExportShape::Metasprites && request.fileName.empty()) return "metasprites";
+  return row.identifier ? row.identifier(request.fileName) : CIdentifier(request.fileName);
+}
+
+ExportOutput WriteExport(const ExportRow& row, const Scene& scene, const ExportRequest& request) {
+  ExportOutput out;
+  const ExportTableInfo& table = TableInfo(request.table);
+  const unsigned options = ExportOptions(row, request.table);
+  if (!row.takes(table.shape)) {
+    out.error = std::string(table.caption) + " can't be written as " + row.format.caption;
+  } else if ((options & kExportName) && request.name && !NameProblem(row, *request.name).empty()) {
+    out.error = "the name " + NameProblem(row, *request.name);
+  } else if ((options & kExportSegment) && !SegmentProblem(request.segment).empty()) {
+    out.error = "the segment " + SegmentProblem(request.segment);
+  } else if (request.packing && !(options & kExportPacking)) {
+    out.error = std::string(table.caption) + " can't be " + request.packing->adjective;
+  } else if ((options & kExportScreen) && !scene.hasScreen(request.screen) &&
+             !(request.table == ExportTable::Metamap && request.screen == -1)) {
+    out.error = "the map has no screen " + std::to_string(request.screen);
+  } else if ((options & kExportMetasprite) && request.metasprite &&
+             static_cast<std::size_t>(*request.metasprite) >= scene.sprites.metasprites.size()) {
+    out.error = "there is no metasprite " + std::to_string(*request.metasprite);
+  } else if ((options & kExportPosition) && request.at &&
+             (request.at->first < kMinStage || request.at->first > kMaxStage || request.at->second < kMinStage ||
+              request.at->second > kMaxStage)) {
+    out.error = "the position must be from " + std::to_string(kMinStage) + " to " + std::to_string(kMaxStage);
+  }
+  if (!out.ok()) return out;
+  return row.write(row, scene, request);
+}
+
+std::string ExportStem(const Scene& scene, ExportTable table, int screen, const std::string& projectPath) {
+  std::string path;
+  const int on = scene.hasScreen(screen) ? screen : 0;
+  switch (table) {
+    case ExportTable::Screen:
+    case ExportTable::Names: path = scene.binding(TableKind::NameTable, on).path; break;
+    case ExportTable::Attributes: path = scene.binding(TableKind::AttributeTable, on).path; break;
+    case ExportTable::Patterns: path = scene.binding(TableKind::PatternTable, on).path; break;
+    case ExportTable::Palette: path = scene.binding(TableKind::Palette, on).path; break;
+    case ExportTable::Map:
+    case ExportTable::Metatiles:
+    case ExportTable::Metamap:
+    case ExportTable::Metasprites:
+    case ExportTable::Oam:
+    case ExportTable::Scene: break;
+  }
+  if (path.empty()) path = projectPath;
+  if (path.empty()) return "export";
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  // A leading dot is a hidden file's name, not an extension.
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) path.erase(dot);
+  return path;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// Every export the editor and the command line write, as one table: the
+// parts of a scene that can be written (a screen, its name table, ..., the
+// metasprites, the whole scene as a test ROM) and the formats they are
+// written in. A format is a row: what it takes, its options, the end of its
+// file name and its writer, a function of a scene and a request to bytes or
+// a message. The command line's `export` and File > Export... both look
+// their format up here and call its writer, so they write the same bytes.
+// No toolkit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/export_formats.h"
+#include "rom/nes_rom.h"
+#include "scene/scene.h"
+
+// What is written.
+enum class ExportTable { Screen, Names, Attributes, Patterns, Palette, Map, Metatiles, Metamap, Metasprites, Oam, Scene };
+
+// How a table's content is laid out, which decides what a format can make
+// of it: one array of bytes (which a codec can pack), the metatile set's
+// six arrays, the metasprites with the list of them, or the whole scene.
+enum class ExportShape { Bytes, Arrays, Metasprites, Scene };
+
+// The options an export can have. A format brings some (a name for C and
+// ca65), a table others (the metasprite of an OAM); a dialog shows the
+// union, the command line refuses the others.
+enum ExportOption : unsigned {
+  kExportName = 1u << 0,        // the C array's or the label's name
+  kExportSegment = 1u << 1,     // the ca65 segment
+  kExportPacking = 1u << 2,     // a codec that packs the bytes first
+  kExportScreen = 1u << 3,      // the screen whose tables are written
+  kExportMetasprite = 1u << 4,  // the metasprite of an OAM
+  kExportPosition = 1u << 5,    // the origin's place on the screen
+  kExportFromMap = 1u << 6,     // the metatile set made from the map
+  kExportMirroring = 1u << 7,   // the test ROM's mirroring
+  kExportPpuMask = 1u << 8,     // the test ROM's PPUMASK value
+};
+
+struct ExportTableInfo {
+  ExportTable table;
+  const char* word;     // --table's word; "" for the scene, which --format nes names alone
+  const char* caption;  // a dialog's: "Name table"
+  ExportShape shape;
+  unsigned options;     // its own ExportOptions
+};
+
+// In the order offered: screen, names, ..., oam, then the scene.
+const std::vector<ExportTableInfo>& ExportTables();
+const ExportTableInfo& TableInfo(ExportTable table);
+
+// A way of packing a table's bytes. Each is a format of its own (packed
+// bytes, as --format WORD) and an option of the source formats (--WORD with
+// c or asm).
+struct ExportCodec {
+  const char* word;       // "rle"
+  const char* adjective;  // "RLE-packed", as in "not RLE-packed"
+  const char* caption;    // "RLE-packed bytes"
+  const char* extension;  // ".rle"
+  const char* help;       // what the packed bytes are, for the command line's help
+  // The packed bytes, or nothing with *error saying why they can't be.
+  std::optional<std::vector<std::uint8_t>> (*encode)(const std::vector<std::uint8_t>& bytes, std::string* error);
+};
+
+// In the order offered.
+const std::vector<const ExportCodec*>& ExportCodecs();
+const ExportCodec* FindExportCodec(const std::string& word);
+
+// One export as asked for. What a row or table has no option for is left alone.
+struct ExportRequest {
+  ExportTable table = ExportTable::Screen;
+  int screen = 0;                // the screen of a table of one; -1 (metamap): every screen
+  std::string fileName;          // the output's name, "" when it has none: default names come from it
+  std::optional<std::string> name;
+  std::string segment = kDefaultAsmSegment;
+  const ExportCodec* packing = nullptr;  // with c or asm
+  std::optional<int> metasprite;              // the selected one when not given
+  std::optional<std::pair<int, int>> at;      // the stage when not given
+  bool fromMap = false;
+  std::optional<Mirroring> mirroring;         // DefaultMirroring when not given
+  std::optional<std::uint8_t> ppumask;        // the scene's when not given
+};
+
+struct ExportOutput {
+  // Whom an error is about: nothing in particular, the scene's content (the
+  // command line names the project), or the output.
+  enum class Blame { None, Scene, Output };
+  std::vector<std::uint8_t> bytes;
+  std::string error;  // why there are no bytes
+  Blame blame = Blame::None;
+  std::vector<std::string> warnings;  // written all the same: a sprite OAM can't place
+  bool ok() const { return error.empty(); }
+};
+
+struct ExportRow {
+  ExportFormat format;              // word, extension, caption and help
+  unsigned options;                 // the ExportOptions it brings
+  const ExportCodec* codec;         // the codec of a row of packed bytes, else nullptr
+  bool (*takes)(ExportShape shape);
+  // The default identifier, from the output's name (C and ca65 rows).
+  std::string (*identifier)(const std::string& fileName);
+  // The bytes of request.table of the scene in this format. The request has
+  // been checked (CheckExport) and the table is one the row takes.
+  ExportOutput (*write)(const ExportRow& row, const Scene& scene, const ExportRequest& request);
+};
+
+// bin, one row of packed bytes for each codec, c, asm, nes.
+const std::vector<ExportRow>& ExportRows();
+// The row of that --format word, or nullptr.
+const ExportRow* FindExportRow(const std::string& word);
+
+bool RowTakes(const ExportRow& row, ExportTable table);
+// The row's options and the table's, as a dialog shows them.
+unsigned ExportOptions(const ExportRow& row, ExportTable table);
+// The rows that have an option, as "c or asm".
+std::string RowsWith(unsigned option);
+
+// Whether a name suits the row, as "" or what is wrong to follow "The name ":
+// "must be a C identifier ... not 'x'".
+std::string NameProblem(const ExportRow& row, const std::string& name);
+// The same of a ca65 segment; "" leaves the segment line out and is fine.
+std::string SegmentProblem(const std::string& segment);
+// The array's or label's name: request.name, else one made from the file name.
+std::string ExportName(const ExportRow& row, const ExportRequest& request);
+
+// The whole export: the request checked against the row and the scene
+// (a table the row doesn't take, a bad name, a metasprite or screen the
+// scene hasn't), then the row's writer.
+ExportOutput WriteExport(const ExportRow& row, const Scene& scene, const ExportRequest& request);
+
+// The name an export's file is proposed under, less its extension: the
+// table's own file (the screen's name table file for screen, names;
+// attributes, patterns and palette theirs), else the project's, else
+// "export"; its folder kept.
+std::string ExportStem(const Scene& scene, ExportTable table, int screen, const std::string& projectPath);
