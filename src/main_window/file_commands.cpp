@@ -161,6 +161,9 @@ void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
           &QAction::triggered, this, [this] { ExportPng(false); });
   connect(AddItem(menuFile, QStringLiteral("Export NES ROM\u2026"), QStringLiteral("menuFileExportRom")),
           &QAction::triggered, this, [this] { ExportNesRom(); });
+  QAction* exportAny = AddItem(menuFile, QStringLiteral("Export\u2026"), QStringLiteral("menuFileExportAny"));
+  exportAny->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  connect(exportAny, &QAction::triggered, this, [this] { ExportWithDialog(); });
   QMenu* master =
       AddSubmenu(menuFile, QStringLiteral("Master Palette"), QStringLiteral("menuFileMasterPalette"));
   connect(AddItem(master, QStringLiteral("Load\u2026"), QStringLiteral("menuFileMasterPaletteLoad")),

@@ -272,6 +272,8 @@ class frmMain : public QMainWindow {
   void PpuMaskBox_Click(std::uint8_t bit, bool on);
   void CheckForNesProblems();
   void ExportNesRom();
+  // File > Export...: any table in any format, through the export table (export_dialog.cpp).
+  void ExportWithDialog();
   QAction* nesViewItem = nullptr;
   std::array<QCheckBox*, 8> ppuMaskBoxes{};  // by PPUMASK bit; bit 0 is chkGreyscale
 

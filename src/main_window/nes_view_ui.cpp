@@ -14,9 +14,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "formats/export_table.h"
 #include "main_window/frm_main.h"
 #include "render/sprite_render.h"
-#include "rom/nes_rom.h"
 #include "scene/nes_check.h"
 
 namespace {
@@ -135,8 +135,10 @@ void frmMain::ExportNesRom() {
     Say(QStringLiteral("No file saved!"), kStyleNoIcon);
     return;
   }
-  const Scene& scene = doc.scene();
-  const std::vector<std::uint8_t> rom = BuildNesRom(scene, doc.currentScreen(), DefaultMirroring(scene), SceneOam(scene));
+  ExportRequest request;
+  request.table = ExportTable::Scene;
+  request.screen = doc.currentScreen();
+  const std::vector<std::uint8_t> rom = WriteExport(*FindExportRow("nes"), doc.scene(), request).bytes;
   const raw_file::Result r = raw_file::WriteWhole(LocalFile(chosen), rom.data(), rom.size());
   if (r) {
     Say(QStringLiteral("File saved!"), kStyleNoIcon);

@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
                                     "Screen", "Project", "Sprite Pattern Table", "Open Recent", "-", "Import Image\u2026", "Export PNG",
-                                    "Export NES ROM\u2026", "Master Palette", "-", "Save All", "-", "Exit"}));
+                                    "Export NES ROM\u2026", "Export\u2026", "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Help"}));

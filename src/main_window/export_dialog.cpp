@@ -1,0 +1,255 @@
+#include "main_window/export_dialog.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "display/dialogs.h"
+#include "main_window/frm_main.h"
+#include "program.h"
+#include "screen_data/raw_file.h"
+
+namespace {
+
+std::string LocalName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void Say(const QString& text, int style, const QString& informative = QString()) {
+  Dialogs().MsgBox(text, style, QLatin1String(kProgramTitle), informative);
+}
+
+QComboBox* Combo(QWidget* parent, const char* objectName) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(objectName));
+  return box;
+}
+
+QSpinBox* StageSpin(QWidget* parent, const char* objectName, int value) {
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QLatin1String(objectName));
+  spin->setRange(kMinStage, kMaxStage);
+  spin->setValue(value);
+  return spin;
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::string& projectPath,
+                           const QString& folder, QWidget* parent)
+    : QDialog(parent), scene(scene), currentScreen(currentScreen), projectPath(projectPath), folder(folder) {
+  setObjectName(QStringLiteral("frmExport"));
+  setWindowTitle(QStringLiteral("Export"));
+  form = new QFormLayout(this);
+
+  table = Combo(this, "cboExportTable");
+  for (const ExportTableInfo& t : ExportTables()) table->addItem(QString::fromUtf8(t.caption));
+  form->addRow(QStringLiteral("Table:"), table);
+  format = Combo(this, "cboExportFormat");
+  form->addRow(QStringLiteral("Format:"), format);
+
+  screen = Combo(this, "cboExportScreen");
+  form->addRow(QStringLiteral("Screen:"), screen);
+  metasprite = Combo(this, "cboExportMetasprite");
+  for (const Metasprite& m : scene.sprites.metasprites) metasprite->addItem(QString::fromStdString(m.name));
+  if (scene.sprites.hasSelected()) metasprite->setCurrentIndex(scene.sprites.selected);
+  form->addRow(QStringLiteral("Metasprite:"), metasprite);
+  position = new QWidget(this);
+  auto* xy = new QHBoxLayout(position);
+  xy->setContentsMargins(0, 0, 0, 0);
+  x = StageSpin(position, "spinExportX", scene.sprites.stageX);
+  y = StageSpin(position, "spinExportY", scene.sprites.stageY);
+  xy->addWidget(x);
+  xy->addWidget(y);
+  form->addRow(QStringLiteral("Position:"), position);
+  fromMap = new QCheckBox(QStringLiteral("The set made from the map"), this);
+  fromMap->setObjectName(QStringLiteral("chkExportFromMap"));
+  form->addRow(QString(), fromMap);
+
+  name = new QLineEdit(this);
+  name->setObjectName(QStringLiteral("txtExportName"));
+  form->addRow(QStringLiteral("Name:"), name);
+  // "" is a choice of its own: the file is .included into a segment chosen there.
+  segment = new QLineEdit(QLatin1String(kDefaultAsmSegment), this);
+  segment->setObjectName(QStringLiteral("txtExportSegment"));
+  form->addRow(QStringLiteral("Segment:"), segment);
+  packing = Combo(this, "cboExportPacking");
+  packing->addItem(QStringLiteral("None"));
+  for (const ExportCodec* codec : ExportCodecs()) packing->addItem(QString::fromUtf8(codec->caption));
+  form->addRow(QStringLiteral("Packed:"), packing);
+  mirroring = Combo(this, "cboExportMirroring");
+  mirroring->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
+  mirroring->setCurrentIndex(DefaultMirroring(scene) == Mirroring::Vertical ? 0 : 1);
+  form->addRow(QStringLiteral("Mirroring:"), mirroring);
+
+  auto* fileRow = new QWidget(this);
+  auto* fileLayout = new QHBoxLayout(fileRow);
+  fileLayout->setContentsMargins(0, 0, 0, 0);
+  file = new QLineEdit(fileRow);
+  file->setObjectName(QStringLiteral("txtExportFile"));
+  file->setMinimumWidth(320);
+  auto* browse = new QPushButton(QStringLiteral("Browse\u2026"), fileRow);
+  browse->setObjectName(QStringLiteral("cmdExportBrowse"));
+  fileLayout->addWidget(file, 1);
+  fileLayout->addWidget(browse);
+  form->addRow(QStringLiteral("File:"), fileRow);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ok = buttons->button(QDialogButtonBox::Ok);
+  form->addRow(buttons);
+
+  connect(table, &QComboBox::currentIndexChanged, this, &ExportDialog::TableChanged);
+  connect(format, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
+  connect(screen, &QComboBox::currentIndexChanged, this, &ExportDialog::ScreenChanged);
+  connect(file, &QLineEdit::textEdited, this, [this] { fileChosen = true; });
+  connect(file, &QLineEdit::textChanged, this, [this](const QString& text) {
+    ok->setEnabled(!text.isEmpty());
+    ProposeName();
+  });
+  connect(browse, &QPushButton::clicked, this, &ExportDialog::Browse);
+  connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &ExportDialog::reject);
+  TableChanged();
+}
+
+const ExportRow& ExportDialog::row() const {
+  const ExportRow* chosen = FindExportRow(format->currentData().toString().toStdString());
+  return chosen ? *chosen : ExportRows().front();
+}
+
+ExportRequest ExportDialog::request() const {
+  ExportRequest r;
+  r.table = ExportTables()[static_cast<std::size_t>(std::max(0, table->currentIndex()))].table;
+  r.fileName = LocalName(file->text());
+  const unsigned options = ExportOptions(row(), r.table);
+  if (options & kExportScreen) r.screen = screen->currentData().toInt();
+  if ((options & kExportMetasprite) && metasprite->currentIndex() >= 0) r.metasprite = metasprite->currentIndex();
+  if (options & kExportPosition) r.at = std::make_pair(x->value(), y->value());
+  if (options & kExportFromMap) r.fromMap = fromMap->isChecked();
+  if ((options & kExportName) && !name->text().isEmpty()) r.name = name->text().toStdString();
+  if (options & kExportSegment) r.segment = segment->text().toStdString();
+  if ((options & kExportPacking) && packing->currentIndex() > 0) {
+    r.packing = ExportCodecs()[static_cast<std::size_t>(packing->currentIndex() - 1)];
+  }
+  if (options & kExportMirroring) r.mirroring = mirroring->currentIndex() == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
+  return r;
+}
+
+QString ExportDialog::fileName() const { return file->text(); }
+
+void ExportDialog::accept() {
+  const ExportRequest r = request();
+  const unsigned options = ExportOptions(row(), r.table);
+  // Told while the fields are still there to mend.
+  if (r.name) {
+    if (const std::string problem = NameProblem(row(), *r.name); !problem.empty()) {
+      Say(QStringLiteral("The name ") + QString::fromStdString(problem), kStyleWarning);
+      return;
+    }
+  }
+  if (options & kExportSegment) {
+    if (const std::string problem = SegmentProblem(r.segment); !problem.empty()) {
+      Say(QStringLiteral("The segment ") + QString::fromStdString(problem), kStyleWarning);
+      return;
+    }
+  }
+  if (file->text().isEmpty()) return;
+  QDialog::accept();
+}
+
+void ExportDialog::TableChanged() {
+  const ExportTableInfo& t = ExportTables()[static_cast<std::size_t>(std::max(0, table->currentIndex()))];
+  {
+    const QSignalBlocker quiet(format);
+    const QString was = format->currentData().toString();
+    format->clear();
+    for (const ExportRow& r : ExportRows()) {
+      if (RowTakes(r, t.table)) format->addItem(QString::fromUtf8(r.format.caption), QString::fromUtf8(r.format.word));
+    }
+    format->setCurrentIndex(std::max(0, format->findData(was)));
+  }
+  {
+    const QSignalBlocker quiet(screen);
+    screen->clear();
+    // A metamap is of the whole map unless a screen is chosen, as on the command line.
+    if (t.table == ExportTable::Metamap) screen->addItem(QStringLiteral("Every screen"), -1);
+    for (int s = 0; s < scene.screenCount(); ++s) screen->addItem(QStringLiteral("Screen %1").arg(s + 1), s);
+    screen->setCurrentIndex(t.table == ExportTable::Metamap ? 0 : std::max(0, screen->findData(currentScreen)));
+  }
+  FormatChanged();
+}
+
+void ExportDialog::FormatChanged() {
+  ShowOptions();
+  ProposeFileName();
+  ProposeName();
+}
+
+void ExportDialog::ScreenChanged() { ProposeFileName(); }
+
+void ExportDialog::ShowOptions() {
+  const unsigned options = ExportOptions(row(), request().table);
+  const struct {
+    QWidget* field;
+    unsigned option;
+  } rows[] = {{screen, kExportScreen},   {metasprite, kExportMetasprite}, {position, kExportPosition},
+              {fromMap, kExportFromMap}, {name, kExportName},             {segment, kExportSegment},
+              {packing, kExportPacking}, {mirroring, kExportMirroring}};
+  for (const auto& r : rows) form->setRowVisible(r.field, (options & r.option) != 0);
+}
+
+void ExportDialog::ProposeFileName() {
+  if (fileChosen) return;
+  const ExportRequest r = request();
+  const std::string stem = ExportStem(scene, r.table, r.screen >= 0 ? r.screen : currentScreen, projectPath);
+  const QString proposed = QFile::decodeName(QByteArray::fromStdString(stem + row().format.extension));
+  file->setText(QDir::isAbsolutePath(proposed) ? proposed : QDir(folder).filePath(proposed));
+}
+
+void ExportDialog::ProposeName() {
+  ExportRequest r = request();
+  r.name.reset();
+  name->setPlaceholderText(QString::fromStdString(ExportName(row(), r)));
+}
+
+void ExportDialog::Browse() {
+  const ExportFormat& f = row().format;
+  const QString pattern = QStringLiteral("*") + QLatin1String(f.extension);
+  const QString filter = QString::fromUtf8(f.caption) + QStringLiteral(" (") + pattern + QStringLiteral(")|") + pattern +
+                         QStringLiteral("|All files (*.*)|*.*");
+  const QString chosen = Dialogs().ShowSave(filter, QFileInfo(file->text()).path(), QFileInfo(file->text()).fileName());
+  if (chosen.isEmpty()) return;
+  fileChosen = true;
+  file->setText(chosen);
+}
+
+void frmMain::ExportWithDialog() {
+  ExportDialog dialog(doc.scene(), doc.currentScreen(), doc.projectPath(), workingFolder, this);
+  if (dialog.exec() != QDialog::Accepted) {
+    Say(QStringLiteral("No file saved!"), kStyleNoIcon);
+    return;
+  }
+  const ExportOutput out = WriteExport(dialog.row(), doc.scene(), dialog.request());
+  if (!out.ok()) {
+    Say(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(out.error));
+    return;
+  }
+  // Beside the old file, then renamed over it: a failed write leaves it whole.
+  const raw_file::Result r = raw_file::WriteWhole(LocalName(dialog.fileName()), out.bytes.data(), out.bytes.size());
+  if (!r) {
+    Say(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
+    return;
+  }
+  QStringList warnings;
+  for (const std::string& line : out.warnings) warnings << QString::fromStdString(line);
+  Say(QStringLiteral("File saved!"), warnings.isEmpty() ? kStyleNoIcon : kStyleWarning, warnings.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// File > Export...: the dialog that chooses what to export (a table of the
+// scene, or the whole scene), in which format, with the options that format
+// has, and the file to write. The rows of formats/export_table.h decide
+// which fields show and write the bytes, as they do for `tilequill export`.
+
+#include <QDialog>
+#include <string>
+
+#include "formats/export_table.h"
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+class ExportDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // folder: where a file name with no folder of its own is proposed.
+  ExportDialog(const Scene& scene, int currentScreen, const std::string& projectPath, const QString& folder,
+               QWidget* parent = nullptr);
+
+  const ExportRow& row() const;
+  // The export as the fields have it, the file name included.
+  ExportRequest request() const;
+  QString fileName() const;
+
+  void accept() override;
+
+ private:
+  void TableChanged();
+  void FormatChanged();
+  void ScreenChanged();
+  void Browse();
+  // Shows the fields of the chosen row and table, and hides the others.
+  void ShowOptions();
+  // STEM + the format's extension, unless the user chose a file.
+  void ProposeFileName();
+  void ProposeName();
+
+  const Scene& scene;
+  const int currentScreen;
+  const std::string projectPath;
+  const QString folder;
+  bool fileChosen = false;  // typed or browsed: no longer proposed
+
+  QFormLayout* form = nullptr;
+  QComboBox* table = nullptr;
+  QComboBox* format = nullptr;
+  QComboBox* screen = nullptr;
+  QComboBox* metasprite = nullptr;
+  QWidget* position = nullptr;
+  QSpinBox* x = nullptr;
+  QSpinBox* y = nullptr;
+  QCheckBox* fromMap = nullptr;
+  QLineEdit* name = nullptr;
+  QLineEdit* segment = nullptr;
+  QComboBox* packing = nullptr;
+  QComboBox* mirroring = nullptr;
+  QLineEdit* file = nullptr;
+  QPushButton* ok = nullptr;
+};
