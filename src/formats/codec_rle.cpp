@@ -2,6 +2,6 @@
 
 #include "formats/export_table.h"
 
-extern const ExportCodec kRleCodec;
-const ExportCodec kRleCodec = {"rle", "RLE-packed", "RLE-packed bytes", ".rle",
-                               "RLE-packed bytes (the tag first; the tag and 0 end them)", EncodeRle};
+extern const ExportCodec kCodec_rle;
+const ExportCodec kCodec_rle = {"rle", "RLE-packed", "RLE-packed bytes", ".rle",
+                                "RLE-packed bytes (the tag first; the tag and 0 end them)", EncodeRle};

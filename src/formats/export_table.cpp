@@ -2,13 +2,8 @@
 
 #include "formats/export_content.h"
 
-// The codecs, each defined in a file of its own (codec_WORD.cpp).
-extern const ExportCodec kRleCodec;
-
-const std::vector<const ExportCodec*>& ExportCodecs() {
-  static const std::vector<const ExportCodec*> kCodecs = {&kRleCodec};
-  return kCodecs;
-}
+// ExportCodecs() is made at build time from the codec_*.cpp files
+// (cmake/export_codecs.cpp.in).
 
 const ExportCodec* FindExportCodec(const std::string& word) {
   for (const ExportCodec* codec : ExportCodecs()) {

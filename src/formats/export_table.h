@@ -66,7 +66,9 @@ struct ExportCodec {
   std::optional<std::vector<std::uint8_t>> (*encode)(const std::vector<std::uint8_t>& bytes, std::string* error);
 };
 
-// In the order offered.
+// Every codec_NAME.cpp of this folder defines one, kCodec_NAME, and the
+// build lists them all here, in the order of their names: a new codec is a
+// file of its own.
 const std::vector<const ExportCodec*>& ExportCodecs();
 const ExportCodec* FindExportCodec(const std::string& word);
 
