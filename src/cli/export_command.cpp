@@ -106,12 +106,7 @@ std::string TablesWith(unsigned option) {
   for (const ExportTableInfo& t : ExportTables()) {
     if ((t.options & option) && *t.word) words.push_back(t.word);
   }
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    text += words[i];
-    text += i + 2 < words.size() ? ", " : (i + 2 == words.size() ? " or " : "");
-  }
-  return text;
+  return OneOf(words);
 }
 
 // The formats that write a shape, as "bin, c or asm".
@@ -120,12 +115,7 @@ std::string RowsTaking(ExportShape shape) {
   for (const ExportRow& row : ExportRows()) {
     if (row.takes(shape)) words.push_back(row.format.word);
   }
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    text += words[i];
-    text += i + 2 < words.size() ? ", " : (i + 2 == words.size() ? " or " : "");
-  }
-  return text;
+  return OneOf(words);
 }
 
 // "120,112": a stage position; false when text is not two whole numbers in

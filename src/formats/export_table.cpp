@@ -82,6 +82,10 @@ std::string RowsWith(unsigned option) {
   for (const ExportRow& row : ExportRows()) {
     if (row.options & option) words.push_back(row.format.word);
   }
+  return OneOf(words);
+}
+
+std::string OneOf(const std::vector<std::string>& words) {
   std::string text;
   for (std::size_t i = 0; i < words.size(); ++i) {
     text += words[i];
@@ -94,6 +98,8 @@ std::string NameProblem(const ExportRow& row, const std::string& name) {
   if (!IsIdentifier(name)) {
     return "must be a C identifier (letters, digits and '_', not a digit first), not '" + name + "'";
   }
+  // The rows whose names ca65 reads: a mnemonic there is no label, where C
+  // takes any identifier the command line has always let through.
   if (row.identifier == AsmIdentifier && IsAsmReserved(name)) {
     return "can't be '" + name + "': ca65 reads it as an instruction or a register";
   }

@@ -120,6 +120,8 @@ bool RowTakes(const ExportRow& row, ExportTable table);
 unsigned ExportOptions(const ExportRow& row, ExportTable table);
 // The rows that have an option, as "c or asm".
 std::string RowsWith(unsigned option);
+// The words as a choice in a sentence: "bin, c or asm".
+std::string OneOf(const std::vector<std::string>& words);
 
 // Whether a name suits the row, as "" or what is wrong to follow "The name ":
 // "must be a C identifier ... not 'x'".
