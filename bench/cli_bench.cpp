@@ -88,7 +88,7 @@ class ScreenFiles {
     patterns.setChrBytes(c);
     palette.setBytes(p);
     Canvas canvas(256, 240);
-    RenderScreen({names, attributes, patterns, palette}, ColourLook{}, canvas);
+    RenderScreen({names, attributes, patterns, palette}, ColourLook{}, canvas, NesView{});
     std::vector<std::uint8_t> rgb;
     for (Colour colour : canvas.pixels()) {
       rgb.push_back(static_cast<std::uint8_t>(RedOf(colour)));

@@ -18,7 +18,7 @@ struct ExportFixture {
   ExportFixture() {
     doc.ReplaceTables(RealLookingTables(), kAllTables, QStringLiteral("Fill"));
     doc.StartHistoryHere();
-    RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(), canvas);
+    RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(), canvas, NesView{});
     image = QImage(256, 240, QImage::Format_RGB888);
     for (int y = 0; y < 240; ++y) {
       for (int x = 0; x < 256; ++x) {
@@ -52,7 +52,7 @@ void BM_ExportScreenPng(benchmark::State& state) {
   for (auto _ : state) {
     Canvas canvas(256, 240);
     RenderScreen({f.doc.names(), f.doc.attributes(), f.doc.patterns(), f.doc.palette()},
-                 f.doc.look(), canvas);
+                 f.doc.look(), canvas, NesView{});
     if (!SaveCanvasPng(canvas, path)) state.SkipWithError("the export failed");
   }
   std::filesystem::remove(path);

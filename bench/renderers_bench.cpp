@@ -61,7 +61,7 @@ void BM_RenderScreen(benchmark::State& state) {
   Tables t;
   Canvas canvas(256, 240);
   for (auto _ : state) {
-    RenderScreen(t.screen(), t.look, canvas);
+    RenderScreen(t.screen(), t.look, canvas, NesView{});
     benchmark::DoNotOptimize(canvas.pixels().data());
     benchmark::ClobberMemory();
   }
@@ -75,7 +75,7 @@ void BM_RenderScreenCell(benchmark::State& state) {
   Canvas canvas(256, 240);
   int cell = 0;
   for (auto _ : state) {
-    RenderScreenCell(t.screen(), t.look, cell % 32, (cell / 32) % 30, canvas);
+    RenderScreenCell(t.screen(), t.look, cell % 32, (cell / 32) % 30, canvas, NesView{});
     ++cell;
     benchmark::DoNotOptimize(canvas.pixels().data());
     benchmark::ClobberMemory();

@@ -55,7 +55,7 @@ void BM_ScreenWithSprites(benchmark::State& state) {
   const ColourLook look;
   Canvas canvas(256, 240);
   for (auto _ : state) {
-    RenderScreen(tables, look, canvas);
+    RenderScreen(tables, look, canvas, NesView{});
     if (sprites) ComposeSceneSprites(scene, 0, look, SpriteOptions{}, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());
   }
@@ -68,7 +68,7 @@ void BM_Compose64Sprites(benchmark::State& state) {
   const ColourLook look;
   Canvas canvas(256, 240);
   const SceneScreen& s = scene.screens[0];
-  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, look, canvas);
+  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, look, canvas, NesView{});
   for (auto _ : state) {
     ComposeSceneSprites(scene, 0, look, SpriteOptions{}, canvas);
     benchmark::DoNotOptimize(canvas.pixels().data());

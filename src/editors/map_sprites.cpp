@@ -38,7 +38,7 @@ void MapView::RedrawSprites() {
     const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
     const ScreenTables tables{s.names, s.attributes, scene.patterns, scene.palette};
     for (int row = r0; row <= r1; ++row) {
-      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc_.look(), column, row, scratch_);
+      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc_.look(), column, row, scratch_, doc_.nesView());
     }
     const PixelRect cells{8 * c0, 8 * r0, 8 * (c1 - c0 + 1), 8 * (r1 - r0 + 1)};
     ComposeSprites(screen, cells);

@@ -88,7 +88,7 @@ void frmMain::RedrawSprites() {
     const int c0 = r.x / 8, c1 = (r.x + r.w - 1) / 8;
     const int r0 = r.y / 8, r1 = (r.y + r.h - 1) / 8;
     for (int row = r0; row <= r1; ++row) {
-      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc.look(), column, row, canvas);
+      for (int column = c0; column <= c1; ++column) RenderScreenCell(tables, doc.look(), column, row, canvas, doc.nesView());
     }
     const PixelRect cells{8 * c0, 8 * r0, 8 * (c1 - c0 + 1), 8 * (r1 - r0 + 1)};
     ComposeSpritesOver(cells);

@@ -28,10 +28,10 @@ struct ScreenTables {
 // with the view's PPUMASK value (nes_colours.h): pixel value 0 of every set
 // in entry 0, the leftmost 8 pixels or the whole screen the backdrop when
 // PPUMASK hides the background there, greyscale and emphasis.
-void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest, const NesView& nes = {});
+void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& dest, const NesView& nes);
 // One cell (column 0..31, row 0..29) of the composed screen; no refresh.
 void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
-                      Canvas& dest, const NesView& nes = {});
+                      Canvas& dest, const NesView& nes);
 // The 128 x 128 pattern table in the given colours.
 void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
                         Canvas& dest);

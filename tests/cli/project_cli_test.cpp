@@ -80,7 +80,7 @@ struct MapFixture {
     std::copy(palette.begin(), palette.end(), pb.begin());
     pal.setBytes(pb);
     Canvas canvas(256, 240);
-    RenderScreen({n, a, t, pal}, ColourLook{}, canvas);
+    RenderScreen({n, a, t, pal}, ColourLook{}, canvas, NesView{});
     return canvas;
   }
 };

@@ -162,7 +162,7 @@ TEST_P(RenderTest, PngIsTheRenderFunctionsPicture) {
   const ColourLook look{&master, c.grey};
   Canvas expected(c.view == View::kPatterns ? 128 : 256, c.view == View::kPatterns ? 128 : 240);
   switch (c.view) {
-    case View::kScreen: RenderScreen({names, attributes, patterns, palette}, look, expected); break;
+    case View::kScreen: RenderScreen({names, attributes, patterns, palette}, look, expected, NesView{}); break;
     case View::kPatterns: RenderPatternTable(patterns, SetColours(palette, c.set, look), expected); break;
     case View::kAttributes: RenderAttributeMap(attributes, expected); break;
   }

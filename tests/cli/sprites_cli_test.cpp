@@ -133,7 +133,7 @@ TEST_F(SpritesCli, RenderDrawsTheSelectedMetaspriteAtItsStage) {
   Canvas expected(256, 240);
   const ColourLook look;
   const SceneScreen& s = scene.screens[0];
-  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, look, expected);
+  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, look, expected, NesView{});
   ComposeSceneSprites(scene, 0, look, SpriteOptions{}, expected);
   int differ = 0;
   for (int y = 0; y < 240; ++y) {

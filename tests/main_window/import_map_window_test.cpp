@@ -16,7 +16,7 @@ class ImportMapWindowTest : public MainWindowTest {
     const Scene& scene = TestDocument().scene();
     Canvas canvas(256, 240);
     const SceneScreen& screen = scene.screens[static_cast<std::size_t>(s)];
-    RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, TestDocument().look(), canvas);
+    RenderScreen({screen.names, screen.attributes, scene.patterns, scene.palette}, TestDocument().look(), canvas, NesView{});
     return canvas.GetPixel(x, y);
   }
 };

@@ -72,7 +72,7 @@ void ExpectOutsideUntouched(const Canvas& canvas) {
 
 TEST_F(ScreenRendererTest, ZeroTablesPaintColourZeroEverywhere) {
   Canvas canvas(270, 250, kMarker);
-  RenderScreen(TestScreen(), ColourLook{}, canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas, NesView{});
   const Colour grey = Palette().Hex2Color(0);
   EXPECT_EQ(grey, RGBColour(128, 128, 128));
   for (int y = 0; y < 240; ++y) {
@@ -88,7 +88,7 @@ TEST_F(ScreenRendererTest, EveryPixelComesFromItsTileSetAndColour) {
   for (int grey : {0, 1, 0}) {
     SCOPED_TRACE(::testing::Message() << "greyscale " << grey);
     canvas.resetRefreshCount();
-    RenderScreen(TestScreen(), ColourLook{&BuiltInMasterColours(), grey == 1}, canvas);
+    RenderScreen(TestScreen(), ColourLook{&BuiltInMasterColours(), grey == 1}, canvas, NesView{});
     for (int y = 0; y < 240; ++y) {
       for (int x = 0; x < 256; ++x) {
         ASSERT_EQ(canvas.GetPixel(x, y), s.Pixel(x, y, grey == 1)) << "pixel " << x << "," << y;
@@ -113,7 +113,7 @@ TEST_F(ScreenRendererTest, TileNumberNamesRowByHighNibble) {
   PatTable().setPixelValue(15, 0, 1, 1, 1);
 
   Canvas canvas(256, 240);
-  RenderScreen(TestScreen(), ColourLook{}, canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas, NesView{});
   const Colour red = MasterPalette()[0x16];
   const Colour grey = MasterPalette()[0];
   EXPECT_EQ(canvas.GetPixel(0, 0), red);
@@ -134,7 +134,7 @@ TEST_F(ScreenRendererTest, PixelValueZeroTakesTheSetsOwnFirstEntry) {
   s.chr[0] = s.chr[8] = 0x80;    // tile 0, pixel (0, 0): value 3
   Load(s);
   Canvas canvas(256, 240);
-  RenderScreen(TestScreen(), ColourLook{}, canvas);
+  RenderScreen(TestScreen(), ColourLook{}, canvas, NesView{});
   EXPECT_EQ(canvas.GetPixel(0, 0), Palette().Hex2Color(s.pal[11]));
   EXPECT_EQ(canvas.GetPixel(1, 0), Palette().Hex2Color(s.pal[8]));
   EXPECT_EQ(canvas.GetPixel(16, 0), Palette().Hex2Color(s.pal[3])) << "cell (2, 0) is set 0";
@@ -160,11 +160,11 @@ TEST_F(ScreenRendererTest, OneAttributeByteRecoloursExactlyItsBlock) {
   for (int index : {0, 27, 55, 56, 63}) {
     SCOPED_TRACE(::testing::Message() << "attribute byte " << index);
     Canvas before(256, 240);
-    RenderScreen(TestScreen(), ColourLook{}, before);
+    RenderScreen(TestScreen(), ColourLook{}, before, NesView{});
     const std::uint8_t old = AttTable().getAttByte(index);
     AttTable().setAttByte(index, static_cast<std::uint8_t>(old ^ 0xFF));
     Canvas after(256, 240);
-    RenderScreen(TestScreen(), ColourLook{}, after);
+    RenderScreen(TestScreen(), ColourLook{}, after, NesView{});
     AttTable().setAttByte(index, old);
 
     std::set<std::pair<int, int>> block;
@@ -188,11 +188,11 @@ TEST_F(ScreenRendererTest, OneCellRepaintsAsAFullDrawWould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
     Canvas canvas(270, 250, kMarker);
-    RenderScreen(TestScreen(), ColourLook{}, canvas);
+    RenderScreen(TestScreen(), ColourLook{}, canvas, NesView{});
     const Canvas before = canvas;
 
     NameTable().setTile(c.x, c.y, c.tile);
-    RenderScreenCell(TestScreen(), ColourLook{}, c.x, c.y, canvas);
+    RenderScreenCell(TestScreen(), ColourLook{}, c.x, c.y, canvas, NesView{});
     s.nam[c.y * 32 + c.x] = c.tile;
     for (int y = 0; y < canvas.height(); ++y) {
       for (int x = 0; x < canvas.width(); ++x) {
@@ -202,7 +202,7 @@ TEST_F(ScreenRendererTest, OneCellRepaintsAsAFullDrawWould) {
       }
     }
     Canvas full(270, 250, kMarker);
-    RenderScreen(TestScreen(), ColourLook{}, full);
+    RenderScreen(TestScreen(), ColourLook{}, full, NesView{});
     EXPECT_EQ(canvas.pixels(), full.pixels());
   }
   EXPECT_EQ(s.Set(31, 29, s.att), 2);
@@ -222,7 +222,7 @@ TEST_F(ScreenRendererTest, DrawsTheTablesItIsGivenNotTheSharedOnes) {
   names.setBytes(NameTable().bytes());
   names.setTile(9, 5, 0x42);
   Canvas canvas(256, 240);
-  RenderScreen({names, other, PatTable(), Palette()}, ColourLook{}, canvas);
+  RenderScreen({names, other, PatTable(), Palette()}, ColourLook{}, canvas, NesView{});
   s.nam[5 * 32 + 9] = 0x42;
   for (int y = 0; y < 240; ++y) {
     for (int x = 0; x < 256; ++x) {
@@ -236,7 +236,7 @@ TEST_F(ScreenRendererTest, TakesTheMasterPaletteItIsGiven) {
   MasterColours master{};
   for (int i = 0; i < 64; ++i) master[i] = RGBColour(4 * i, 3, 255 - i);
   Canvas canvas(256, 240);
-  RenderScreen(TestScreen(), ColourLook{&master, false}, canvas);
+  RenderScreen(TestScreen(), ColourLook{&master, false}, canvas, NesView{});
   for (int y = 0; y < 240; y += 3) {
     for (int x = 0; x < 256; x += 5) {
       const int tile = s.nam[(y / 8) * 32 + x / 8];

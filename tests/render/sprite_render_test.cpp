@@ -84,7 +84,7 @@ TEST_P(SpriteCompositionTest, ShowsTheWorkedOutPixels) {
   Canvas canvas(256, 240);
   const SceneScreen& s = scene.screens[0];
   const ScreenTables bg{s.names, s.attributes, scene.patterns, scene.palette};
-  RenderScreen(bg, look, canvas);
+  RenderScreen(bg, look, canvas, NesView{});
   ComposeSprites(m, c.tall, 0, 0, {scene.patterns, scene.spritePatterns, scene.palette}, OpaqueBackground(bg), look,
                  SpriteOptions{}, canvas);
   for (const Probe& p : c.probes) {

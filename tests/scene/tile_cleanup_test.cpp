@@ -44,7 +44,7 @@ std::vector<Colour> Picture(const Scene& scene, int screen) {
   Canvas canvas(256, 240);
   const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
   MasterColours master = BuiltInMasterColours();
-  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, ColourLook{&master, false}, canvas);
+  RenderScreen({s.names, s.attributes, scene.patterns, scene.palette}, ColourLook{&master, false}, canvas, NesView{});
   return canvas.pixels();
 }
 

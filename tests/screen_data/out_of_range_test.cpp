@@ -126,7 +126,7 @@ TEST_F(OutOfRangeTest, CellsOutsideTheScreenAreNeitherStoredNorDrawn) {
   for (const Cell& c : cells) {
     SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
     nam->setTile(c.x, c.y, 0x77);
-    RenderScreenCell(tables, ColourLook{}, c.x, c.y, canvas);
+    RenderScreenCell(tables, ColourLook{}, c.x, c.y, canvas, NesView{});
     for (Colour p : canvas.pixels()) ASSERT_EQ(p, kMarker);
   }
   ExpectUnchanged();
