@@ -1,16 +1,21 @@
 #include "document/history.h"
 
-void History::push(HistoryStep* step) {
+History::Pushed History::push(HistoryStep* step) {
+  Pushed result;
+  if (!step) return result;
   std::unique_ptr<HistoryStep> owned(step);
   while (count() > index_) {
     bytes_ -= steps_.back()->bytes();
     steps_.pop_back();
+    ++result.redoDropped;
   }
   bytes_ += owned->bytes();
   steps_.push_back(std::move(owned));
   ++index_;
-  Trim();
+  result.oldestDropped = Trim();
+  result.pushed = true;
   emit indexChanged(index_);
+  return result;
 }
 
 void History::undo() {
@@ -42,10 +47,13 @@ void History::setByteLimit(std::size_t limit) {
 
 // The oldest steps go first; whether a table is unsaved is a matter of its
 // bytes and its file, so no step is needed to tell it.
-void History::Trim() {
+int History::Trim() {
+  int dropped = 0;
   while (bytes_ > limit_ && steps_.size() > 1 && index_ > 0) {
     bytes_ -= steps_.front()->bytes();
     steps_.pop_front();
     --index_;
+    ++dropped;
   }
+  return dropped;
 }

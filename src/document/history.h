@@ -36,9 +36,18 @@ class History : public QObject {
 
   explicit History(QObject* parent = nullptr) : QObject(parent) {}
 
+  // What a push did. Callers ask this, not the step count: at the bound a
+  // push lets the oldest step go, and the count stays what it was.
+  struct Pushed {
+    bool pushed = false;  // the step is now the one to undo
+    int redoDropped = 0;  // steps that could have been redone, gone
+    int oldestDropped = 0;  // the oldest steps, let go for the bound
+    explicit operator bool() const { return pushed; }
+  };
   // Takes the step, after dropping every step that could be redone. Oldest
   // steps go while the steps hold more than the bound (the newest stays).
-  void push(HistoryStep* step);
+  // A null step is no step: nothing changes.
+  Pushed push(HistoryStep* step);
   void undo();
   void redo();
   // Forgets every step: nothing to undo or redo.
@@ -62,7 +71,7 @@ class History : public QObject {
   void indexChanged(int index);
 
  private:
-  void Trim();
+  int Trim();  // how many steps went
 
   std::deque<std::unique_ptr<HistoryStep>> steps_;
   int index_ = 0;

@@ -225,14 +225,11 @@ class TableStep : public HistoryStep {
     state_ = kInline;
   }
 
-  struct Map {
-    int width, height;
-    std::vector<SceneScreen> screens;
-  };
+  using MapSide = ScreenDocument::MapSide;
   // A new map, and with it (when diff isn't empty) changes of the shared tables.
-  TableStep(ScreenDocument& doc, const QString& name, Map before, Map after, Diff diff = {})
+  TableStep(ScreenDocument& doc, const QString& name, MapSide before, MapSide after, Diff diff = {})
       : HistoryStep(name), doc_(&doc), heavy_(std::make_unique<Heavy>()) {
-    heavy_->map = std::make_unique<std::pair<Map, Map>>(std::move(before), std::move(after));
+    heavy_->map = std::make_unique<std::pair<MapSide, MapSide>>(std::move(before), std::move(after));
     diff.shrink_to_fit();
     heavy_->diff = std::move(diff);
   }
@@ -258,19 +255,43 @@ class TableStep : public HistoryStep {
                b.before.label.capacity() + b.after.label.capacity();
     }
     if (heavy_->map) {
-      total += sizeof(*heavy_->map) + kBlock +
-               (heavy_->map->first.screens.size() + heavy_->map->second.screens.size()) * sizeof(SceneScreen);
+      total += sizeof(*heavy_->map) + kBlock;
+      for (const MapSide* side : {&heavy_->map->first, &heavy_->map->second}) {
+        total += (side->tables.capacity() * sizeof(side->tables[0]) + kBlock) +
+                 (side->files.capacity() * sizeof(side->files[0]) + kBlock);
+        for (const auto& t : side->tables) total += t.bytes.capacity() + kBlock;
+        for (const auto& f : side->files) total += f.binding.path.capacity() + f.binding.label.capacity();
+      }
     }
     return total;
   }
 
-  void Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
-    if (!heavy_) return;
+  // Points what the step binds to `from` at `to`, for the table that `at`
+  // names on the side of the step nearer to the present (the after side when
+  // walking back from it), and moves `at` to the far side. False when the
+  // step made that table: steps further on knew another table at its place.
+  bool Retarget(Region& at, const FileBinding& from, const FileBinding& to, bool backward) {
+    if (!heavy_) return true;
     for (BindingChange& b : heavy_->bindings) {
-      if (!(b.region == r)) continue;
+      if (!(b.region == at)) continue;
       if (b.before == from) b.before = to;
       if (b.after == from) b.after = to;
     }
+    if (!heavy_->map) return true;
+    MapSide& near = backward ? heavy_->map->second : heavy_->map->first;
+    MapSide& far = backward ? heavy_->map->first : heavy_->map->second;
+    const auto rewrite = [&](MapSide& side) {
+      for (auto& f : side.files) {
+        if (f.region == at && f.binding == from) f.binding = to;
+      }
+    };
+    rewrite(near);
+    if (!IsPerScreen(at.kind)) return true;
+    const int x = at.screen % near.width, y = at.screen / near.width;
+    if (x >= far.width || y >= far.height) return false;
+    at.screen = y * far.width + x;
+    rewrite(far);
+    return true;
   }
 
  private:
@@ -279,8 +300,7 @@ class TableStep : public HistoryStep {
     std::vector<DocumentChange> changes;
     std::vector<Region> touched;
     if (heavy_ && heavy_->map) {
-      const Map& map = newSide ? heavy_->map->second : heavy_->map->first;
-      doc.SetMap(map.width, map.height, map.screens);
+      doc.PutMap(newSide ? heavy_->map->second : heavy_->map->first);
       if (heavy_->diff.empty()) return;
     }
     if (state_ & kInline) {
@@ -328,7 +348,7 @@ class TableStep : public HistoryStep {
   struct Heavy {
     Diff diff;
     std::vector<BindingChange> bindings;
-    std::unique_ptr<std::pair<Map, Map>> map;  // a resize: the map before and after
+    std::unique_ptr<std::pair<MapSide, MapSide>> map;  // a resize: the map before and after
   };
   ScreenDocument* doc_;
   std::unique_ptr<Heavy> heavy_;
@@ -664,14 +684,14 @@ void ScreenDocument::TouchInGesture(const Region& r) {
 }
 
 template <typename Change>
-void ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
+bool ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
                           DocumentChange what) {
   if (gestureOpen_) {
     for (const Region& r : regions) TouchInGesture(r);
     change();
     UpdateModified(regions);
     Emit(what);
-    return;
+    return true;
   }
   std::vector<std::vector<std::uint8_t>> before;
   before.reserve(regions.size());
@@ -681,10 +701,11 @@ void ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& re
   for (std::size_t i = 0; i < regions.size(); ++i) {
     AppendDiff(diff, regions[i].kind, regions[i].screen, before[i], RegionBytes(regions[i]));
   }
-  if (diff.empty()) return;
+  if (diff.empty()) return false;
   history_.push(new TableStep(*this, stepName, std::move(diff), {}));
   UpdateModified(regions);
   Emit(what);
+  return true;
 }
 
 void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::size_t offset,
@@ -702,11 +723,31 @@ void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::siz
   Emit(what);
 }
 
-void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screens) {
-  scene_.width = w;
-  scene_.height = h;
-  scene_.screens = screens;
-  screenModified_.assign(screens.size(), {false, false});
+ScreenDocument::MapSide ScreenDocument::SideOf(int w, int h, const std::vector<bool>& overwritten) const {
+  MapSide side;
+  side.width = scene_.width;
+  side.height = scene_.height;
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    const bool only = s % scene_.width >= w || s / scene_.width >= h;
+    const bool over = static_cast<std::size_t>(s) < overwritten.size() && overwritten[static_cast<std::size_t>(s)];
+    for (TableKind kind : {TableKind::NameTable, TableKind::AttributeTable}) {
+      const Region r{kind, s};
+      if (only) side.files.push_back({r, BindingOf(r)});
+      if (!only && !over) continue;
+      std::vector<std::uint8_t> bytes = RegionBytes(r);
+      // A screen that comes with a resize is zero already.
+      if (!over && std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) continue;
+      side.tables.push_back({r, std::move(bytes)});
+    }
+  }
+  return side;
+}
+
+void ScreenDocument::PutMap(const MapSide& side) {
+  scene_.Resize(side.width, side.height);
+  for (const PlacedTable& t : side.tables) SetRegionBytes(t.region, t.bytes);
+  for (const PlacedFile& f : side.files) BindingOf(f.region) = f.binding;
+  screenModified_.assign(scene_.screens.size(), {false, false});
   modifiedCount_ = 0;
   for (bool m : sharedModified_) modifiedCount_ += m ? 1 : 0;
   std::vector<Region> perScreen;
@@ -724,31 +765,18 @@ void ScreenDocument::SetMap(int w, int h, const std::vector<SceneScreen>& screen
   Emit(change);
 }
 
-namespace {
-
-// The scene's screens as they would lie in a w x h map (only the map of
-// screens is copied, not the shared tables).
-Scene ResizedMap(const Scene& scene, int w, int h) {
-  Scene resized;
-  resized.width = scene.width;
-  resized.height = scene.height;
-  resized.screens = scene.screens;
-  resized.Resize(w, h);
-  return resized;
-}
-
-}  // namespace
-
 void ScreenDocument::ResizeMap(int w, int h, const QString& stepName) {
   w = std::clamp(w, 1, kMaxMapSide);
   h = std::clamp(h, 1, kMaxMapSide);
   if (w == scene_.width && h == scene_.height) return;
   if (gestureOpen_) EndGesture();
-  TableStep::Map before{scene_.width, scene_.height, scene_.screens};
-  Scene resized = ResizedMap(scene_, w, h);
-  TableStep::Map after{w, h, resized.screens};
-  SetMap(w, h, resized.screens);
-  history_.push(new TableStep(*this, stepName, std::move(before), std::move(after)));
+  const int w0 = scene_.width, h0 = scene_.height;
+  MapSide before = SideOf(w, h, {});
+  MapSide resized;
+  resized.width = w;
+  resized.height = h;
+  PutMap(resized);
+  history_.push(new TableStep(*this, stepName, std::move(before), SideOf(w0, h0, {})));
 }
 
 void ScreenDocument::ImportMap(int w, int h, const std::vector<ScreenBytes>& screens, const ScreenBytes& shared,
@@ -756,23 +784,35 @@ void ScreenDocument::ImportMap(int w, int h, const std::vector<ScreenBytes>& scr
   w = std::clamp(w, 1, kMaxMapSide);
   h = std::clamp(h, 1, kMaxMapSide);
   if (gestureOpen_) EndGesture();
-  TableStep::Map before{scene_.width, scene_.height, scene_.screens};
-  Scene resized = ResizedMap(scene_, w, h);
-  for (std::size_t s = 0; s < resized.screens.size() && s < screens.size(); ++s) {
-    resized.screens[s].names.setBytes(screens[s].names);
-    resized.screens[s].attributes.setBytes(screens[s].attributes);
-  }
-  TableStep::Map after{w, h, resized.screens};
+  const int w0 = scene_.width, h0 = scene_.height;
+  // The screens the import gives bytes, in the map before it and after it.
+  const auto imported = [&](int s, int width) {
+    const int x = s % width, y = s / width;
+    return x < w && y < h && static_cast<std::size_t>(y * w + x) < screens.size();
+  };
+  std::vector<bool> overwritten(static_cast<std::size_t>(scene_.screenCount()));
+  for (int s = 0; s < scene_.screenCount(); ++s) overwritten[static_cast<std::size_t>(s)] = imported(s, w0);
+  MapSide before = SideOf(w, h, overwritten);
   const Region patterns{TableKind::PatternTable, 0}, palette{TableKind::Palette, 0};
   const std::vector<std::uint8_t> patternsBefore = RegionBytes(patterns), paletteBefore = RegionBytes(palette);
-  SetMap(w, h, resized.screens);
+  MapSide next;
+  next.width = w;
+  next.height = h;
+  PutMap(next);
+  overwritten.assign(static_cast<std::size_t>(scene_.screenCount()), false);
+  for (std::size_t s = 0; s < scene_.screens.size() && s < screens.size(); ++s) {
+    scene_.screens[s].names.setBytes(screens[s].names);
+    scene_.screens[s].attributes.setBytes(screens[s].attributes);
+    overwritten[s] = true;
+  }
+  MapSide after = SideOf(w0, h0, overwritten);
   scene_.patterns.setChrBytes(shared.chr);
   scene_.palette.setBytes(shared.palette);
   Diff diff;
   AppendDiff(diff, patterns.kind, 0, patternsBefore, RegionBytes(patterns));
   AppendDiff(diff, palette.kind, 0, paletteBefore, RegionBytes(palette));
   history_.push(new TableStep(*this, stepName, std::move(before), std::move(after), std::move(diff)));
-  UpdateModified({patterns, palette});
+  UpdateAllModified();
   Emit(DocumentChange::Everything(current_));
 }
 
@@ -983,9 +1023,7 @@ void ScreenDocument::EditCells(const QString& stepName, const MapRect& rect,
   what.tables = kScreenTables;
   what.screen = current_;
   what.cells = CellRect::Whole();
-  const int steps = history_.count();
-  Edit(stepName, regions, change, what);
-  if (history_.count() == steps && !gestureOpen_) return;
+  if (!Edit(stepName, regions, change, what)) return;
   for (std::size_t i = 0; i < regions.size(); i += 2) {
     if (regions[i].screen == current_) continue;
     DocumentChange other = what;
@@ -1343,10 +1381,20 @@ raw_file::Result ScreenDocument::SaveScreen() {
   return result;
 }
 
+// A table is known by its place in the map, and a step that changes the
+// map's size moves places; the walk follows the table through those steps
+// from the present outwards, and stops where the table was made. Steps of
+// other types bind no files and change no size.
 void ScreenDocument::Retarget(const Region& r, const FileBinding& from, const FileBinding& to) {
-  for (int i = 0; i < history_.count(); ++i) {
+  Region at = r;
+  for (int i = history_.index() - 1; i >= 0; --i) {
     auto* step = dynamic_cast<TableStep*>(history_.step(i));
-    if (step) step->Retarget(r, from, to);
+    if (step && !step->Retarget(at, from, to, true)) break;
+  }
+  at = r;
+  for (int i = history_.index(); i < history_.count(); ++i) {
+    auto* step = dynamic_cast<TableStep*>(history_.step(i));
+    if (step && !step->Retarget(at, from, to, false)) break;
   }
 }
 

@@ -392,8 +392,9 @@ class ScreenDocument : public QObject {
 
   // The step of one edit of regions, after change() made it; the change is
   // told to the views. Inside a gesture the step waits for EndGesture.
+  // Whether anything was told: false when no byte changed.
   template <typename Change>
-  void Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
+  bool Edit(const QString& stepName, const std::vector<Region>& regions, Change change,
             DocumentChange what);
   // Remembers a region's bytes before a gesture first changes it.
   void TouchInGesture(const Region& r);
@@ -408,13 +409,32 @@ class ScreenDocument : public QObject {
   std::uint8_t PeekRegion(const Region& r, std::size_t offset) const;
   void AppendBytes(std::vector<std::uint8_t>& diff, const Region& r,
                    const std::map<std::size_t, std::uint8_t>& old) const;
-  // Puts a map of that size with those screens in place (a resize or its undo).
-  void SetMap(int w, int h, const std::vector<SceneScreen>& screens);
-
   struct BindingChange {
     Region region;
     FileBinding before, after;
   };
+  // One side of a step that changes the map's size: the size, and what a
+  // resize by place from the other side doesn't give back. That is table
+  // bytes (of the screens only this side has, or that the step overwrote) and
+  // the files of the screens only this side has, which a Save As rewrites
+  // like any binding change. The screens both sides have keep their files.
+  struct PlacedTable {
+    Region region;
+    std::vector<std::uint8_t> bytes;
+  };
+  struct PlacedFile {
+    Region region;
+    FileBinding binding;
+  };
+  struct MapSide {
+    int width = 1, height = 1;
+    std::vector<PlacedTable> tables;
+    std::vector<PlacedFile> files;
+  };
+  // The side of a change from the map as it is to a w x h one that this map has.
+  MapSide SideOf(int w, int h, const std::vector<bool>& overwritten) const;
+  // Makes the map that side's (a resize, an import, or the undo of one).
+  void PutMap(const MapSide& side);
   // Puts the regions' new bytes (as read from their files) in place, with
   // their bindings, as one step; what the files hold is then known.
   void LoadStep(const QString& stepName, const std::map<Region, std::vector<std::uint8_t>>& next,
