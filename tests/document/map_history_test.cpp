@@ -1,11 +1,13 @@
 // Steps that change the map's size (Add and Remove Column or Row, map
 // import) hold table bytes and the map's size, never the files: a Save As
 // made after such a step must hold whatever the history does later.
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/screen_document.h"
@@ -139,5 +141,59 @@ TEST(MapStepFiles, ASaveAsNamesOnlyTheScreenThatHasThePlaceNow) {
   doc.Redo();
   EXPECT_EQ(doc.bindingOn(1, TableKind::NameTable).path, b);
 }
+
+// Edits of cells across screens tell every screen they change, also when
+// the history is at its bound and the push lets the oldest step go (the
+// step count then stays the same).
+struct CrossEdit {
+  const char* name;
+  std::function<void(ScreenDocument&)> apply;
+};
+
+const CrossEdit kCrossEdits[] = {
+    {"Paste",
+     [](ScreenDocument& d) {
+       CellBlock block;
+       block.w = 4;
+       block.h = 2;
+       block.tiles.assign(8, 0x33);
+       d.PasteBlock(30, 10, block);
+     }},
+    {"Cut", [](ScreenDocument& d) { d.FillCellRect({30, 10, 4, 2}, 0x44, QStringLiteral("Cut")); }},
+    {"Delete", [](ScreenDocument& d) { d.FillCellRect({28, 0, 8, 30}, 0x55, QStringLiteral("Delete")); }},
+};
+
+void PrintTo(const CrossEdit& edit, std::ostream* os) { *os << edit.name; }
+
+class CellsAcrossScreens : public ::testing::TestWithParam<std::tuple<CrossEdit, std::size_t>> {};
+
+TEST_P(CellsAcrossScreens, EveryScreenChangedIsTold) {
+  const auto& [edit, limit] = GetParam();
+  ScreenDocument doc;
+  doc.ResizeMap(2, 1, QStringLiteral("Add Column"));
+  doc.history().setByteLimit(limit);
+  doc.PlaceTile(0, 0, 1);
+  doc.PlaceTile(1, 0, 1);
+  QSignalSpy spy(&doc, &ScreenDocument::Changed);
+  edit.apply(doc);
+  bool told[2] = {false, false};
+  for (const QList<QVariant>& args : spy) {
+    const auto change = args.at(0).value<DocumentChange>();
+    if (change.touches(TableKind::NameTable, 0)) told[0] = true;
+    if (change.touches(TableKind::NameTable, 1)) told[1] = true;
+  }
+  EXPECT_TRUE(told[0]);
+  EXPECT_TRUE(told[1]) << "the screen that isn't the current one";
+  doc.Undo();
+  EXPECT_EQ(doc.scene().screens[1].names.getByte(10 * kScreenColumns), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MapSteps, CellsAcrossScreens,
+                         ::testing::Combine(::testing::ValuesIn(kCrossEdits),
+                                            ::testing::Values(History::kDefaultByteLimit, std::size_t{1})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == 1 ? "AtTheBound" : "");
+                         });
 
 }  // namespace
