@@ -10,11 +10,14 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <functional>
+#include <iterator>
 
 #include "display/colour_qt.h"
 #include "editors/frm_map.h"
 #include "editors/frm_sprites.h"
 #include "main_window_fixture.h"
+#include "render/render.h"
 #include "render/sprite_render.h"
 
 namespace {
@@ -358,4 +361,61 @@ TEST_F(SpritesTest, UnsavedMetaspritesAreNamedWhenClosing) {
   window->close();
   ASSERT_EQ(dialogs.questions.size(), 1u);
   EXPECT_EQ(dialogs.questions[0].informative, "Unsaved changes: Metasprites");
+}
+
+// With the NES view on, the cells a moved sprite or stage leaves are drawn
+// again in the NES's look, the same as a full redraw: in both the screen
+// view and the map. Set 1 everywhere makes the looks differ there (the
+// editor shows each set's own entry 4 for pixel value 0, the NES entry 0).
+TEST_F(SpritesTest, WithTheNesViewTheCellsLeftAreDrawnInItsLook) {
+  DrawSpriteTile(folder);
+  UseDistinctPalette();
+  ScreenBytes sets;
+  sets.attributes.fill(0x55);
+  TestDocument().ReplaceTables(sets, TableBit(TableKind::AttributeTable), QStringLiteral("Sets"));
+  TestDocument().NewMetasprite();
+  Sprite s;
+  s.tile = 1;
+  s.x = -8;
+  s.y = -8;
+  TestDocument().AddSprite(s);
+  TestDocument().SetStage(40, 50);
+  action(QStringLiteral("menuViewMap"))->trigger();
+  frmMap* map = window->findChild<frmMap*>();
+  ASSERT_NE(map, nullptr);
+  action(QStringLiteral("menuViewShowSprites"))->trigger();
+  TestDocument().setNesView(true);
+
+  const ScreenDocument& doc = TestDocument();
+  Canvas fresh(256, 240), editorLook(256, 240);
+  const ScreenTables tables{doc.names(), doc.attributes(), doc.patterns(), doc.palette()};
+  RenderScreen(tables, doc.look(), fresh, doc.nesView());
+  RenderScreen(tables, doc.look(), editorLook, NesView{});
+  ASSERT_NE(fresh.GetPixel(33, 43), editorLook.GetPixel(33, 43)) << "the looks must differ where the sprite was";
+
+  const struct {
+    const char* name;
+    std::function<void()> move;
+  } moves[] = {
+      {"stage", [] { TestDocument().SetStage(60, 90); }},
+      {"sprite", [] {
+         Sprite moved = TestDocument().sprites().selectedMetasprite()->sprites[0];
+         moved.x += 30;
+         TestDocument().SetSprite(0, moved, QStringLiteral("Move Sprite"));
+       }},
+  };
+  // The cells under the sprite before each move: pixels 32..39 x 42..49, then 52..59 x 82..89.
+  const QRect left[] = {{32, 40, 8, 16}, {48, 80, 16, 16}};
+  for (std::size_t i = 0; i < std::size(moves); ++i) {
+    SCOPED_TRACE(moves[i].name);
+    moves[i].move();
+    const Canvas& screen = canvas("picNameTable");
+    for (int y = left[i].top(); y <= left[i].bottom(); ++y) {
+      for (int x = left[i].left(); x <= left[i].right(); ++x) {
+        ASSERT_EQ(screen.GetPixel(x, y), fresh.GetPixel(x, y)) << "screen view at (" << x << ", " << y << ")";
+        ASSERT_EQ(QColor(map->view()->picture().pixel(1 + x, 1 + y)), ToQColor(fresh.GetPixel(x, y)))
+            << "map at (" << x << ", " << y << ")";
+      }
+    }
+  }
 }
