@@ -8,6 +8,12 @@
 // history: a table is unsaved exactly when its bytes differ from what its
 // file held when this program last read or wrote it (a table with no file:
 // when it isn't all zeros). No undo or redo can make that wrong.
+//
+// One class, written by what it does: document_steps.cpp (the steps and
+// their packed bytes), document_edits.cpp, document_map.cpp (the map's
+// size), document_files.cpp (files and bindings), document_modified.cpp (the
+// unsaved record), document_project.cpp, document_metatiles.cpp,
+// document_sprites.cpp, document_nes.cpp.
 
 #include <QObject>
 #include <QString>
