@@ -1,6 +1,8 @@
 // Files and bindings: loads and reloads as steps, saves, and Save As, which
 // moves a table to its new file in every step of the history.
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "document/document_steps.h"
 #include "formats/screen_files.h"
@@ -14,27 +16,35 @@ void ScreenDocument::LoadStep(const QString& stepName,
   Diff diff;
   std::vector<BindingChange> bindingChanges;
   std::vector<Region> touched;
+  // One change for the shared tables and a screen, and one for each other
+  // screen: a file reloaded on every screen bound to it redraws them all.
   DocumentChange change;
+  std::map<int, DocumentChange> screens;
+  const auto screenChange = [&](const Region& r) -> DocumentChange& {
+    if (!IsPerScreen(r.kind)) return change;
+    DocumentChange& c = screens[r.screen];
+    c.screen = r.screen;
+    c.cells = CellRect::Whole();
+    return c;
+  };
   for (const auto& [r, bytes] : next) {
     AppendDiff(diff, r.kind, r.screen, RegionBytes(r), bytes);
     SetRegionBytes(r, bytes);
     touched.push_back(r);
-    change.tables |= TableBit(r.kind);
-    if (IsPerScreen(r.kind)) {
-      change.screen = r.screen;
-      change.cells = CellRect::Whole();
-    }
+    screenChange(r).tables |= TableBit(r.kind);
     if (r.kind == TableKind::PatternTable) {
       change.firstTile = 0;
       change.lastTile = 255;
     }
   }
+  bool bindingsChanged = false;
   for (const auto& [r, b] : bindings) {
     FileBinding& current = BindingOf(r);
     if (current != b) {
       bindingChanges.push_back({r, current, b});
       current = b;
-      change.bindings |= TableBit(r.kind);
+      screenChange(r).bindings |= TableBit(r.kind);
+      bindingsChanged = true;
     }
     if (std::find(touched.begin(), touched.end(), r) == touched.end()) touched.push_back(r);
   }
@@ -47,8 +57,19 @@ void ScreenDocument::LoadStep(const QString& stepName,
     if (!b.path.empty()) UpdateModifiedOf(b.path);
   }
   UpdateModified(touched);
-  if (change.bindings) UpdateProjectModified();
+  if (bindingsChanged) UpdateProjectModified();
+  // The current screen's change carries the shared tables, as a load of one screen's table always did.
+  auto first = screens.find(current_);
+  if (first == screens.end() && !screens.empty()) first = std::prev(screens.end());
+  if (first != screens.end()) {
+    change.tables |= first->second.tables;
+    change.bindings |= first->second.bindings;
+    change.screen = first->second.screen;
+    change.cells = first->second.cells;
+    screens.erase(first);
+  }
   Emit(change);
+  for (const auto& [screen, c] : screens) Emit(c);
 }
 
 namespace {

@@ -56,7 +56,11 @@ struct Bind {
   std::string path;  // file name inside the folder; empty: none
   std::uint64_t offset = 0;
   bool screenFile = false;
-  bool operator==(const Bind& o) const { return path == o.path && offset == o.offset && screenFile == o.screenFile; }
+  std::string label;  // when not the file's name
+  const std::string& shown() const { return label.empty() ? path : label; }
+  bool operator==(const Bind& o) const {
+    return path == o.path && offset == o.offset && screenFile == o.screenFile && shown() == o.shown();
+  }
   bool operator!=(const Bind& o) const { return !(*this == o); }
 };
 
@@ -253,6 +257,9 @@ class SceneRun {
   void Undo() { DoUndo(); }
   void Redo() { DoRedo(); }
   void Fill(int x, int y, int w, int h, int tile) { DoFillRect({x, y, w, h}, tile); }
+  void LoadScreen(int file) { DoLoadScreen(kScreenFiles[file]); }
+  void Rewrite(int file) { DoOutside(kScreenFiles[file]); }
+  void ReloadScreenFile(int file) { DoReloadFile(kScreenFiles[file]); }
 
   ::testing::AssertionResult Check() {
     const Scene& scene = doc_.scene();
@@ -272,7 +279,7 @@ class SceneRun {
         const Bind& e = m.file(k, s);
         const std::string path = e.path.empty() ? "" : folder_.file(e.path);
         if (b.path != path || (!path.empty() && (b.offset != e.offset || b.screenFile != e.screenFile ||
-                                                 b.label != e.path))) {
+                                                 b.label != e.shown()))) {
           return ::testing::AssertionFailure() << where << ": bound to '" << b.path << "' at " << b.offset
                                                << ", label '" << b.label << "'; the model has '" << e.path
                                                << "' at " << e.offset;
@@ -282,7 +289,7 @@ class SceneRun {
                                                << Unsaved(k, s);
         }
         if (s == current_) {
-          const QString label = e.path.empty() ? QString::fromUtf8(TableCaption(kind)) : QString::fromStdString(e.path);
+          const QString label = e.path.empty() ? QString::fromUtf8(TableCaption(kind)) : QString::fromStdString(e.shown());
           if (doc_.label(kind) != label) return ::testing::AssertionFailure() << where << ": label";
         }
       }
@@ -450,13 +457,13 @@ class SceneRun {
   }
 
   void Step() {
-    switch (Pick(30)) {
+    switch (Pick(32)) {
       case 0: case 1: case 2: DoPlace(Pick(now().count()), Pick(960), Pick(4)); break;
       case 3: DoAttribute(Pick(64), Pick(4)); break;
       case 4: DoPixel(Pick(256), Pick(8), Pick(8), Pick(4)); break;
       case 5: DoPaletteEntry(Pick(32), Pick(4)); break;
       case 6: DoCurrent(Pick(now().count())); break;
-      case 7: {
+      case 7: case 30: {
         const int dw = Pick(3) - 1, dh = dw == 0 ? Pick(2) * 2 - 1 : 0;
         DoResize(std::clamp(now().w + dw, 1, 3), std::clamp(now().h + dh, 1, 2));
         break;
@@ -476,7 +483,7 @@ class SceneRun {
         break;
       }
       case 18: Pick(3) == 0 ? DoSaveScreen() : DoSave(Pick(kKinds), Pick(2) == 0 ? current_ : Pick(now().count())); break;
-      case 19: {
+      case 19: case 31: {
         const int k = Pick(kKinds);
         Pick(4) == 0 ? DoSaveScreenAs(kScreenFiles[Pick(2)]) : DoSaveAs(k, kPools[k][Pick(2)]);
         break;
@@ -486,7 +493,7 @@ class SceneRun {
       case 22: DoOutside(); break;
       case 23: Pick(2) == 0 ? DoProjectSaveAs(kProjects[Pick(2)]) : DoProjectOpen(kProjects[Pick(2)]); break;
       case 24: case 25: case 26: DoUndo(); break;
-      default: DoRedo(); break;
+      case 27: case 28: case 29: DoRedo(); break;
     }
   }
 
@@ -712,7 +719,7 @@ class SceneRun {
     ASSERT_TRUE(ok);
     MState next = now();
     next.bytes(k, current_) = Read(name, 0, kSize[k]);
-    next.file(k, current_) = {name, 0, false};
+    next.file(k, current_) = {name, 0, false, ""};
     known_[{name, 0, k}] = next.bytes(k, current_);
     Push(next);
   }
@@ -722,8 +729,8 @@ class SceneRun {
     MState next = now();
     next.bytes(kNames, current_) = Read(name, 0, kNameTableBytes);
     next.bytes(kAttrs, current_) = Read(name, kNameTableBytes, kAttributeTableBytes);
-    next.file(kNames, current_) = {name, 0, true};
-    next.file(kAttrs, current_) = {name, kNameTableBytes, true};
+    next.file(kNames, current_) = {name, 0, true, ""};
+    next.file(kAttrs, current_) = {name, kNameTableBytes, true, ""};
     known_[{name, 0, kNames}] = next.bytes(kNames, current_);
     known_[{name, kNameTableBytes, kAttrs}] = next.bytes(kAttrs, current_);
     Push(next);
@@ -762,13 +769,13 @@ class SceneRun {
   void DoSaveAs(int k, const std::string& name) {
     log_ << "save " << TableCaption(static_cast<TableKind>(k)) << " as " << name << "\n";
     ASSERT_TRUE(doc_.SaveAs(static_cast<TableKind>(k), folder_.file(name), QString::fromStdString(name)));
-    SavedAs(k, {name, 0, false});
+    SavedAs(k, {name, 0, false, ""});
   }
   void DoSaveScreenAs(const std::string& name) {
     log_ << "save screen as " << name << "\n";
     ASSERT_TRUE(doc_.SaveScreenAs(folder_.file(name), QString::fromStdString(name)));
-    SavedAs(kNames, {name, 0, true});
-    SavedAs(kAttrs, {name, kNameTableBytes, true});
+    SavedAs(kNames, {name, 0, true, ""});
+    SavedAs(kAttrs, {name, kNameTableBytes, true, ""});
   }
   // Every changed table with a file, in the document's order of tables;
   // with a project, the project file after them.
@@ -811,10 +818,13 @@ class SceneRun {
     }
     Push(next);
   }
-  void DoReloadFile() {
+  void DoReloadFile() { DoReloadFile(AnyFile()); }
+  std::string AnyFile() {
     std::vector<std::string> names;
     for (const auto& [name, bytes] : disk_) names.push_back(name);
-    const std::string name = names[static_cast<std::size_t>(Pick(static_cast<int>(names.size())))];
+    return names[static_cast<std::size_t>(Pick(static_cast<int>(names.size())))];
+  }
+  void DoReloadFile(const std::string& name) {
     log_ << "reload " << name << "\n";
     ASSERT_TRUE(doc_.ReloadFile(folder_.file(name)));
     MState next = now();
@@ -826,10 +836,8 @@ class SceneRun {
     Push(next);
   }
   // Another program rewrites a file, at its length or a little longer.
-  void DoOutside() {
-    std::vector<std::string> names;
-    for (const auto& [name, bytes] : disk_) names.push_back(name);
-    const std::string name = names[static_cast<std::size_t>(Pick(static_cast<int>(names.size())))];
+  void DoOutside() { DoOutside(AnyFile()); }
+  void DoOutside(const std::string& name) {
     log_ << "another program rewrites " << name << "\n";
     Bytes bytes(disk_[name].size() + (Pick(2) == 0 ? 0 : 7));
     for (auto& b : bytes) b = static_cast<std::uint8_t>(Pick(4));
@@ -881,7 +889,9 @@ class SceneRun {
     for (int s = 0; s < next.count(); ++s) {
       for (int k = 0; k < kKinds; ++k) {
         if (!PerScreen(k) && s > 0) continue;
-        const Bind& b = p.files.at(PlaceOf(k, s, p.w));
+        Bind b = p.files.at(PlaceOf(k, s, p.w));
+        // A CHR file of more than one bank names the bank.
+        b.label = k == kChr && !b.path.empty() && disk_.at(b.path).size() > kPatternTableBytes ? b.path + " : 0" : "";
         next.file(k, s) = b;
         if (b.path.empty()) {
           next.bytes(k, s) = p.bytes.at(PlaceOf(k, s, p.w));
@@ -889,6 +899,13 @@ class SceneRun {
           ReadAgain(next, k, s);
         }
       }
+    }
+    // A project names files, not screen files: names at the start of a file
+    // and attributes right after them in the same file are one.
+    for (MScreen& s : next.screens) {
+      const bool screenFile = !s.namesFile.path.empty() && s.namesFile.path == s.attrsFile.path &&
+                              s.namesFile.offset == 0 && s.attrsFile.offset == kNameTableBytes;
+      s.namesFile.screenFile = s.attrsFile.screenFile = screenFile;
     }
     states_.assign(1, next);
     at_ = 0;
@@ -969,6 +986,20 @@ TEST(SceneHistoryModel, CellsCutAcrossScreensAtTheByteLimitAreRedrawn) {
   run.Resize(2, 1);
   run.Place(0, 0, 1);
   run.Fill(28, 2, 8, 4, 3);
+  EXPECT_TRUE(run.Check());
+}
+
+// Two screens bound to one screen file that another program rewrote: the
+// file read again redraws both, not the last one only.
+TEST(SceneHistoryModel, AFileReadAgainRedrawsEveryScreenBoundToIt) {
+  SceneRun run(4);
+  run.Resize(2, 1);
+  run.LoadScreen(1);
+  run.Current(1);
+  run.LoadScreen(1);
+  run.Current(0);
+  run.Rewrite(1);
+  run.ReloadScreenFile(1);
   EXPECT_TRUE(run.Check());
 }
 
