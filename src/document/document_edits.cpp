@@ -39,10 +39,10 @@ bool ScreenDocument::Edit(const QString& stepName, const std::vector<Region>& re
     AppendDiff(diff, regions[i].kind, regions[i].screen, before[i], RegionBytes(regions[i]));
   }
   if (diff.empty()) return false;
-  history_.push(new TableStep(*this, stepName, std::move(diff), {}));
+  const History::Pushed pushed = history_.push(new TableStep(*this, stepName, std::move(diff), {}));
   UpdateModified(regions);
   Emit(what);
-  return true;
+  return pushed.pushed;
 }
 
 void ScreenDocument::EditByte(const QString& stepName, const Region& r, std::size_t offset,
