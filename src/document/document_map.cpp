@@ -29,6 +29,7 @@ ScreenDocument::MapSide ScreenDocument::SideOf(int w, int h, const std::vector<b
 }
 
 void ScreenDocument::PutMap(const MapSide& side) {
+  const int oldWidth = scene_.width;
   scene_.Resize(side.width, side.height);
   for (const PlacedTable& t : side.tables) SetRegionBytes(t.region, t.bytes);
   for (const PlacedFile& f : side.files) BindingOf(f.region) = f.binding;
@@ -42,8 +43,12 @@ void ScreenDocument::PutMap(const MapSide& side) {
   }
   UpdateModified(perScreen);
   UpdateProjectModified();
-  const bool moved = current_ >= scene_.screenCount();
+  // The windows show the screen at the current index: when that is now
+  // another screen, or this side gave it other bytes, they are told so.
+  bool moved = current_ >= scene_.screenCount();
   if (moved) current_ = 0;
+  moved = moved || current_ % oldWidth != current_ % scene_.width || current_ / oldWidth != current_ / scene_.width;
+  for (const PlacedTable& t : side.tables) moved = moved || t.region.screen == current_;
   DocumentChange change;
   change.mapSize = true;
   change.currentScreen = moved;

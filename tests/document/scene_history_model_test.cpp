@@ -74,6 +74,7 @@ class SceneRun {
   void Redo() { DoRedo(); }
   void Fill(int x, int y, int w, int h, int tile) { DoFillRect({x, y, w, h}, tile); }
   void LoadScreen(int file) { DoLoadScreen(kScreenFiles[file]); }
+  void Import(int w, int h) { DoImport(w, h); }
   void Rewrite(int file) { DoOutside(kScreenFiles[file]); }
   void ReloadScreenFile(int file) { DoReloadFile(kScreenFiles[file]); }
 
@@ -817,6 +818,27 @@ TEST(SceneHistoryModel, AFileReadAgainRedrawsEveryScreenBoundToIt) {
   run.Rewrite(1);
   run.ReloadScreenFile(1);
   EXPECT_TRUE(run.Check());
+}
+
+// The windows show the screen at the current index. A resize that puts
+// another screen there, and the undo of an import that gives the current
+// screen its old bytes back, redraw the screen view.
+TEST(SceneHistoryModel, TheScreenViewFollowsWhatIsAtTheCurrentIndex) {
+  {
+    SceneRun run(5);
+    run.Resize(2, 1);
+    run.Place(1, 100, 2);
+    run.Current(1);
+    run.Resize(1, 2);
+    EXPECT_TRUE(run.Check()) << "another screen at index 1";
+  }
+  {
+    SceneRun run(6);
+    run.Place(0, 100, 2);
+    run.Import(1, 1);
+    run.Undo();
+    EXPECT_TRUE(run.Check()) << "the import undone";
+  }
 }
 
 TEST(SceneHistoryModel, SeededRandomRunsAgreeWithTheModel) {

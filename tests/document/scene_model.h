@@ -141,6 +141,7 @@ class ChangeFollower {
  public:
   explicit ChangeFollower(ScreenDocument& doc) : doc_(doc) {
     TakeAll();
+    TakeShown();
     QObject::connect(&doc, &ScreenDocument::Changed, [this](const DocumentChange& c) { Follow(c); });
   }
   // Where the view differs from the document; empty when it doesn't.
@@ -152,6 +153,11 @@ class ChangeFollower {
       if (attrs_[s] != Copy(scene.screens[s].attributes.bytes())) return "the colours of screen " + std::to_string(s);
     }
     if (pixels_ != Copy(scene.patterns.pixels())) return "the tiles";
+    const SceneScreen& current = scene.screens[static_cast<std::size_t>(doc_.currentScreen())];
+    if (shown_ != doc_.currentScreen() || shownNames_ != Copy(current.names.bytes()) ||
+        shownAttrs_ != Copy(current.attributes.bytes())) {
+      return "the screen view (screen " + std::to_string(shown_) + ")";
+    }
     if (pal_ != Copy(scene.palette.bytes())) return "the palette";
     return {};
   }
@@ -168,8 +174,29 @@ class ChangeFollower {
     pixels_ = Copy(scene.patterns.pixels());
     pal_ = Copy(scene.palette.bytes());
   }
+  // The screen view shows the current screen: drawn whole when another
+  // screen becomes the current one, else as the map's views are.
+  void TakeShown() {
+    const SceneScreen& s = doc_.scene().screens[static_cast<std::size_t>(doc_.currentScreen())];
+    shown_ = doc_.currentScreen();
+    shownNames_ = Copy(s.names.bytes());
+    shownAttrs_ = Copy(s.attributes.bytes());
+  }
   void Follow(const DocumentChange& c) {
     const Scene& scene = doc_.scene();
+    if (c.currentScreen || c.look) {
+      TakeShown();
+    } else if (c.screen == shown_ && scene.hasScreen(shown_) && !c.cells.empty()) {
+      const SceneScreen& s = scene.screens[static_cast<std::size_t>(shown_)];
+      for (int row = c.cells.y; row < c.cells.y + c.cells.h; ++row) {
+        for (int column = c.cells.x; column < c.cells.x + c.cells.w; ++column) {
+          const std::size_t cell = static_cast<std::size_t>(row * kScreenColumns + column);
+          const std::size_t block = static_cast<std::size_t>((row / 4) * 8 + column / 4);
+          if (c.touches(TableKind::NameTable)) shownNames_[cell] = s.names.bytes()[cell];
+          if (c.touches(TableKind::AttributeTable)) shownAttrs_[block] = s.attributes.bytes()[block];
+        }
+      }
+    }
     if (c.mapSize || names_.size() != scene.screens.size()) {
       TakeAll();
       return;
@@ -202,6 +229,8 @@ class ChangeFollower {
   ScreenDocument& doc_;
   std::vector<Bytes> names_, attrs_;
   Bytes pixels_, pal_;
+  int shown_ = 0;
+  Bytes shownNames_, shownAttrs_;
 };
 
 }  // namespace scene_model

@@ -3,6 +3,7 @@
 // and stage moves, Show Sprites, undo and redo, with the main window and the
 // map window up. After every operation the screen view and every screen of
 // the map show exactly what a full redraw of the document shows.
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -186,7 +187,9 @@ class SceneViewsRandom : public MainWindowTest {
 
 TEST_F(SceneViewsRandom, EveryViewShowsWhatAFullRedrawShows) {
   ASSERT_TRUE(Check()) << "at the start";
-  for (unsigned seed = 1; seed <= 3; ++seed) {
+  const char* seeds = std::getenv("TILEQUILL_SCENE_VIEWS_SEEDS");
+  const unsigned kSeeds = seeds ? static_cast<unsigned>(std::atoi(seeds)) : 3;
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
     ASSERT_TRUE(Go(seed, 80)) << "seed " << seed;
   }
 }
