@@ -1,0 +1,533 @@
+#include "formats/project_schema.h"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "formats/screen_files.h"
+
+namespace {
+
+using raw_file::ErrorKind;
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct ProjectError {
+  std::string message;
+};
+
+constexpr long long kHuge = std::numeric_limits<long long>::max();
+// Far past any file's end, still clear of overflow when a table's size is added.
+constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;
+
+class ProjectReader {
+ public:
+  ProjectReader(const JsonDocument& doc, const std::string& projectPath)
+      : doc_(doc), projectPath_(projectPath), base_(BaseName(projectPath)) {}
+
+  ProjectFile Read() {
+    const Json& root = doc_.root();
+    if (!root.is_object()) NotProject(root, "a project is an object in braces");
+    const Json* version = Find(root, "tilequill");
+    if (!version) NotProject(root, "no \"tilequill\" format number");
+    const long long format = Whole(*version, "\"tilequill\"");
+    if (format < 1) NotProject(*version, "\"tilequill\" must be a format number from 1");
+    if (format > kProjectFormat) {
+      throw ProjectError{base_ + " was written by a newer Tilequill (format " + doc_.Written(*version) + ")"};
+    }
+
+    ProjectFile p;
+    const Json& map = Member(root, "map", "the project");
+    NeedObject(map, "\"map\"");
+    p.width = MapSide(Member(map, "width", "\"map\""), "width");
+    p.height = MapSide(Member(map, "height", "\"map\""), "height");
+    const int count = p.width * p.height;
+    if (const Json* current = Find(map, "current")) {
+      const long long c = Whole(*current, "\"current\"");
+      if (c < 0 || c >= count) {
+        OutOfRange(*current, "the current screen, " + doc_.Written(*current) + ", is out of range: 0 to " +
+                                 std::to_string(count - 1));
+      }
+      p.current = static_cast<int>(c);
+    }
+
+    const Json& patterns = Member(root, "patterns", "the project");
+    NeedObject(patterns, "\"patterns\"");
+    p.patterns =
+        Table(Member(patterns, "background", "\"patterns\""), TableKind::PatternTable, "the background patterns");
+    if (const Json* sprites = Find(patterns, "sprites")) {
+      p.sprites = Table(*sprites, TableKind::SpritePatternTable, "the sprite patterns");
+    } else {
+      p.sprites.bytes.assign(kPatternTableBytes, 0);
+    }
+    p.palette = Table(Member(root, "palette", "the project"), TableKind::Palette, "the palette");
+    if (const Json* master = Find(root, "masterPalette")) {
+      NeedObject(*master, "\"masterPalette\"");
+      p.masterPalette = FileName(Member(*master, "file", "\"masterPalette\""), "the master palette");
+    }
+    if (const Json* view = Find(root, "nesView")) {
+      if (!view->is_boolean()) NotProject(*view, "\"nesView\" must be true or false");
+      p.nesView = view->get<bool>();
+    }
+    if (const Json* mask = Find(root, "ppumask")) {
+      const long long m = Whole(*mask, "\"ppumask\"");
+      if (m < 0 || m > 255) {
+        OutOfRange(*mask, "the PPUMASK value, " + doc_.Written(*mask) + ", is out of range: 0 to 255");
+      }
+      p.ppumask = static_cast<int>(m);
+    }
+
+    const Json& screens = Member(root, "screens", "the project");
+    if (!screens.is_array()) NotProject(screens, "\"screens\" must be an array");
+    if (const std::size_t n = doc_.Count(screens); n != static_cast<std::size_t>(count)) {
+      OutOfRange(screens, "the map is " + std::to_string(p.width) + " \u00D7 " + std::to_string(p.height) +
+                              " screens, but \"screens\" holds " + std::to_string(n));
+    }
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      const Json& screen = screens[i];
+      const std::string which = "screen " + std::to_string(i);
+      NeedObject(screen, which);
+      ProjectScreen s;
+      s.names = Table(Member(screen, "names", which), TableKind::NameTable, "the name table of " + which);
+      s.attributes =
+          Table(Member(screen, "attributes", which), TableKind::AttributeTable, "the attribute table of " + which);
+      p.screens.push_back(std::move(s));
+    }
+    if (const Json* metatiles = Find(root, "metatiles")) p.metatiles = Metatiles(*metatiles);
+    if (const Json* sprites = Find(root, "sprites")) p.metasprites = Sprites(*sprites);
+    return p;
+  }
+
+ private:
+  // "sprites": {"size", "selected", "stage", "metasprites": [{"name", "sprites": [...]}]}.
+  SceneSprites Sprites(const Json& v) const {
+    NeedObject(v, "\"sprites\"");
+    SceneSprites out;
+    if (const Json* size = Find(v, "size")) {
+      if (!size->is_string() || (*size != "8x8" && *size != "8x16")) {
+        NotProject(*size, "the sprite size must be \"8x8\" or \"8x16\"");
+      }
+      out.tall = *size == "8x16";
+    }
+    if (const Json* stage = Find(v, "stage")) {
+      if (!stage->is_array() || doc_.Count(*stage) != 2) {
+        NotProject(*stage, "\"stage\" must be two whole numbers, [x, y]");
+      }
+      out.stageX = Ranged((*stage)[0], "the stage's x", kMinStage, kMaxStage);
+      out.stageY = Ranged((*stage)[1], "the stage's y", kMinStage, kMaxStage);
+    }
+    if (const Json* list = Find(v, "metasprites")) {
+      if (!list->is_array()) NotProject(*list, "\"metasprites\" must be an array");
+      std::unordered_set<std::string> names;
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& m = (*list)[i];
+        const std::string which = "metasprite " + std::to_string(i);
+        NeedObject(m, which);
+        Metasprite meta;
+        const Json& name = Member(m, "name", which);
+        if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
+          NotProject(name, "the name of " + which + " must be a text");
+        }
+        meta.name = name.get<std::string>();
+        if (!names.insert(meta.name).second) {
+          OutOfRange(name, "two metasprites are named \"" + CutForMessage(meta.name) + "\"");
+        }
+        const Json& sprites = Member(m, "sprites", which);
+        if (!sprites.is_array()) NotProject(sprites, "the sprites of " + which + " must be an array");
+        if (const std::size_t n = doc_.Count(sprites); n > static_cast<std::size_t>(kMaxSprites)) {
+          OutOfRange(sprites,
+                     which + " has " + std::to_string(n) + " sprites; the most is " + std::to_string(kMaxSprites));
+        }
+        for (std::size_t k = 0; k < sprites.size(); ++k) {
+          const Json& e = sprites[k];
+          const std::string of = "sprite " + std::to_string(k) + " of " + which;
+          NeedObject(e, of);
+          Sprite sp;
+          sp.x = Ranged(Member(e, "x", of), "the x of " + of, kMinSpriteOffset, kMaxSpriteOffset);
+          sp.y = Ranged(Member(e, "y", of), "the y of " + of, kMinSpriteOffset, kMaxSpriteOffset);
+          sp.tile = static_cast<std::uint8_t>(Ranged(Member(e, "tile", of), "the tile of " + of, 0, 255));
+          if (const Json* set = Find(e, "palette")) {
+            sp.palette = Ranged(*set, "the palette of " + of, kFirstSpriteSet, kLastSpriteSet);
+          }
+          sp.hflip = Flag(e, "hflip", of);
+          sp.vflip = Flag(e, "vflip", of);
+          sp.behind = Flag(e, "behind", of);
+          meta.sprites.push_back(sp);
+        }
+        out.metasprites.push_back(std::move(meta));
+      }
+    }
+    if (const Json* selected = Find(v, "selected")) {
+      const long long most = std::max<long long>(0, static_cast<long long>(out.metasprites.size()) - 1);
+      out.selected = Ranged(*selected, "the selected metasprite", 0, most);
+    }
+    return out;
+  }
+
+  MetatileSet Metatiles(const Json& v) const {
+    NeedObject(v, "\"metatiles\"");
+    MetatileSet m;
+    if (const Json* flags = Find(v, "flags")) {
+      if (!flags->is_array()) NotProject(*flags, "the metatile flags must be an array");
+      if (const std::size_t n = doc_.Count(*flags); n != kMetatileFlags) {
+        OutOfRange(*flags,
+                   "the metatile flags are " + std::to_string(n) + " names, not " + std::to_string(kMetatileFlags));
+      }
+      for (std::size_t i = 0; i < flags->size(); ++i) {
+        const Json& name = (*flags)[i];
+        if (!name.is_string()) {
+          NotProject(name, "the name of metatile flag " + std::to_string(i) + " must be a string");
+        }
+        m.flags[i] = name.get<std::string>();
+      }
+    }
+    if (const Json* set = Find(v, "set")) {
+      if (!set->is_array()) NotProject(*set, "the metatile set must be an array");
+      if (const std::size_t n = doc_.Count(*set); n > static_cast<std::size_t>(kMaxMetatiles)) {
+        OutOfRange(*set, "the metatile set holds " + std::to_string(n) + " metatiles; a set holds at most " +
+                             std::to_string(kMaxMetatiles));
+      }
+      for (std::size_t i = 0; i < set->size(); ++i) {
+        const Json& item = (*set)[i];
+        const std::string which = "metatile " + std::to_string(i);
+        NeedObject(item, which);
+        Metatile t;
+        const Json& tiles = Member(item, "tiles", which);
+        if (!tiles.is_array() || doc_.Count(tiles) != 4) {
+          NotProject(tiles, "the tiles of " + which + " must be an array of four tile numbers");
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+          t.tiles[k] = static_cast<std::uint8_t>(Ranged(tiles[k], "a tile of " + which, 0, 255));
+        }
+        if (const Json* palette = Find(item, "palette")) {
+          t.palette = static_cast<std::uint8_t>(Ranged(*palette, "the palette set of " + which, 0, 3));
+        }
+        if (const Json* properties = Find(item, "properties")) {
+          t.properties = static_cast<std::uint8_t>(Ranged(*properties, "the property byte of " + which, 0, 255));
+        }
+        m.set.push_back(t);
+      }
+    }
+    return m;
+  }
+
+  ProjectTable Table(const Json& v, TableKind kind, const std::string& name) const {
+    NeedObject(v, name);
+    const Json* file = Find(v, "file");
+    const Json* bytes = Find(v, "bytes");
+    if (file && bytes) NotProject(v, name + " has both \"file\" and \"bytes\"");
+    if (!file && !bytes) NotProject(v, name + " has neither \"file\" nor \"bytes\"");
+    ProjectTable t;
+    const std::size_t size = KindInfo(kind).bytes;
+    if (bytes) {
+      if (!bytes->is_string()) NotProject(*bytes, "the bytes of " + name + " must be a string");
+      const std::string& hex = bytes->get_ref<const std::string&>();
+      if (hex.size() != 2 * size) {
+        OutOfRange(*bytes, "the bytes of " + name + " are " + std::to_string(hex.size()) + " hexadecimal digits, not " +
+                               std::to_string(2 * size));
+      }
+      t.bytes.resize(size);
+      for (std::size_t i = 0; i < hex.size(); ++i) {
+        const char c = hex[i];
+        int nibble = 0;
+        if (c >= '0' && c <= '9') {
+          nibble = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+          nibble = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+          nibble = c - 'A' + 10;
+        } else {
+          NotProject(*bytes, "the bytes of " + name + " must be hexadecimal digits");
+        }
+        t.bytes[i / 2] = static_cast<std::uint8_t>(t.bytes[i / 2] << 4 | nibble);
+      }
+      return t;
+    }
+    t.file = FileName(*file, name);
+    const bool banks = kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable;
+    if (const Json* place = Find(v, banks ? "bank" : "offset")) {
+      const long long n = Whole(*place, banks ? "\"bank\"" : "\"offset\"");
+      const long long most = banks ? std::numeric_limits<int>::max() : static_cast<long long>(kMaxOffset);
+      if (n < 0 || n > most) {
+        OutOfRange(*place, std::string("the ") + (banks ? "bank" : "offset") + " of " + name + ", " +
+                               doc_.Written(*place) + ", is out of range: 0 to " + std::to_string(most));
+      }
+      t.offset = static_cast<std::uint64_t>(n) * (banks ? kChrBankBytes : 1);
+    }
+    return t;
+  }
+
+  [[noreturn]] void NotProject(const Json& at, const std::string& what) const {
+    throw ProjectError{base_ + ": not a project file (" + doc_.At(doc_.Where(at)) + ": " + what + ")"};
+  }
+  [[noreturn]] void OutOfRange(const Json& at, const std::string& what) const {
+    throw ProjectError{base_ + ": " + what + " (" + doc_.At(doc_.Where(at)) + ")"};
+  }
+
+  static const Json* Find(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+  void NeedObject(const Json& v, const std::string& name) const {
+    if (!v.is_object()) NotProject(v, name + " must be an object");
+  }
+  const Json& Member(const Json& object, const char* key, const std::string& name) const {
+    const Json* v = Find(object, key);
+    if (!v) NotProject(object, name + " has no \"" + key + "\"");
+    return *v;
+  }
+
+  // A whole number, saturated far past any range asked of it.
+  long long Whole(const Json& v, const std::string& name) const {
+    if (v.is_number_unsigned()) {
+      const std::uint64_t n = v.get<std::uint64_t>();
+      return n > static_cast<std::uint64_t>(kHuge) ? kHuge : static_cast<long long>(n);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    // The library takes a whole number past 64 bits for a fraction; its digits say which it is.
+    if (!v.is_number_float() || !doc_.IsWhole(v)) NotProject(v, name + " must be a whole number");
+    return v.get<double>() < 0 ? -kHuge : kHuge;
+  }
+
+  int Ranged(const Json& v, const std::string& name, long long lo, long long hi) const {
+    const long long n = Whole(v, name);
+    if (n < lo || n > hi) {
+      OutOfRange(
+          v, name + ", " + doc_.Written(v) + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return static_cast<int>(n);
+  }
+
+  bool Flag(const Json& object, const char* key, const std::string& name) const {
+    const Json* v = Find(object, key);
+    if (!v) return false;
+    if (!v->is_boolean()) NotProject(*v, std::string("\"") + key + "\" of " + name + " must be true or false");
+    return v->get<bool>();
+  }
+
+  int MapSide(const Json& v, const char* side) const {
+    const long long n = Whole(v, std::string("\"") + side + "\"");
+    if (n < 1 || n > kMaxMapSide) {
+      OutOfRange(v, std::string("the map's ") + side + ", " + doc_.Written(v) + ", is out of range: 1 to " +
+                        std::to_string(kMaxMapSide));
+    }
+    return static_cast<int>(n);
+  }
+
+  std::string FileName(const Json& v, const std::string& name) const {
+    if (!v.is_string()) NotProject(v, "the file of " + name + " must be a string");
+    const std::string& text = v.get_ref<const std::string&>();
+    if (text.empty()) NotProject(v, "the file of " + name + " has no name");
+    if (text.find('\0') != std::string::npos) NotProject(v, "the file of " + name + " holds a NUL");
+    return ResolveProjectFileName(projectPath_, text);
+  }
+
+  const JsonDocument& doc_;
+  const std::string& projectPath_;
+  std::string base_;
+};
+
+// --- Writing.
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(2 * bytes.size());
+  for (const std::uint8_t b : bytes) {
+    s += kDigits[b >> 4];
+    s += kDigits[b & 15];
+  }
+  return s;
+}
+
+raw_file::Result CheckTable(const ProjectTable& t, TableKind kind, const std::string& name) {
+  if (t.file.empty()) {
+    if (t.bytes.size() != KindInfo(kind).bytes) return {ErrorKind::Other, name + " has no bytes to keep"};
+    return {};
+  }
+  if (!IsJsonText(t.file)) return {ErrorKind::Other, "the name of " + BaseName(t.file) + " is not UTF-8"};
+  return {};
+}
+
+enum class Place { Bank, Offset, OffsetWhenNotZero };
+
+Json TableJson(const ProjectTable& t, Place place, const std::string& projectPath) {
+  Json j = Json::object();
+  if (t.file.empty()) {
+    j["bytes"] = Hex(t.bytes);
+    return j;
+  }
+  j["file"] = ProjectFileName(projectPath, t.file);
+  if (place == Place::Bank) {
+    j["bank"] = t.offset / kChrBankBytes;
+  } else if (place == Place::Offset || t.offset != 0) {
+    j["offset"] = t.offset;
+  }
+  return j;
+}
+
+Json MetatilesJson(const MetatileSet& m) {
+  Json flags = Json::array();
+  for (const std::string& flag : m.flags) flags.push_back(flag);
+  Json set = Json::array();
+  for (const Metatile& t : m.set) {
+    Json tile = Json::object();
+    tile["tiles"] = {unsigned{t.tiles[0]}, unsigned{t.tiles[1]}, unsigned{t.tiles[2]}, unsigned{t.tiles[3]}};
+    tile["palette"] = unsigned{t.palette & 3u};
+    tile["properties"] = unsigned{t.properties};
+    set.push_back(std::move(tile));
+  }
+  Json j = Json::object();
+  j["flags"] = std::move(flags);
+  j["set"] = std::move(set);
+  return j;
+}
+
+Json SpritesJson(const SceneSprites& s) {
+  Json list = Json::array();
+  for (const Metasprite& m : s.metasprites) {
+    Json sprites = Json::array();
+    for (const Sprite& sp : m.sprites) {
+      Json e = Json::object();
+      e["x"] = sp.x;
+      e["y"] = sp.y;
+      e["tile"] = unsigned{sp.tile};
+      e["palette"] = sp.palette;
+      e["hflip"] = sp.hflip;
+      e["vflip"] = sp.vflip;
+      e["behind"] = sp.behind;
+      sprites.push_back(std::move(e));
+    }
+    Json meta = Json::object();
+    meta["name"] = m.name;
+    meta["sprites"] = std::move(sprites);
+    list.push_back(std::move(meta));
+  }
+  Json j = Json::object();
+  j["size"] = s.tall ? "8x16" : "8x8";
+  j["selected"] = std::max(s.selected, 0);
+  j["stage"] = {s.stageX, s.stageY};
+  j["metasprites"] = std::move(list);
+  return j;
+}
+
+}  // namespace
+
+const JsonShape& ProjectShape() {
+  static const JsonShape kValue;
+  static const JsonShape kTable{{{"file", &kValue}, {"bytes", &kValue}, {"bank", &kValue}, {"offset", &kValue}}};
+  static const JsonShape kMap{{{"width", &kValue}, {"height", &kValue}, {"current", &kValue}}};
+  static const JsonShape kPatterns{{{"background", &kTable}, {"sprites", &kTable}}};
+  static const JsonShape kMaster{{{"file", &kValue}}};
+  static const JsonShape kScreen{{{"names", &kTable}, {"attributes", &kTable}}};
+  static const JsonShape kScreens{{}, &kScreen, static_cast<std::size_t>(kMaxMapSide * kMaxMapSide)};
+  static const JsonShape kFlags{{}, &kValue, kMetatileFlags};
+  static const JsonShape kTiles{{}, &kValue, 4};
+  static const JsonShape kMetatile{{{"tiles", &kTiles}, {"palette", &kValue}, {"properties", &kValue}}};
+  static const JsonShape kSet{{}, &kMetatile, static_cast<std::size_t>(kMaxMetatiles)};
+  static const JsonShape kMetatiles{{{"flags", &kFlags}, {"set", &kSet}}};
+  static const JsonShape kStage{{}, &kValue, 2};
+  static const JsonShape kSprite{{{"x", &kValue},
+                                  {"y", &kValue},
+                                  {"tile", &kValue},
+                                  {"palette", &kValue},
+                                  {"hflip", &kValue},
+                                  {"vflip", &kValue},
+                                  {"behind", &kValue}}};
+  static const JsonShape kSpriteList{{}, &kSprite, static_cast<std::size_t>(kMaxSprites)};
+  static const JsonShape kMetasprite{{{"name", &kValue}, {"sprites", &kSpriteList}}};
+  static const JsonShape kMetasprites{{}, &kMetasprite};
+  static const JsonShape kSprites{
+      {{"size", &kValue}, {"selected", &kValue}, {"stage", &kStage}, {"metasprites", &kMetasprites}}};
+  static const JsonShape kProject{{{"tilequill", &kValue},
+                                   {"map", &kMap},
+                                   {"patterns", &kPatterns},
+                                   {"palette", &kTable},
+                                   {"masterPalette", &kMaster},
+                                   {"nesView", &kValue},
+                                   {"ppumask", &kValue},
+                                   {"screens", &kScreens},
+                                   {"metatiles", &kMetatiles},
+                                   {"sprites", &kSprites}}};
+  return kProject;
+}
+
+const std::vector<std::string>& ProjectOneLineItems() {
+  static const std::vector<std::string> kItems = {"set", "sprites"};
+  return kItems;
+}
+
+raw_file::Result ProjectFromJson(const JsonDocument& doc, const std::string& projectPath, ProjectFile* out) {
+  try {
+    *out = ProjectReader(doc, projectPath).Read();
+    return {};
+  } catch (const ProjectError& e) {
+    return {ErrorKind::NotProject, e.message};
+  }
+}
+
+raw_file::Result ProjectToJson(const ProjectFile& p, const std::string& projectPath, Json* out) {
+  if (p.screens.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)) {
+    return {ErrorKind::Other, "the map's screens are not its size"};
+  }
+  for (const auto& [t, kind, name] : {std::make_tuple(&p.patterns, TableKind::PatternTable, "the background patterns"),
+                                      std::make_tuple(&p.sprites, TableKind::SpritePatternTable, "the sprite patterns"),
+                                      std::make_tuple(&p.palette, TableKind::Palette, "the palette")}) {
+    if (raw_file::Result r = CheckTable(*t, kind, name); !r) return r;
+  }
+  for (std::size_t i = 0; i < p.screens.size(); ++i) {
+    const std::string which = " of screen " + std::to_string(i);
+    if (raw_file::Result r = CheckTable(p.screens[i].names, TableKind::NameTable, "the name table" + which); !r) {
+      return r;
+    }
+    if (raw_file::Result r =
+            CheckTable(p.screens[i].attributes, TableKind::AttributeTable, "the attribute table" + which);
+        !r) {
+      return r;
+    }
+  }
+  for (const std::string& flag : p.metatiles.flags) {
+    if (!IsJsonText(flag)) return {ErrorKind::Other, "a metatile flag's name is not UTF-8"};
+  }
+  if (!p.masterPalette.empty() && !IsJsonText(p.masterPalette)) {
+    return {ErrorKind::Other, "the name of " + BaseName(p.masterPalette) + " is not UTF-8"};
+  }
+  for (std::size_t i = 0; i < p.metasprites.metasprites.size(); ++i) {
+    if (!IsJsonText(p.metasprites.metasprites[i].name)) {
+      return {ErrorKind::Other, "the name of metasprite " + std::to_string(i) + " is not UTF-8"};
+    }
+  }
+
+  Json j = Json::object();
+  j["tilequill"] = kProjectFormat;
+  j["map"] = Json::object();
+  j["map"]["width"] = p.width;
+  j["map"]["height"] = p.height;
+  j["map"]["current"] = std::max(p.current, 0);
+  j["patterns"] = Json::object();
+  j["patterns"]["background"] = TableJson(p.patterns, Place::Bank, projectPath);
+  j["patterns"]["sprites"] = TableJson(p.sprites, Place::Bank, projectPath);
+  j["palette"] = TableJson(p.palette, Place::OffsetWhenNotZero, projectPath);
+  if (!p.masterPalette.empty()) j["masterPalette"] = {{"file", ProjectFileName(projectPath, p.masterPalette)}};
+  if (p.nesView) j["nesView"] = true;
+  if (p.ppumask != 0x1E) j["ppumask"] = p.ppumask & 0xFF;
+  Json screens = Json::array();
+  for (const ProjectScreen& s : p.screens) {
+    Json screen = Json::object();
+    screen["names"] = TableJson(s.names, Place::Offset, projectPath);
+    screen["attributes"] = TableJson(s.attributes, Place::Offset, projectPath);
+    screens.push_back(std::move(screen));
+  }
+  j["screens"] = std::move(screens);
+  // The keys after "screens" are left out while they hold what a new scene
+  // holds, so an older project's text stays as it was.
+  if (!p.metatiles.isDefault()) j["metatiles"] = MetatilesJson(p.metatiles);
+  if (p.metasprites != SceneSprites{}) j["sprites"] = SpritesJson(p.metasprites);
+  *out = std::move(j);
+  return {};
+}
