@@ -12,10 +12,6 @@ constexpr std::size_t kAttributeTableBytes = 64;
 
 class clsAttTable {
  public:
-  bool Load(const std::string& newfilename);
-  bool Save();
-  std::string getFilename() const { return filename; }
-  void setFilename(const std::string& newfile) { filename = newfile; }
   // Indexes outside 0..63 read as 0 and are ignored on write.
   std::uint8_t getAttByte(std::int16_t Index) const {
     return static_cast<unsigned>(Index) < kAttributeTableBytes ? bytes_[Index] : 0;
@@ -28,7 +24,6 @@ class clsAttTable {
 
  private:
   std::array<std::uint8_t, kAttributeTableBytes> bytes_{};
-  std::string filename;
 };
 
 // Block index and bit shift of the quadrant that holds the name-table cell in

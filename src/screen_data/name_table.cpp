@@ -1,14 +1,5 @@
 #include "screen_data/name_table.h"
 
-#include "screen_data/raw_file.h"
-
-bool clsNameTable::Load(const std::string& newfilename) {
-  filename = newfilename;
-  return raw_file::ReadPrefix(filename, tiles);
-}
-
-bool clsNameTable::Save() { return raw_file::WritePrefix(filename, tiles); }
-
 template <typename Source>
 void clsNameTable::Shift(Source source) {
   std::int16_t grid[kScreenRows][kScreenColumns];

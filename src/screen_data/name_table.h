@@ -14,10 +14,6 @@ class clsAttTable;
 
 class clsNameTable {
  public:
-  bool Load(const std::string& newfilename);
-  bool Save();
-  std::string getFilename() const { return filename; }
-  void setFilename(const std::string& newfile) { filename = newfile; }
   // Offsets outside 0..959 read as 0.
   std::uint8_t getByte(std::int16_t offset) const {
     return static_cast<unsigned>(offset) < kNameTableBytes ? tiles[offset] : 0;
@@ -47,5 +43,4 @@ class clsNameTable {
   void Shift(Source source);
 
   std::array<std::uint8_t, kNameTableBytes> tiles{};
-  std::string filename;
 };

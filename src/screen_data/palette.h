@@ -67,10 +67,6 @@ struct ColourLook {
 
 class clsPalette {
  public:
-  bool Load(const std::string& newfilename);
-  bool Save();
-  std::string getFilename() const { return filename; }
-  void setFilename(const std::string& newfile) { filename = newfile; }
   // Indexes outside 0..31 read as 0 and are ignored on write.
   std::uint8_t getPalette(std::int16_t Index) const {
     return static_cast<unsigned>(Index) < kPaletteBytes ? paletteData[Index] : 0;
@@ -84,5 +80,4 @@ class clsPalette {
 
  private:
   std::array<std::uint8_t, kPaletteBytes> paletteData{};
-  std::string filename;
 };

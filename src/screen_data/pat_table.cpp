@@ -1,19 +1,5 @@
 #include "screen_data/pat_table.h"
 
-#include "screen_data/raw_file.h"
-
-bool clsPatTable::Load(const std::string& newfilename) {
-  filename = newfilename;
-  if (!raw_file::ReadPrefix(filename, chrData)) return false;
-  ConvertPatternTable();
-  return true;
-}
-
-bool clsPatTable::Save() {
-  EncodePatternTable();
-  return raw_file::WritePrefix(filename, chrData);
-}
-
 void clsPatTable::ConvertPatternTable() {
   for (int r = 0; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) {
@@ -28,8 +14,6 @@ void clsPatTable::ConvertPatternTable() {
     }
   }
 }
-
-void clsPatTable::EncodePatternTable() { chrData = chrBytes(); }
 
 void clsPatTable::setChrBytes(const std::array<std::uint8_t, kPatternTableBytes>& bytes) {
   chrData = bytes;

@@ -11,9 +11,6 @@ constexpr std::size_t kPatternTableBytes = 4096;
 
 class clsPatTable {
  public:
-  bool Load(const std::string& newfilename);
-  bool Save();
-  std::string getFilename() const { return filename; }
   // Coordinates outside their ranges read as 0 and are ignored on write.
   std::uint8_t getPixelValue(std::int16_t tilex, std::int16_t tiley, std::int16_t pixelx,
                              std::int16_t pixely) const {
@@ -25,7 +22,6 @@ class clsPatTable {
     if (!InRange(tilex, tiley, pixelx, pixely)) return;
     pixelData[PixelIndex(tilex, tiley, pixelx, pixely)] = static_cast<std::uint8_t>(newval);
   }
-  void setFilename(const std::string& newfile) { filename = newfile; }
   void setSelectedTile(std::int16_t tileval) { selectedTile = tileval; }
   std::int16_t getSelectedTile() const { return selectedTile; }
   void ConvertPatternTable();
@@ -59,10 +55,8 @@ class clsPatTable {
   // Rewrites every pixel (x, y) of one tile from the old pixel that source(x, y) names.
   template <typename Source>
   void RemapTile(std::int16_t tilex, std::int16_t tiley, Source source);
-  void EncodePatternTable();
 
   std::array<std::uint8_t, kPatternTableBytes> chrData{};
-  std::string filename;
   std::int16_t selectedTile = 0;
   std::array<std::uint8_t, 16 * 16 * 8 * 8> pixelData{};
 };

@@ -119,7 +119,7 @@ class PreparedWrite {
 // the two paths are spelt and through any symbolic links.
 bool SameFile(const std::string& a, const std::string& b);
 
-// The table classes' view: the first size bytes of the file.
+// A table's bytes as its file starts with them: the first size bytes.
 // ReadPrefix is ReadAt(path, 0, ...); WritePrefix is WriteAt(path, 0, ...).
 bool ReadPrefix(const std::string& path, std::uint8_t* out, std::size_t size);
 bool WritePrefix(const std::string& path, const std::uint8_t* bytes, std::size_t size);

@@ -32,10 +32,6 @@ class OutOfRangeTest : public ::testing::Test {
   void ExpectUnchanged() {
     EXPECT_EQ(EncodeChr(*pat), chr);
     EXPECT_EQ(pat->getSelectedTile(), 0x1234);
-    EXPECT_EQ(pat->getFilename(), dir.file("tiles.chr"));
-    EXPECT_EQ(pal->getFilename(), dir.file("colours.pal"));
-    EXPECT_EQ(att->getFilename(), dir.file("screen.atr"));
-    EXPECT_EQ(nam->getFilename(), dir.file("screen.nam"));
     for (int i = 0; i < 32; ++i) ASSERT_EQ(pal->getPalette(i), palBytes[i]) << "entry " << i;
     for (int i = 0; i < 64; ++i) ASSERT_EQ(att->getAttByte(i), attBytes[i]) << "byte " << i;
     for (int i = 0; i < 960; ++i) ASSERT_EQ(nam->getByte(i), namBytes[i]) << "cell " << i;

@@ -93,10 +93,10 @@ TEST_F(PatTableTest, OnePixelChangedSavesAtMostItsTwoPlaneBytes) {
                                       << c.pixelx << "," << c.pixely);
     const auto original = RandomBytes(kPatternTableBytes, 22);
     const std::string path = dir.write("edit.chr", original);
-    ASSERT_TRUE(table->Load(path));
+    ASSERT_TRUE(ReadTable(path, *table));
 
     table->setPixelValue(c.tilex, c.tiley, c.pixelx, c.pixely, 2);
-    ASSERT_TRUE(table->Save());
+    ASSERT_TRUE(WriteTable(path, *table));
     const auto saved = ReadFileBytes(path);
     ASSERT_EQ(saved.size(), original.size());
 
@@ -121,12 +121,10 @@ TEST_F(PatTableTest, SaveReencodesOnlyTheBytes) {
   table->setPixelValue(4, 5, 6, 7, 3);
   const auto pixels = AllPixels(*table);
   const std::string path = dir.file("after.chr");
-  table->setFilename(path);
 
-  ASSERT_TRUE(table->Save());
+  ASSERT_TRUE(WriteTable(path, *table));
   EXPECT_EQ(AllPixels(*table), pixels);
   EXPECT_EQ(table->getSelectedTile(), 77);
-  EXPECT_EQ(table->getFilename(), path);
   const auto saved = ReadFileBytes(path);
   EXPECT_EQ(ChrVector(*table), saved);
   EXPECT_EQ(saved, EncodeChr(*table));

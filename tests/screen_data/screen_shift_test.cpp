@@ -85,11 +85,4 @@ TEST(ScreenShift, OppositeShiftsUndoEachOther) {
   EXPECT_EQ(NonZeroCells(table), kMarked);
 }
 
-TEST(ScreenShift, KeepsTheFileName) {
-  clsNameTable table = Marked();
-  table.setFilename("screen.nat");
-  table.ShiftScreenLeft();
-  EXPECT_EQ(table.getFilename(), "screen.nat");
-}
-
 }  // namespace

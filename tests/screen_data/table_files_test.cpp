@@ -1,5 +1,6 @@
-// Load and Save of the four table files, one suite run over all four classes:
-// every table is a fixed-size raw prefix of its file.
+// The four table files read and written through raw_file's fixed-size
+// readers and writers, one suite run over all four classes: every table is a
+// fixed-size raw prefix of its file.
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,7 @@ class TableFileTest : public ::testing::Test {
 using TableKinds = ::testing::Types<PatternKind, PaletteKind, NameKind, AttributeKind>;
 TYPED_TEST_SUITE(TableFileTest, TableKinds);
 
-TYPED_TEST(TableFileTest, StartsEmptyAndZero) {
-  EXPECT_EQ(this->table->getFilename(), "");
+TYPED_TEST(TableFileTest, StartsZero) {
   EXPECT_EQ(TypeParam::Contents(*this->table), std::vector<std::uint8_t>(this->kSize, 0));
 }
 
@@ -92,30 +92,28 @@ TYPED_TEST(TableFileTest, ExactSizeFileRoundTripsByteForByte) {
   const auto bytes = RandomBytes(this->kSize, 11);
   const std::string path = this->dir.write("exact.bin", bytes);
 
-  ASSERT_TRUE(this->table->Load(path));
-  EXPECT_EQ(this->table->getFilename(), path);
+  ASSERT_TRUE(ReadTable(path, *this->table));
   EXPECT_EQ(TypeParam::Contents(*this->table), bytes);
 
-  ASSERT_TRUE(this->table->Save());
+  ASSERT_TRUE(WriteTable(path, *this->table));
   EXPECT_EQ(ReadFileBytes(path), bytes);
 
   const std::string copy = this->dir.file("copy.bin");
-  this->table->setFilename(copy);
-  ASSERT_TRUE(this->table->Save());
+  ASSERT_TRUE(WriteTable(copy, *this->table));
   EXPECT_EQ(ReadFileBytes(copy), bytes);
 }
 
-TYPED_TEST(TableFileTest, LongerFileKeepsItsTailOnSave) {
+TYPED_TEST(TableFileTest, LongerFileKeepsItsTailOnWrite) {
   const auto bytes = RandomBytes(this->kSize + 100, 12);
   const std::string path = this->dir.write("long.bin", bytes);
 
-  ASSERT_TRUE(this->table->Load(path));
+  ASSERT_TRUE(ReadTable(path, *this->table));
   EXPECT_EQ(TypeParam::Contents(*this->table), Prefix(bytes, this->kSize));
 
   TypeParam::Alter(*this->table);
   const auto changed = TypeParam::Contents(*this->table);
   ASSERT_NE(changed, Prefix(bytes, this->kSize));
-  ASSERT_TRUE(this->table->Save());
+  ASSERT_TRUE(WriteTable(path, *this->table));
 
   const auto after = ReadFileBytes(path);
   ASSERT_EQ(after.size(), bytes.size());
@@ -123,14 +121,13 @@ TYPED_TEST(TableFileTest, LongerFileKeepsItsTailOnSave) {
   EXPECT_TRUE(std::equal(after.begin() + this->kSize, after.end(), bytes.begin() + this->kSize));
 }
 
-TYPED_TEST(TableFileTest, SaveToNewPathCreatesFileOfTableSize) {
+TYPED_TEST(TableFileTest, WriteToNewPathCreatesFileOfTableSize) {
   LoadBytes(*this->table, this->dir, "source.bin", RandomBytes(this->kSize, 13));
   TypeParam::Alter(*this->table);
   const std::string path = this->dir.file("new.bin");
-  this->table->setFilename(path);
-  EXPECT_FALSE(std::filesystem::exists(path)) << "setFilename must not touch the file";
+  ASSERT_FALSE(std::filesystem::exists(path));
 
-  ASSERT_TRUE(this->table->Save());
+  ASSERT_TRUE(WriteTable(path, *this->table));
   EXPECT_EQ(ReadFileBytes(path), TypeParam::Contents(*this->table));
 }
 
@@ -142,14 +139,14 @@ TYPED_TEST(TableFileTest, ShorterFileLoadsBytesPresentAndZeroesTheRest) {
 
     auto bytes = RandomBytes(length, 14);
     const std::string path = this->dir.write("short.bin", bytes);
-    EXPECT_TRUE(this->table->Load(path));
+    EXPECT_TRUE(ReadTable(path, *this->table));
     bytes.resize(this->kSize, 0);
     EXPECT_EQ(TypeParam::Contents(*this->table), bytes);
-    EXPECT_EQ(ReadFileBytes(path).size(), length) << "Load must not write";
+    EXPECT_EQ(ReadFileBytes(path).size(), length) << "a read must not write";
   }
 }
 
-TYPED_TEST(TableFileTest, FailedLoadKeepsTableAndRecordsTheName) {
+TYPED_TEST(TableFileTest, FailedReadKeepsTheTable) {
   const auto before = RandomBytes(this->kSize, 15);
   LoadBytes(*this->table, this->dir, "good.bin", before);
 
@@ -167,26 +164,24 @@ TYPED_TEST(TableFileTest, FailedLoadKeepsTableAndRecordsTheName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool existed = std::filesystem::exists(c.path);
-    EXPECT_FALSE(this->table->Load(c.path));
-    EXPECT_EQ(this->table->getFilename(), c.path);
+    EXPECT_FALSE(ReadTable(c.path, *this->table));
     EXPECT_EQ(TypeParam::Contents(*this->table), before);
-    EXPECT_EQ(std::filesystem::exists(c.path), existed) << "Load must never create a file";
+    EXPECT_EQ(std::filesystem::exists(c.path), existed) << "a read must never create a file";
   }
 }
 
-TYPED_TEST(TableFileTest, UnreadableFileFailsToLoad) {
+TYPED_TEST(TableFileTest, UnreadableFileFailsToRead) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits don't stop root";
   const auto before = RandomBytes(this->kSize, 16);
   LoadBytes(*this->table, this->dir, "good.bin", before);
   const std::string path = this->dir.write("locked.bin", RandomBytes(this->kSize, 17));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
 
-  EXPECT_FALSE(this->table->Load(path));
-  EXPECT_EQ(this->table->getFilename(), path);
+  EXPECT_FALSE(ReadTable(path, *this->table));
   EXPECT_EQ(TypeParam::Contents(*this->table), before);
 }
 
-TYPED_TEST(TableFileTest, SaveFailuresAreReported) {
+TYPED_TEST(TableFileTest, WriteFailuresAreReported) {
   LoadBytes(*this->table, this->dir, "good.bin", RandomBytes(this->kSize, 18));
   const auto before = TypeParam::Contents(*this->table);
 
@@ -202,9 +197,7 @@ TYPED_TEST(TableFileTest, SaveFailuresAreReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    this->table->setFilename(c.path);
-    EXPECT_FALSE(this->table->Save());
-    EXPECT_EQ(this->table->getFilename(), c.path);
+    EXPECT_FALSE(WriteTable(c.path, *this->table));
     EXPECT_EQ(TypeParam::Contents(*this->table), before);
   }
   EXPECT_FALSE(std::filesystem::exists(this->dir.file("no-such-folder")));

@@ -1,7 +1,7 @@
 #pragma once
 // Small fixtures shared by the data-layer and renderer tests: deterministic
-// random bytes, and a way to put chosen bytes into the shared tables through
-// their own Load (the name table has no other bulk setter).
+// random bytes, and the four tables read from and written to their files
+// through raw_file's fixed-size readers and writers, as a table file is.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_data/raw_file.h"
 #include "support/test_tables.h"
 #include "support/temp_dir.h"
 
@@ -33,11 +34,35 @@ inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
   return names;
 }
 
-// Loads bytes into table through a file in dir; fails the test if Load does.
+// A table's bytes from the start of its file; a failed read leaves the table as it was.
+template <typename Table>
+bool ReadTable(const std::string& path, Table& table) {
+  auto bytes = table.bytes();
+  if (!raw_file::ReadPrefix(path, bytes)) return false;
+  table.setBytes(bytes);
+  return true;
+}
+inline bool ReadTable(const std::string& path, clsPatTable& table) {
+  auto bytes = table.chrBytes();
+  if (!raw_file::ReadPrefix(path, bytes)) return false;
+  table.setChrBytes(bytes);
+  return true;
+}
+
+// A table's bytes written over the start of its file.
+template <typename Table>
+bool WriteTable(const std::string& path, const Table& table) {
+  return raw_file::WritePrefix(path, table.bytes());
+}
+inline bool WriteTable(const std::string& path, const clsPatTable& table) {
+  return raw_file::WritePrefix(path, table.chrBytes());
+}
+
+// Loads bytes into table through a file in dir; fails the test if the read does.
 template <typename Table>
 void LoadBytes(Table& table, const TempDir& dir, const std::string& name,
                const std::vector<std::uint8_t>& bytes) {
-  ASSERT_TRUE(table.Load(dir.write(name, bytes))) << name;
+  ASSERT_TRUE(ReadTable(dir.write(name, bytes), table)) << name;
 }
 
 // The 4096 CHR bytes that the pixel grid of table stands for, worked out
