@@ -92,11 +92,16 @@ raw_file::Result ParseProjectText(const std::string& text, const std::string& pr
 }
 
 raw_file::Result ReadProjectFile(const std::string& path, ProjectFile* out) {
-  // Far more than a 16 x 16 map with every table kept in the project.
-  constexpr std::uint64_t kMaxProjectBytes = 64ull << 20;
+  // Far more than a 16 x 16 map with every table kept in the project and
+  // thousands of metasprites, and little enough to read in a moment.
+  constexpr std::uint64_t kMiB = 1 << 20;
+  constexpr std::uint64_t kMaxProjectMiB = 16;
   std::uint64_t size = 0;
   if (raw_file::Result r = raw_file::FileSize(path, &size); !r) return r;
-  if (size > kMaxProjectBytes) return {ErrorKind::NotProject, BaseName(path) + ": too big for a project file"};
+  if (size > kMaxProjectMiB * kMiB) {
+    return {ErrorKind::NotProject, BaseName(path) + " is " + std::to_string((size + kMiB - 1) / kMiB) +
+                                       " MiB; projects are at most " + std::to_string(kMaxProjectMiB) + " MiB"};
+  }
   std::string text(static_cast<std::size_t>(size), '\0');
   std::uint64_t read = 0;
   if (raw_file::Result r = raw_file::ReadAt(path, 0, reinterpret_cast<std::uint8_t*>(text.data()), text.size(), &read);

@@ -102,7 +102,8 @@ std::string ResolveProjectFileName(const std::string& projectPath, const std::st
 raw_file::Result WriteProjectText(const ProjectFile& project, const std::string& projectPath, std::string* text);
 
 // Reads a project's text; the names in it are resolved against projectPath.
-// Fails, leaving out alone, with the project's base name first:
+// Fails, leaving out alone, with the project's base name first (a value
+// quoted in the message is cut at 40 characters with "…"):
 //  - "level1.tilequill: not a project file (line 3, column 7: expected ',' or '}')"
 //    for text that is not JSON or not a project;
 //  - "level1.tilequill was written by a newer Tilequill (format 2)";
@@ -112,7 +113,8 @@ raw_file::Result WriteProjectText(const ProjectFile& project, const std::string&
 raw_file::Result ParseProjectText(const std::string& text, const std::string& projectPath, ProjectFile* out);
 
 // The file read and parsed; the file's own failures (missing, unreadable)
-// keep their kinds.
+// keep their kinds. A file over 16 MiB is refused unread (NotProject):
+// "level1.tilequill is 64 MiB; projects are at most 16 MiB".
 raw_file::Result ReadProjectFile(const std::string& path, ProjectFile* out);
 
 // --- Between projects and scenes.

@@ -35,6 +35,7 @@ class Feed {
       marked_ = true;
     }
     lastFed_ = pos_;
+    if (c == 0 && !inString_ && nul_ == kNone) nul_ = pos_;
     Track(c);
     ++pos_;
     ++fed_;
@@ -52,6 +53,10 @@ class Feed {
   }
   void DropMark() { marked_ = false; }
   bool marked() const { return marked_; }
+  // The library takes a NUL outside a string for the end of the text; the
+  // first such byte, or kNone.
+  std::size_t nul() const { return nul_; }
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t mark() const { return mark_; }
   // The library reads one byte past a number before it reports it; when
   // that byte begins the next token, the next token begins there.
@@ -143,7 +148,8 @@ class Feed {
 
   const std::string& s_;
   const std::size_t bomEnd_;
-  std::size_t lastFed_ = static_cast<std::size_t>(-1);
+  std::size_t lastFed_ = kNone;
+  std::size_t nul_ = kNone;
   std::size_t pos_ = 0;  // in the text
   std::size_t fed_ = 0;  // bytes the library has had
   std::size_t mark_ = 0;
@@ -512,8 +518,9 @@ bool JsonDocument::Read(const std::string& text, const JsonShape& shape, JsonErr
   }
   Feed feed(text);
   Builder builder(text, feed, shape, root_, places_, counts_);
-  if (!Json::sax_parse(FeedIterator(&feed), FeedIterator(), &builder)) {
-    *error = builder.error();
+  const bool read = Json::sax_parse(FeedIterator(&feed), FeedIterator(), &builder);
+  if (!read || feed.nul() != Feed::kNone) {
+    *error = read ? JsonError{feed.nul(), "more text after the end of the project"} : builder.error();
     root_ = Json();
     places_.clear();
     counts_.clear();
