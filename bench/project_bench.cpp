@@ -82,4 +82,77 @@ void BM_OpenProject16x16(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProject16x16)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
+// Reading a project file as large as a project may be (16 MiB), whatever
+// it holds; it should stay well under 0.5 s, in time linear in the text and
+// memory a few times the file's. Three projects: a realistic one of 16 MB,
+// thousands of metasprites of 64 sprites as the program writes them; 16 MB
+// of a list under a key the reader passes over; and 1.1 MB of 100,000 keys
+// it passes over, each checked against the others.
+enum class BigProject { Metasprites, PassedOverList, PassedOverKeys };
+
+std::string BigProjectText(BigProject kind, const std::string& project) {
+  ProjectFile p;
+  p.patterns = {"/p/game.chr", 0, {}};
+  p.sprites = {"/p/game.chr", kChrBankBytes, {}};
+  p.palette = {"/p/game.pal", 0, {}};
+  p.screens = {{{"/p/room.nam", 0, {}}, {"/p/room.nam", kNameTableBytes, {}}}};
+  std::string text;
+  if (kind == BigProject::Metasprites) {
+    Metasprite m;
+    for (int i = 0; i < kMaxSprites; ++i) m.sprites.push_back({i % 16 - 8, i / 16 - 8, 1, 4 + i % 4, i % 2 == 0, false, i % 3 == 0});
+    const auto size = [&](int count) {
+      p.metasprites.metasprites.clear();
+      for (int i = 0; i < count; ++i) {
+        m.name = "Metasprite " + std::to_string(i);
+        p.metasprites.metasprites.push_back(m);
+      }
+      return WriteProjectText(p, project, &text) ? text.size() : 0;
+    };
+    const std::size_t one = size(1);
+    const std::size_t each = size(2) - one;
+    size(static_cast<int>((16'000'000 - one) / each));
+    return text;
+  }
+  if (!WriteProjectText(p, project, &text)) return {};
+  std::string extra;
+  if (kind == BigProject::PassedOverList) {
+    extra = "  \"unknown\": [0";
+    while (extra.size() < 16'000'000 - text.size()) extra += ", 0";
+    extra += "],\n";
+  } else {
+    for (int i = 0; i < 100'000; ++i) extra += "  \"unknown" + std::to_string(i) + "\": 0,\n";
+  }
+  return text.insert(2, extra);
+}
+
+void BM_ReadProject16MB(benchmark::State& state) {
+  const auto kind = static_cast<BigProject>(state.range(0));
+  ProjectFolder folder;
+  const std::string project = folder.ok() ? folder.file("big.tilequill") : std::string();
+  const std::string text = project.empty() ? std::string() : BigProjectText(kind, project);
+  if (text.empty() ||
+      !raw_file::WriteWhole(project, reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
+    state.SkipWithError("could not write the project");
+    return;
+  }
+  for (auto _ : state) {
+    ProjectFile p;
+    const raw_file::Result r = ReadProjectFile(project, &p);
+    if (!r) {
+      state.SkipWithError(r.reason.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(p.metasprites.metasprites.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+  state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+BENCHMARK(BM_ReadProject16MB)
+    ->ArgName("kind")
+    ->Arg(static_cast<int>(BigProject::Metasprites))
+    ->Arg(static_cast<int>(BigProject::PassedOverList))
+    ->Arg(static_cast<int>(BigProject::PassedOverKeys))
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -16,59 +17,79 @@ bool StartsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 bool HasBom(const std::string& s) { return s.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
-// The text as the library reads it, one byte at a time, noting for the
-// reader where each value began: the first byte after the last value that
-// is no space and no separator. The library turns a number past a double's
-// range into an error; the project reads numbers by their digits, so a long
-// run of digits is cut before the library sees it (it can't change whether
+// Whether the library could take a number of the text past a double's
+// range (19 digits in a row, or an exponent of three): only then need the
+// feed below look at each byte.
+bool MayOverflow(const std::string& s) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (IsDigit(c)) {
+      if (++run >= 19) return true;
+      continue;
+    }
+    run = 0;
+    if (c == 'e' || c == 'E') {
+      std::size_t k = i + 1;
+      if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+      std::size_t digits = 0;
+      while (k < s.size() && IsDigit(static_cast<unsigned char>(s[k])) && digits < 3) ++k, ++digits;
+      if (digits == 3) return true;
+    }
+  }
+  return false;
+}
+
+// The text as the library reads it, one byte at a time. The library tells
+// the reader of a value but not where it began: that is the first byte,
+// after the end of what the reader was told of last, that is no space and
+// no separator. The library also turns a number past a double's range into
+// an error, where the project reads numbers by their digits, so a long run
+// of digits is cut before the library sees it (that can't change whether
 // the text is JSON) and the bytes left out are remembered for positions.
 class Feed {
  public:
-  explicit Feed(const std::string& text) : s_(text), bomEnd_(HasBom(text) ? 3 : 0) { Settle(); }
+  explicit Feed(const std::string& text)
+      : s_(text), watch_(MayOverflow(text)), since_(HasBom(text) ? 3 : 0) {
+    if (watch_) Settle();
+  }
 
   bool done() const { return pos_ >= s_.size(); }
   char peek() const { return s_[pos_]; }
   void advance() {
-    const auto c = static_cast<unsigned char>(s_[pos_]);
-    if (!marked_ && pos_ >= bomEnd_ && Starts(c)) {
-      mark_ = pos_;
-      marked_ = true;
+    if (!watch_) {
+      ++pos_;
+      return;
     }
-    lastFed_ = pos_;
-    if (c == 0 && !inString_ && nul_ == kNone) nul_ = pos_;
-    Track(c);
+    Track(static_cast<unsigned char>(s_[pos_]));
     ++pos_;
     ++fed_;
     Settle();
   }
 
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // Whether a byte can begin a token the reader is told of: a value, a key
   // or a bracket, not a space or a separator.
   static bool Starts(unsigned char c) { return !IsSpace(c) && c != ',' && c != ':'; }
 
-  // Where the value the library has just read began.
-  std::size_t TakeMark() {
-    marked_ = false;
-    return mark_;
+  // Where the token after the last one the reader was told of begins, when
+  // the library has read as far; kNone before.
+  std::size_t Next() const {
+    std::size_t i = since_;
+    while (i < pos_ && !Starts(static_cast<unsigned char>(s_[i]))) ++i;
+    return i < pos_ ? i : kNone;
   }
-  void DropMark() { marked_ = false; }
-  bool marked() const { return marked_; }
-  // The library takes a NUL outside a string for the end of the text; the
-  // first such byte, or kNone.
-  std::size_t nul() const { return nul_; }
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::size_t mark() const { return mark_; }
-  // The library reads one byte past a number before it reports it; when
-  // that byte begins the next token, the next token begins there.
-  void NumberEndsAt(std::size_t end) {
-    if (lastFed_ == end && end < s_.size() && Starts(static_cast<unsigned char>(s_[end]))) {
-      mark_ = end;
-      marked_ = true;
-    }
-  }
+  // The reader was told of a token that ends before byte end; by default,
+  // where the library is (it reads past the end of a number only).
+  void Told(std::size_t end = kNone) { since_ = end == kNone ? pos_ : end; }
+
+  // The library takes a NUL outside a string for the end of the text. After
+  // a whole value, the NUL it stopped at, or kNone.
+  std::size_t StoppedAtNul() const { return pos_ > 0 && s_[pos_ - 1] == '\0' ? pos_ - 1 : kNone; }
 
   // The byte of the text that was the library's byte fedIndex.
   std::size_t Original(std::size_t fedIndex) const {
+    if (!watch_) return std::min(fedIndex, s_.size());
     std::size_t skipped = 0;
     for (const auto& [at, total] : skips_) {
       if (at > fedIndex) break;
@@ -147,13 +168,10 @@ class Feed {
   }
 
   const std::string& s_;
-  const std::size_t bomEnd_;
-  std::size_t lastFed_ = kNone;
-  std::size_t nul_ = kNone;
+  const bool watch_;     // whether numbers are watched for runs of digits to cut
+  std::size_t since_;    // where the reader was told of a token last
   std::size_t pos_ = 0;  // in the text
-  std::size_t fed_ = 0;  // bytes the library has had
-  std::size_t mark_ = 0;
-  bool marked_ = false;
+  std::size_t fed_ = 0;  // bytes the library has had, while numbers are watched
   bool inString_ = false;
   bool escaped_ = false;
   bool signAllowed_ = false;
@@ -227,7 +245,8 @@ JsonError LibraryError(const std::string& text, const Feed& feed, std::size_t po
   const std::size_t lastRead = rest.find("; last read: '");
   const bool lexer = lastRead != std::string::npos;
   const std::size_t at = feed.Original(position > 0 ? position - 1 : 0);  // the byte the library stopped at
-  const std::size_t start = feed.marked() ? feed.mark() : at;             // where the token it stopped in began
+  const std::size_t next = feed.Next();
+  const std::size_t start = next == Feed::kNone ? at : next;  // where the token it stopped in began
   const bool atEnd = at >= text.size();
   const auto byte = [&text](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
 
@@ -283,27 +302,34 @@ class Builder {
   bool number_unsigned(Json::number_unsigned_t n) { return Number(Json(n)); }
   bool number_float(Json::number_float_t n, const std::string&) { return Number(Json(n)); }
   bool string(std::string& s) { return Add(Json(std::move(s)), false); }
-  bool binary(Json::binary_t&) { return Fail(feed_.TakeMark(), "an unexpected character"); }
+  bool binary(Json::binary_t&) { return Fail(feed_.Next(), "an unexpected character"); }
   bool start_object(std::size_t) { return Add(Json(Json::value_t::object), true); }
   bool start_array(std::size_t) { return Add(Json(Json::value_t::array), true); }
   bool end_object() { return End(); }
   bool end_array() { return End(); }
 
   bool key(std::string& name) {
-    const std::size_t at = feed_.TakeMark();
+    const std::size_t at = feed_.Next();
+    feed_.Told();
     Frame& f = stack_.back();
     // A few keys are looked through; an object of many gets a table, so
     // that any object is read in time linear in its keys.
     constexpr std::size_t kFew = 16;
     bool twice = false;
-    if (f.keys.size() < kFew) {
-      twice = std::find(f.keys.begin(), f.keys.end(), name) != f.keys.end();
+    if (!f.many) {
+      const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(f.firstKey);
+      twice = std::find(first, keys_.end(), name) != keys_.end();
       if (!twice) {
-        f.keys.push_back(name);
-        if (f.keys.size() == kFew) f.many.insert(f.keys.begin(), f.keys.end());
+        keys_.push_back(name);
+        if (keys_.size() - f.firstKey == kFew) {
+          f.many = std::make_unique<std::unordered_set<std::string>>(
+              std::make_move_iterator(keys_.begin() + static_cast<std::ptrdiff_t>(f.firstKey)),
+              std::make_move_iterator(keys_.end()));
+          keys_.resize(f.firstKey);
+        }
       }
     } else {
-      twice = !f.many.insert(name).second;
+      twice = !f.many->insert(name).second;
     }
     if (twice) return Fail(at, "the key \"" + CutForMessage(name) + "\" comes twice");
     f.next = f.value ? f.shape->key(name) : nullptr;
@@ -322,8 +348,8 @@ class Builder {
     const JsonShape* shape = nullptr;
     std::size_t index = 0;  // in places_
     std::size_t items = 0;
-    std::vector<std::string> keys;
-    std::unordered_set<std::string> many;
+    std::size_t firstKey = 0;  // in keys_: this object's keys, while it has few
+    std::unique_ptr<std::unordered_set<std::string>> many;
     const JsonShape* next = nullptr;  // the shape of the value after the last key; null: not kept
     std::string nextKey;
   };
@@ -333,15 +359,11 @@ class Builder {
     return false;
   }
 
-  bool Number(Json&& v) {
-    const std::size_t at = feed_.mark();
-    if (!Add(std::move(v), false)) return false;
-    feed_.NumberEndsAt(NumberEnd(text_, at));
-    return true;
-  }
+  bool Number(Json&& v) { return Add(std::move(v), false, true); }
 
-  bool Add(Json&& v, bool container) {
-    const std::size_t at = feed_.TakeMark();
+  bool Add(Json&& v, bool container, bool number = false) {
+    const std::size_t at = feed_.Next();
+    feed_.Told(number ? NumberEnd(text_, at) : Feed::kNone);
     if (stack_.size() > static_cast<std::size_t>(kMaxDepth)) return Fail(at, "values nested too deeply");
     Json* slot = nullptr;
     const JsonShape* shape = nullptr;
@@ -367,19 +389,24 @@ class Builder {
     }
     if (slot) places_.push_back(static_cast<std::uint32_t>(at));
     if (container) {
-      Frame f;
+      // An object's members are few and known; they are found room for at once.
+      if (slot && slot->is_object()) {
+        static_cast<Json::object_t::Container&>(slot->get_ref<Json::object_t&>()).reserve(shape->keys.size());
+      }
+      Frame& f = stack_.emplace_back();
       f.value = slot;
       f.shape = shape;
       f.index = slot ? places_.size() - 1 : 0;
-      stack_.push_back(std::move(f));
+      f.firstKey = keys_.size();
     }
     return true;
   }
 
   bool End() {
-    feed_.DropMark();
+    feed_.Told();
     const Frame& f = stack_.back();
     if (f.value && f.value->is_array() && f.items > f.value->size()) counts_[f.index] = f.items;
+    keys_.resize(f.firstKey);
     stack_.pop_back();
     return true;
   }
@@ -391,6 +418,7 @@ class Builder {
   std::vector<std::uint32_t>& places_;
   std::unordered_map<std::size_t, std::size_t>& counts_;
   std::vector<Frame> stack_;
+  std::vector<std::string> keys_;  // the keys of every open object of few, outermost first
   JsonError error_;
 };
 
@@ -519,8 +547,8 @@ bool JsonDocument::Read(const std::string& text, const JsonShape& shape, JsonErr
   Feed feed(text);
   Builder builder(text, feed, shape, root_, places_, counts_);
   const bool read = Json::sax_parse(FeedIterator(&feed), FeedIterator(), &builder);
-  if (!read || feed.nul() != Feed::kNone) {
-    *error = read ? JsonError{feed.nul(), "more text after the end of the project"} : builder.error();
+  if (!read || feed.StoppedAtNul() != Feed::kNone) {
+    *error = read ? JsonError{feed.StoppedAtNul(), "more text after the end of the project"} : builder.error();
     root_ = Json();
     places_.clear();
     counts_.clear();

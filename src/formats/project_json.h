@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ using Json = nlohmann::ordered_json;
 // syntax and dropped at once, so that what a reader passes over, or a value
 // of the wrong kind, costs no memory however long it is.
 struct JsonShape {
-  std::vector<std::pair<const char*, const JsonShape*>> keys;  // an object's keys that are kept
+  std::vector<std::pair<std::string_view, const JsonShape*>> keys;  // an object's keys that are kept
   const JsonShape* items = nullptr;                            // an array's items, when they are kept
   std::size_t most = static_cast<std::size_t>(-1);             // items kept; the rest are only counted
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
@@ -19,6 +20,20 @@ std::string BaseName(const std::string& path) {
 
 struct ProjectError {
   std::string message;
+};
+
+// A value's name in a message, put together only when there is a message:
+// a project has a name for each of its hundreds of thousands of values.
+class Name {
+ public:
+  Name(const char* head) : head_(head) {}
+  Name(const std::string& head) : head_(head.c_str()) {}
+  Name(const char* head, const std::string& tail) : head_(head), tail_(&tail) {}
+  std::string str() const { return tail_ ? head_ + *tail_ : std::string(head_); }
+
+ private:
+  const char* head_;
+  const std::string* tail_ = nullptr;
 };
 
 constexpr long long kHuge = std::numeric_limits<long long>::max();
@@ -148,11 +163,11 @@ class ProjectReader {
           const std::string of = "sprite " + std::to_string(k) + " of " + which;
           NeedObject(e, of);
           Sprite sp;
-          sp.x = Ranged(Member(e, "x", of), "the x of " + of, kMinSpriteOffset, kMaxSpriteOffset);
-          sp.y = Ranged(Member(e, "y", of), "the y of " + of, kMinSpriteOffset, kMaxSpriteOffset);
-          sp.tile = static_cast<std::uint8_t>(Ranged(Member(e, "tile", of), "the tile of " + of, 0, 255));
+          sp.x = Ranged(Member(e, "x", of), Name("the x of ", of), kMinSpriteOffset, kMaxSpriteOffset);
+          sp.y = Ranged(Member(e, "y", of), Name("the y of ", of), kMinSpriteOffset, kMaxSpriteOffset);
+          sp.tile = static_cast<std::uint8_t>(Ranged(Member(e, "tile", of), Name("the tile of ", of), 0, 255));
           if (const Json* set = Find(e, "palette")) {
-            sp.palette = Ranged(*set, "the palette of " + of, kFirstSpriteSet, kLastSpriteSet);
+            sp.palette = Ranged(*set, Name("the palette of ", of), kFirstSpriteSet, kLastSpriteSet);
           }
           sp.hflip = Flag(e, "hflip", of);
           sp.vflip = Flag(e, "vflip", of);
@@ -202,13 +217,13 @@ class ProjectReader {
           NotProject(tiles, "the tiles of " + which + " must be an array of four tile numbers");
         }
         for (std::size_t k = 0; k < 4; ++k) {
-          t.tiles[k] = static_cast<std::uint8_t>(Ranged(tiles[k], "a tile of " + which, 0, 255));
+          t.tiles[k] = static_cast<std::uint8_t>(Ranged(tiles[k], Name("a tile of ", which), 0, 255));
         }
         if (const Json* palette = Find(item, "palette")) {
-          t.palette = static_cast<std::uint8_t>(Ranged(*palette, "the palette set of " + which, 0, 3));
+          t.palette = static_cast<std::uint8_t>(Ranged(*palette, Name("the palette set of ", which), 0, 3));
         }
         if (const Json* properties = Find(item, "properties")) {
-          t.properties = static_cast<std::uint8_t>(Ranged(*properties, "the property byte of " + which, 0, 255));
+          t.properties = static_cast<std::uint8_t>(Ranged(*properties, Name("the property byte of ", which), 0, 255));
         }
         m.set.push_back(t);
       }
@@ -269,9 +284,12 @@ class ProjectReader {
     throw ProjectError{base_ + ": " + what + " (" + doc_.At(doc_.Where(at)) + ")"};
   }
 
-  static const Json* Find(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+  static const Json* Find(const Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    for (const auto& [name, value] : object.get_ref<const Json::object_t&>()) {
+      if (name == key) return &value;
+    }
+    return nullptr;
   }
   void NeedObject(const Json& v, const std::string& name) const {
     if (!v.is_object()) NotProject(v, name + " must be an object");
@@ -283,22 +301,22 @@ class ProjectReader {
   }
 
   // A whole number, saturated far past any range asked of it.
-  long long Whole(const Json& v, const std::string& name) const {
+  long long Whole(const Json& v, const Name& name) const {
     if (v.is_number_unsigned()) {
       const std::uint64_t n = v.get<std::uint64_t>();
       return n > static_cast<std::uint64_t>(kHuge) ? kHuge : static_cast<long long>(n);
     }
     if (v.is_number_integer()) return v.get<std::int64_t>();
     // The library takes a whole number past 64 bits for a fraction; its digits say which it is.
-    if (!v.is_number_float() || !doc_.IsWhole(v)) NotProject(v, name + " must be a whole number");
+    if (!v.is_number_float() || !doc_.IsWhole(v)) NotProject(v, name.str() + " must be a whole number");
     return v.get<double>() < 0 ? -kHuge : kHuge;
   }
 
-  int Ranged(const Json& v, const std::string& name, long long lo, long long hi) const {
+  int Ranged(const Json& v, const Name& name, long long lo, long long hi) const {
     const long long n = Whole(v, name);
     if (n < lo || n > hi) {
       OutOfRange(
-          v, name + ", " + doc_.Written(v) + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
+          v, name.str() + ", " + doc_.Written(v) + ", is out of range: " + std::to_string(lo) + " to " + std::to_string(hi));
     }
     return static_cast<int>(n);
   }
