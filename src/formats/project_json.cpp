@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kCutDigits = 19;  // digits in a row the library is given
 constexpr std::size_t kMessageCharacters = 40;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -103,7 +104,7 @@ class Feed {
 
   // Enough digits for any value a project holds, and few enough that the
   // library's double never overflows: at most 19 digits times 10^99.
-  static std::size_t Most(Part p) { return p == Part::Exponent ? 2 : 19; }
+  static std::size_t Most(Part p) { return p == Part::Exponent ? 2 : kCutDigits; }
 
   void Track(unsigned char c) {
     if (inString_) {
@@ -263,7 +264,7 @@ JsonError LibraryError(const std::string& text, const Feed& feed, std::size_t po
     if (StartsWith(words, "invalid string: missing closing quote")) return {at, "a string that does not end"};
     if (StartsWith(words, "invalid string: control character")) return {at, "a control character inside a string"};
     if (StartsWith(words, "invalid string: forbidden character after backslash")) {
-      return {at, "an unknown escape in a string"};
+      return {at, atEnd ? "a string that does not end" : "an unknown escape in a string"};
     }
     if (StartsWith(words, "invalid string: '\\u' must be followed by 4 hex digits")) {
       return {at, atEnd ? "the text ends inside a \\u escape" : "four hexadecimal digits expected after \\u"};
@@ -359,7 +360,17 @@ class Builder {
     return false;
   }
 
-  bool Number(Json&& v) { return Add(std::move(v), false, true); }
+  bool Number(Json&& v) {
+    // A whole part cut short by the feed gave the library a smaller number
+    // than the text's; what is kept is as far past any range as the text's.
+    const std::size_t at = feed_.Next();
+    const bool negative = at < text_.size() && text_[at] == '-';
+    const std::size_t first = negative ? at + 1 : at;
+    std::size_t end = first;
+    while (end < text_.size() && IsDigit(static_cast<unsigned char>(text_[end]))) ++end;
+    if (end - first > kCutDigits) v = Json(negative ? -1e300 : 1e300);
+    return Add(std::move(v), false, true);
+  }
 
   bool Add(Json&& v, bool container, bool number = false) {
     const std::size_t at = feed_.Next();

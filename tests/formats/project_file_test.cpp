@@ -329,6 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
                 Project("\"width\": 1, \"height\": 1", "\"file\": \"game.chr\"",
                         "\"bytes\": \"" + std::string(1918, '0') + "zz\""),
                 kNot + "line 6, column 35: the bytes of the name table of screen 0 must be hexadecimal digits)"},
+        BadCase{"OffsetOfManyDigits",
+                Project("\"width\": 1, \"height\": 1", "\"file\": \"game.chr\"",
+                        "\"file\": \"r.nat\", \"offset\": 1111111111111111111111111"),
+                "level1.tilequill: the offset of the name table of screen 0, 1111111111111111111111111, is out of range: "
+                "0 to 4611686018427387904 (line 6, column 53)"},
+        BadCase{"MapSideOfAHugeExponent", Project("\"width\": 1e999, \"height\": 1"),
+                kNot + "line 3, column 20: \"width\" must be a whole number)"},
         BadCase{"OffsetAsText",
                 Project("\"width\": 1, \"height\": 1", "\"file\": \"game.chr\"", "\"file\": \"r.nat\", \"offset\": \"0\""),
                 kNot + "line 6, column 53: \"offset\" must be a whole number)"}),
