@@ -2,8 +2,8 @@
 // The project file's JSON text, apart from what the project means: text read
 // into an ordered_json value that remembers where each of its values began
 // (for messages that name a line and a column), and a value written back in
-// the project's layout, two-space indented, one key to a line. Plain C++, no
-// toolkit.
+// the project's layout, two-space indented, one key to a line (the writer is
+// project_json_writer.cpp). Plain C++, no toolkit.
 
 #include <cstddef>
 #include <cstdint>

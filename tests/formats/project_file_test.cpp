@@ -180,6 +180,14 @@ TEST(ProjectText, NamesAreEscapedAndMustBeUtf8) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.reason, "the name of latin1-\xE9.pal is not UTF-8");
   EXPECT_EQ(text, "kept");
+
+  // A metasprite's name too: text JSON can't hold is never written.
+  p.palette = File("/w/caf\xC3\xA9.pal");
+  p.metasprites.metasprites = {{"ok", {}}, {"latin1-\xE9", {}}};
+  const raw_file::Result named = WriteProjectText(p, "/w/p.tilequill", &text);
+  EXPECT_FALSE(named.ok);
+  EXPECT_EQ(named.reason, "the name of metasprite 1 is not UTF-8");
+  EXPECT_EQ(text, "kept");
 }
 
 TEST(ProjectNames, RelativeUnderTheProjectsFolderAbsoluteElsewhere) {
