@@ -448,6 +448,17 @@ bool Visit(const Json& node, const Json& target, std::size_t& index) {
   return false;
 }
 
+// The values of root at the given places in the text's order, found in one walk.
+void FindByIndex(const Json& node, std::size_t& index, const std::unordered_map<std::size_t, std::size_t>& wanted,
+                 std::unordered_map<const Json*, std::size_t>& found) {
+  if (const auto it = wanted.find(index++); it != wanted.end()) found.emplace(&node, it->second);
+  if (node.is_object()) {
+    for (const auto& member : node.get_ref<const Json::object_t&>()) FindByIndex(member.second, index, wanted, found);
+  } else if (node.is_array()) {
+    for (const Json& item : node.get_ref<const Json::array_t&>()) FindByIndex(item, index, wanted, found);
+  }
+}
+
 }  // namespace
 
 const JsonShape* JsonShape::key(const std::string& name) const {
@@ -462,19 +473,24 @@ bool JsonDocument::Read(const std::string& text, const JsonShape& shape, JsonErr
   root_ = Json();
   places_.clear();
   counts_.clear();
+  std::unordered_map<std::size_t, std::size_t> counts;
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
     *error = {0, "the text is too long"};
     return false;
   }
   Feed feed(text);
-  Builder builder(text, feed, shape, root_, places_, counts_);
+  Builder builder(text, feed, shape, root_, places_, counts);
   const bool read = Json::sax_parse(FeedIterator(&feed), FeedIterator(), &builder);
   if (!read || feed.StoppedAtNul() != Feed::kNone) {
     *error = read ? JsonError{feed.StoppedAtNul(), "more text after the end of the project"} : builder.error();
     root_ = Json();
     places_.clear();
-    counts_.clear();
     return false;
+  }
+  // Values move while the text is read; once it is, they stay where they are.
+  if (!counts.empty()) {
+    std::size_t index = 0;
+    FindByIndex(root_, index, counts, counts_);
   }
   return true;
 }
@@ -491,8 +507,7 @@ std::size_t JsonDocument::Where(const Json& v) const {
 
 std::size_t JsonDocument::Count(const Json& array) const {
   if (!array.is_array()) return 0;
-  if (counts_.empty()) return array.size();
-  const auto it = counts_.find(Index(array));
+  const auto it = counts_.find(&array);
   return it == counts_.end() ? array.size() : it->second;
 }
 

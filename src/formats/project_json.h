@@ -7,12 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 
@@ -60,7 +61,7 @@ class JsonDocument {
   const std::string* text_ = nullptr;
   Json root_;
   std::vector<std::uint32_t> places_;                    // where each kept value begins, in the text's order
-  std::unordered_map<std::size_t, std::size_t> counts_;  // by index in places_: arrays cut at their most
+  std::unordered_map<const Json*, std::size_t> counts_;  // the arrays cut at their most, by value
 };
 
 // A value in a message, cut at 40 characters with "…" so that a huge one

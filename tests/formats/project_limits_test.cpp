@@ -101,6 +101,24 @@ TEST(ProjectMessages, AreFoundInObjectsOfManyKeysAndListsOfManyNames) {
   EXPECT_EQ(p.metasprites.metasprites.size(), 5000u);
 }
 
+// A list is kept only as far as a project could use it, and counted whole.
+TEST(ProjectMessages, ListsPastTheirMostAreCountedWhole) {
+  std::string screens;
+  for (int i = 0; i < 300; ++i) screens += std::string(i ? ", " : "") + "{}";
+  std::string sprites;
+  for (int i = 0; i < 1000; ++i) sprites += std::string(i ? ", " : "") + "{\"x\": 0, \"y\": 0, \"tile\": 0}";
+  std::string text = Project("\"width\": 1, \"height\": 1");
+  const std::size_t at = text.find("[{\"names\"");
+  text.replace(at, text.find("}}]", at) + 3 - at, "[" + screens + "]");
+  EXPECT_EQ(Parse(text).reason,
+            "level1.tilequill: the map is 1 \u00D7 1 screens, but \"screens\" holds 300 (line 6, column 14)");
+  EXPECT_EQ(Parse(Project("\"width\": 1, \"height\": 1",
+                          "{\"metasprites\": [{\"name\": \"A\", \"sprites\": []}, {\"name\": \"B\", \"sprites\": [" +
+                              sprites + "]}]}"))
+                .reason,
+            "level1.tilequill: metasprite 1 has 1000 sprites; the most is 64 (line 7, column 86)");
+}
+
 TEST(ProjectFileSize, PastSixteenMiBIsRefusedUnread) {
   TempDir dir;
   const struct {
