@@ -7,6 +7,13 @@ namespace {
 // A string as JSON writes it. The library escapes; earlier versions wrote
 // backspace and form feed as \u escapes, and projects keep their bytes.
 void AppendString(std::string& out, const std::string& s) {
+  // Keys, hexadecimal bytes and most names are plain ASCII, which JSON holds as it is.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; })) {
+    out += '"';
+    out += s;
+    out += '"';
+    return;
+  }
   const std::string dumped = Json(s).dump();
   for (std::size_t i = 0; i < dumped.size(); ++i) {
     if (dumped[i] == '\\' && i + 1 < dumped.size()) {
