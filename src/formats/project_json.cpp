@@ -511,6 +511,11 @@ std::size_t JsonDocument::Count(const Json& array) const {
   return it == counts_.end() ? array.size() : it->second;
 }
 
+std::string JsonDocument::TakeString(const Json& v) {
+  // v is of root_, which this document owns and may change.
+  return std::move(const_cast<Json&>(v).get_ref<std::string&>());
+}
+
 std::pair<std::size_t, std::size_t> JsonDocument::Span(const Json& number) const {
   const std::string& s = *text_;
   const std::size_t begin = Where(number);

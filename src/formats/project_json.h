@@ -51,6 +51,9 @@ class JsonDocument {
   std::string Written(const Json& v) const;
   // Whether a number is written without a fraction or an exponent.
   bool IsWhole(const Json& number) const;
+  // The string v (a value of root()) moved out, for a reader that keeps
+  // it; v stays in its place, empty, so that places of values still hold.
+  std::string TakeString(const Json& v);
   // "line 3, column 7" of a byte of the text; columns count characters.
   std::string At(std::size_t offset) const;
 

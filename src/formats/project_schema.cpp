@@ -4,7 +4,6 @@
 #include <limits>
 #include <string_view>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 
 #include "formats/screen_files.h"
@@ -42,7 +41,7 @@ constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;
 
 class ProjectReader {
  public:
-  ProjectReader(const JsonDocument& doc, const std::string& projectPath)
+  ProjectReader(JsonDocument& doc, const std::string& projectPath)
       : doc_(doc), projectPath_(projectPath), base_(BaseName(projectPath)) {}
 
   ProjectFile Read() {
@@ -138,7 +137,8 @@ class ProjectReader {
     }
     if (const Json* list = Find(v, "metasprites")) {
       if (!list->is_array()) NotProject(*list, "\"metasprites\" must be an array");
-      std::unordered_set<std::string> names;
+      const std::size_t twice = FirstNameTwice(*list);
+      out.metasprites.reserve(list->size());
       for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& m = (*list)[i];
         const std::string which = "metasprite " + std::to_string(i);
@@ -148,8 +148,8 @@ class ProjectReader {
         if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
           NotProject(name, "the name of " + which + " must be a text");
         }
-        meta.name = name.get<std::string>();
-        if (!names.insert(meta.name).second) {
+        meta.name = doc_.TakeString(name);
+        if (i == twice) {
           OutOfRange(name, "two metasprites are named \"" + CutForMessage(meta.name) + "\"");
         }
         const Json& sprites = Member(m, "sprites", which);
@@ -158,6 +158,7 @@ class ProjectReader {
           OutOfRange(sprites,
                      which + " has " + std::to_string(n) + " sprites; the most is " + std::to_string(kMaxSprites));
         }
+        meta.sprites.reserve(sprites.size());
         for (std::size_t k = 0; k < sprites.size(); ++k) {
           const Json& e = sprites[k];
           const std::string of = "sprite " + std::to_string(k) + " of " + which;
@@ -182,6 +183,31 @@ class ProjectReader {
       out.selected = Ranged(*selected, "the selected metasprite", 0, most);
     }
     return out;
+  }
+
+  // The first metasprite whose name an earlier one has, or past the list.
+  // Sorted, not hashed: a list of many small metasprites costs a few bytes
+  // more for each, not a table's.
+  static std::size_t FirstNameTwice(const Json& list) {
+    const auto& items = list.get_ref<const Json::array_t&>();
+    const auto name = [&items](std::uint32_t i) -> const std::string* {
+      const Json* n = Find(items[i], "name");
+      return n && n->is_string() ? &n->get_ref<const std::string&>() : nullptr;
+    };
+    std::vector<std::uint32_t> order;
+    order.reserve(items.size());
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+      if (name(i)) order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&name](std::uint32_t a, std::uint32_t b) {
+      const int c = name(a)->compare(*name(b));
+      return c < 0 || (c == 0 && a < b);
+    });
+    std::size_t first = items.size();
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      if (*name(order[k]) == *name(order[k - 1])) first = std::min<std::size_t>(first, order[k]);
+    }
+    return first;
   }
 
   MetatileSet Metatiles(const Json& v) const {
@@ -345,7 +371,7 @@ class ProjectReader {
     return ResolveProjectFileName(projectPath_, text);
   }
 
-  const JsonDocument& doc_;
+  JsonDocument& doc_;
   const std::string& projectPath_;
   std::string base_;
 };
@@ -480,7 +506,7 @@ const std::vector<std::string>& ProjectOneLineItems() {
   return kItems;
 }
 
-raw_file::Result ProjectFromJson(const JsonDocument& doc, const std::string& projectPath, ProjectFile* out) {
+raw_file::Result ProjectFromJson(JsonDocument& doc, const std::string& projectPath, ProjectFile* out) {
   try {
     *out = ProjectReader(doc, projectPath).Read();
     return {};

@@ -15,9 +15,9 @@ const JsonShape& ProjectShape();
 const std::vector<std::string>& ProjectOneLineItems();
 
 // The project in doc, read with ProjectShape(); names resolved against
-// projectPath. Fails (kind NotProject, out untouched) with the project's
+// projectPath. Metasprite names are moved out of doc into the project. Fails (kind NotProject, out untouched) with the project's
 // base name first and the line and column of the value at fault.
-raw_file::Result ProjectFromJson(const JsonDocument& doc, const std::string& projectPath, ProjectFile* out);
+raw_file::Result ProjectFromJson(JsonDocument& doc, const std::string& projectPath, ProjectFile* out);
 
 // The value that is project's text; file names relative to projectPath's
 // folder where they lie under it. Fails, leaving out alone, when a name is
