@@ -84,11 +84,12 @@ BENCHMARK(BM_OpenProject16x16)->Unit(benchmark::kMillisecond)->ComputeStatistics
 
 // Reading a project file as large as a project may be (16 MiB), whatever
 // it holds; it should stay well under 0.5 s, in time linear in the text and
-// memory a few times the file's. Three projects: a realistic one of 16 MB,
+// memory a few times the file's. Four projects: a realistic one of 16 MB,
 // thousands of metasprites of 64 sprites as the program writes them; 16 MB
-// of a list under a key the reader passes over; and 1.1 MB of 100,000 keys
-// it passes over, each checked against the others.
-enum class BigProject { Metasprites, PassedOverList, PassedOverKeys };
+// of a list under a key the reader passes over; 2 MB of 100,000 keys it
+// passes over, each checked against the others; and 100,000 metasprites of
+// no sprites, each name checked against the others.
+enum class BigProject { Metasprites, PassedOverList, PassedOverKeys, ManyMetasprites };
 
 std::string BigProjectText(BigProject kind, const std::string& project) {
   ProjectFile p;
@@ -97,6 +98,10 @@ std::string BigProjectText(BigProject kind, const std::string& project) {
   p.palette = {"/p/game.pal", 0, {}};
   p.screens = {{{"/p/room.nam", 0, {}}, {"/p/room.nam", kNameTableBytes, {}}}};
   std::string text;
+  if (kind == BigProject::ManyMetasprites) {
+    for (int i = 0; i < 100'000; ++i) p.metasprites.metasprites.push_back({"Metasprite " + std::to_string(i), {}});
+    return WriteProjectText(p, project, &text) ? text : std::string();
+  }
   if (kind == BigProject::Metasprites) {
     Metasprite m;
     for (int i = 0; i < kMaxSprites; ++i) m.sprites.push_back({i % 16 - 8, i / 16 - 8, 1, 4 + i % 4, i % 2 == 0, false, i % 3 == 0});
@@ -152,6 +157,7 @@ BENCHMARK(BM_ReadProject16MB)
     ->Arg(static_cast<int>(BigProject::Metasprites))
     ->Arg(static_cast<int>(BigProject::PassedOverList))
     ->Arg(static_cast<int>(BigProject::PassedOverKeys))
+    ->Arg(static_cast<int>(BigProject::ManyMetasprites))
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 
