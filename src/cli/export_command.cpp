@@ -21,7 +21,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--compress none|%CODECS%] [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill export [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
@@ -68,14 +68,27 @@ constexpr const char* kExportHelp =
     "  -o OUT         the file to write, - for standard output (required)\n"
     "  --help         show this help\n";
 
-// "  --rle          with --format c or asm: the RLE-packed bytes (default off)", a line for each codec.
+// "  --rle          with --format c or asm: the RLE-packed bytes (default off)", a line for each codec
+// that has a flag of its own, then --compress.
 std::string PackingHelp() {
   std::string text;
   for (const ExportCodec* codec : ExportCodecs()) {
+    if (!codec->ownFormat) continue;
     std::string flag = std::string("  --") + codec->word;
     flag.resize(std::max<std::size_t>(flag.size() + 1, 17), ' ');
     text += flag + "with --format " + RowsWith(kExportPacking) + ": the " + codec->caption + " (default off)\n";
   }
+  text += "  --compress C   with --format " + RowsWith(kExportCompress) + ": the bytes packed first (default none):\n";
+  for (const ExportCodec* codec : ExportCodecs()) {
+    text += std::string("                 ") + codec->word + ": " + codec->help + "\n";
+  }
+  return text;
+}
+
+// "rle|konami|...": the codecs --compress takes besides none.
+std::string CodecChoices() {
+  std::string text;
+  for (const ExportCodec* codec : ExportCodecs()) text += (text.empty() ? "" : "|") + std::string(codec->word);
   return text;
 }
 
@@ -83,7 +96,9 @@ std::string PackingHelp() {
 const std::vector<std::string>& CodecFlags() {
   static const std::vector<std::string> kFlags = [] {
     std::vector<std::string> flags;
-    for (const ExportCodec* codec : ExportCodecs()) flags.push_back(std::string("--") + codec->word);
+    for (const ExportCodec* codec : ExportCodecs()) {
+      if (codec->ownFormat) flags.push_back(std::string("--") + codec->word);
+    }
     return flags;
   }();
   return kFlags;
@@ -92,10 +107,10 @@ const std::vector<std::string>& CodecFlags() {
 // The codec a source format packs its bytes with, from its flag; nullptr for none.
 const ExportCodec* PackingOption(const Parsed& p) {
   const ExportCodec* chosen = nullptr;
-  for (std::size_t i = 0; i < CodecFlags().size(); ++i) {
-    if (!p.has(CodecFlags()[i])) continue;
-    if (chosen) throw UsageError{"--" + std::string(chosen->word) + " and " + CodecFlags()[i] + " both pack the bytes: give one"};
-    chosen = ExportCodecs()[i];
+  for (const std::string& flag : CodecFlags()) {
+    if (!p.has(flag)) continue;
+    if (chosen) throw UsageError{"--" + std::string(chosen->word) + " and " + flag + " both pack the bytes: give one"};
+    chosen = FindExportCodec(flag.substr(2));
   }
   return chosen;
 }
@@ -154,7 +169,7 @@ int Finish(const ExportOutput& written, const MapSource& source, const std::stri
 // export --format nes: the scene as a test ROM.
 int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& out, std::ostream& err) {
   const ExportRow& row = *FindExportRow("nes");
-  std::vector<std::string> refused = {"--table"};
+  std::vector<std::string> refused = {"--table", "--compress"};
   refused.insert(refused.end(), CodecFlags().begin(), CodecFlags().end());
   if (!(row.options & kExportName)) refused.push_back("--name");
   if (!(row.options & kExportSegment)) refused.push_back("--segment");
@@ -185,6 +200,7 @@ int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& o
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<OptionKind> own = {{"--screen", true}, {"--table", true}, {"--format", true}};
   for (const std::string& flag : CodecFlags()) own.push_back({flag.c_str(), false});
+  own.push_back({"--compress", true});
   own.insert(own.end(), {{"--from-map", false},
                          {"--name", true},
                          {"--segment", true, true},
@@ -195,7 +211,7 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                          {"-o", true}});
   const Parsed p = ParseOptions(argc, argv, 2, WithTableOptions(WithCleanupOptions(own)));
   if (p.help) {
-    out << Replaced(Help(kExportHelp), "%PACKING_HELP%", PackingHelp());
+    out << Replaced(Replaced(Help(kExportHelp), "%PACKING_HELP%", PackingHelp()), "%CODECS%", CodecChoices());
     return 0;
   }
   ProjectArgument(p);
@@ -223,7 +239,19 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (request.packing && !(row.options & kExportPacking)) {
     throw UsageError{"--" + std::string(request.packing->word) + " goes with --format " + RowsWith(kExportPacking)};
   }
+  if (p.has("--compress")) {
+    if (!(row.options & kExportCompress)) throw UsageError{"--compress goes with --format " + RowsWith(kExportCompress)};
+    if (request.packing) throw UsageError{"--" + std::string(request.packing->word) + " and --compress both pack the bytes: give one"};
+    const std::vector<std::string> codecs = CompressWords();
+    const std::size_t chosen = static_cast<std::size_t>(Choice(p, "--compress", codecs));
+    request.packing = chosen == 0 ? nullptr : FindExportCodec(codecs[chosen]);
+  }
   const ExportCodec* packed = request.packing ? request.packing : row.codec;
+  if (packed && table.shape == ExportShape::Bytes) {
+    if (const std::string problem = CodecProblem(*packed, request.table); !problem.empty()) {
+      throw UsageError{tableOption + " can't be " + packed->adjective + ": " + problem};
+    }
+  }
   if (table.shape == ExportShape::Arrays && packed) {
     throw UsageError{tableOption + " is six arrays of their own, not " + packed->adjective + ": give --format " +
                      RowsTaking(ExportShape::Arrays)};

@@ -12,6 +12,7 @@ ExportOutput WriteBin(const ExportRow&, const Scene& scene, const ExportRequest&
   ExportContent content = TableContent(scene, request);
   ExportOutput out = content.problem;
   if (!out.ok()) return out;
+  if (!PackContent(request.packing, content, out)) return out;
   switch (content.shape) {
     case ExportShape::Bytes: out.bytes = std::move(content.bytes); break;
     case ExportShape::Arrays:
@@ -40,8 +41,8 @@ ExportOutput WritePacked(const ExportRow& row, const Scene& scene, const ExportR
 }  // namespace
 
 ExportRow BinRow() {
-  return {{ExportForm::Bin, "bin", ".bin", "Raw bytes", "the raw bytes", false}, 0, nullptr, AnyShapeButScene, nullptr,
-          WriteBin};
+  return {{ExportForm::Bin, "bin", ".bin", "Raw bytes", "the raw bytes", false}, kExportCompress, nullptr, AnyShapeButScene,
+          nullptr, WriteBin};
 }
 
 ExportRow PackedRow(const ExportCodec& codec) {

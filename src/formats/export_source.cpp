@@ -68,7 +68,7 @@ ExportOutput WriteAsm(const ExportRow& row, const Scene& scene, const ExportRequ
 
 ExportRow CRow() {
   return {{ExportForm::C, "c", ".h", "C array", "const unsigned char ID[SIZE] = { ... }; 16 values a line", false},
-          kExportName | kExportPacking,
+          kExportName | kExportPacking | kExportCompress,
           nullptr,
           AnyShapeButScene,
           CIdentifier,
@@ -78,7 +78,7 @@ ExportRow CRow() {
 ExportRow AsmRow() {
   return {{ExportForm::Asm, "asm", ".s", "ca65 source", "ca65 source: the label ID, exported, then .byte lines of 16 values",
            false},
-          kExportName | kExportSegment | kExportPacking,
+          kExportName | kExportSegment | kExportPacking | kExportCompress,
           nullptr,
           AnyShapeButScene,
           AsmIdentifier,

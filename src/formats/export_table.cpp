@@ -12,12 +12,25 @@ const ExportCodec* FindExportCodec(const std::string& word) {
   return nullptr;
 }
 
+std::vector<std::string> CompressWords() {
+  std::vector<std::string> words = {"none"};
+  for (const ExportCodec* codec : ExportCodecs()) words.push_back(codec->word);
+  return words;
+}
+
+std::string CodecProblem(const ExportCodec& codec, ExportTable table) {
+  if (codec.tilesOnly && !TableInfo(table).tiles) {
+    return std::string(codec.word) + " packs only pattern tables, whole blocks of four tiles";
+  }
+  return {};
+}
+
 const std::vector<ExportTableInfo>& ExportTables() {
   static const std::vector<ExportTableInfo> kTables = {
       {ExportTable::Screen, "screen", "Screen (name table and attributes)", ExportShape::Bytes, kExportScreen},
       {ExportTable::Names, "names", "Name table", ExportShape::Bytes, kExportScreen},
       {ExportTable::Attributes, "attributes", "Attribute table", ExportShape::Bytes, kExportScreen},
-      {ExportTable::Patterns, "patterns", "Pattern table", ExportShape::Bytes, 0},
+      {ExportTable::Patterns, "patterns", "Pattern table", ExportShape::Bytes, 0, true},
       {ExportTable::Palette, "palette", "Palette", ExportShape::Bytes, 0},
       {ExportTable::Map, "map", "Map (every name table, then every attribute table)", ExportShape::Bytes, 0},
       {ExportTable::Metatiles, "metatiles", "Metatiles", ExportShape::Arrays, kExportFromMap},
@@ -39,7 +52,9 @@ const ExportTableInfo& TableInfo(ExportTable table) {
 const std::vector<ExportRow>& ExportRows() {
   static const std::vector<ExportRow> kRows = [] {
     std::vector<ExportRow> rows = {BinRow()};
-    for (const ExportCodec* codec : ExportCodecs()) rows.push_back(PackedRow(*codec));
+    for (const ExportCodec* codec : ExportCodecs()) {
+      if (codec->ownFormat) rows.push_back(PackedRow(*codec));
+    }
     rows.push_back(CRow());
     rows.push_back(AsmRow());
     rows.push_back(NesRow());
@@ -73,7 +88,7 @@ bool RowTakes(const ExportRow& row, ExportTable table) { return row.takes(TableI
 unsigned ExportOptions(const ExportRow& row, ExportTable table) {
   const ExportTableInfo& info = TableInfo(table);
   unsigned options = row.options | info.options;
-  if (info.shape != ExportShape::Bytes) options &= ~kExportPacking;
+  if (info.shape != ExportShape::Bytes) options &= ~(kExportPacking | kExportCompress);
   return options;
 }
 
@@ -128,8 +143,11 @@ ExportOutput WriteExport(const ExportRow& row, const Scene& scene, const ExportR
     out.error = "the name " + NameProblem(row, *request.name);
   } else if ((options & kExportSegment) && !SegmentProblem(request.segment).empty()) {
     out.error = "the segment " + SegmentProblem(request.segment);
-  } else if (request.packing && !(options & kExportPacking)) {
+  } else if (request.packing && !(options & (kExportPacking | kExportCompress))) {
     out.error = std::string(table.caption) + " can't be " + request.packing->adjective;
+  } else if (const ExportCodec* codec = request.packing ? request.packing : row.codec;
+             codec && !CodecProblem(*codec, request.table).empty()) {
+    out.error = std::string(table.caption) + " can't be " + codec->adjective + ": " + CodecProblem(*codec, request.table);
   } else if ((options & kExportScreen) && !scene.hasScreen(request.screen) &&
              !(request.table == ExportTable::Metamap && request.screen == -1)) {
     out.error = "the map has no screen " + std::to_string(request.screen);

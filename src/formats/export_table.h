@@ -39,6 +39,7 @@ enum ExportOption : unsigned {
   kExportFromMap = 1u << 6,     // the metatile set made from the map
   kExportMirroring = 1u << 7,   // the test ROM's mirroring
   kExportPpuMask = 1u << 8,     // the test ROM's PPUMASK value
+  kExportCompress = 1u << 9,    // any codec, chosen by --compress (bin, c, asm)
 };
 
 struct ExportTableInfo {
@@ -47,6 +48,8 @@ struct ExportTableInfo {
   const char* caption;  // a dialog's: "Name table"
   ExportShape shape;
   unsigned options;     // its own ExportOptions
+  // Whole tiles of 16 bytes, as a codec of tiles (donut) needs.
+  bool tiles = false;
 };
 
 // In the order offered: screen, names, ..., oam, then the scene.
@@ -64,6 +67,15 @@ struct ExportCodec {
   const char* help;       // what the packed bytes are, for the command line's help
   // The packed bytes, or nothing with *error saying why they can't be.
   std::optional<std::vector<std::uint8_t>> (*encode)(const std::vector<std::uint8_t>& bytes, std::string* error);
+  // The bytes a stream unpacks to, or nothing with *error saying why it is
+  // no stream of this codec ("ends early").
+  std::optional<std::vector<std::uint8_t>> (*decode)(const std::vector<std::uint8_t>& stream, std::string* error);
+  const char* name;  // "RLE", as in "not an RLE stream"
+  // --format WORD and --WORD as well as --compress WORD: rle has had them
+  // from before there was a choice of codecs.
+  bool ownFormat;
+  // Packs pattern tables only, whole 64-byte blocks of four tiles.
+  bool tilesOnly;
 };
 
 // Every codec_NAME.cpp of this folder defines one, kCodec_NAME, and the
@@ -71,6 +83,10 @@ struct ExportCodec {
 // file of its own.
 const std::vector<const ExportCodec*>& ExportCodecs();
 const ExportCodec* FindExportCodec(const std::string& word);
+// "none" and every codec's word, as --compress takes them.
+std::vector<std::string> CompressWords();
+// Why the codec can't pack that table ("donut packs only pattern tables"), or "".
+std::string CodecProblem(const ExportCodec& codec, ExportTable table);
 
 // One export as asked for. What a row or table has no option for is left alone.
 struct ExportRequest {
@@ -79,7 +95,7 @@ struct ExportRequest {
   std::string fileName;          // the output's name, "" when it has none: default names come from it
   std::optional<std::string> name;
   std::string segment = kDefaultAsmSegment;
-  const ExportCodec* packing = nullptr;  // with c or asm
+  const ExportCodec* packing = nullptr;  // with bin, c or asm
   std::optional<int> metasprite;              // the selected one when not given
   std::optional<std::pair<int, int>> at;      // the stage when not given
   bool fromMap = false;
