@@ -23,6 +23,7 @@ constexpr const char* kMainHelp =
     "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill export  [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
     "       tilequill check   [PROJECT] [TABLES]\n"
+    "       tilequill sizes   [PROJECT] [TABLES] [--screen N] [--format text|csv]\n"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
@@ -33,6 +34,7 @@ constexpr const char* kMainHelp =
     "  import     turn a picture into a pattern table, a screen file and a palette\n"
     "  export     write one table as raw bytes, RLE, a C array or ca65 source, or the scene as a test ROM\n"
     "  check      list what the NES shows differently from the editor\n"
+    "  sizes      how many bytes each table takes in every codec\n"
     "\n"
     "Options:\n"
     "  --help     show this help; COMMAND --help shows a command's\n"
@@ -44,7 +46,7 @@ constexpr const char* kMainHelp =
 // The words that start a command, and the options a mistyped word may have
 // meant, as the user would type them.
 const std::pair<const char*, const char*> kCommandWords[] = {
-    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"check", "check"},
+    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"check", "check"}, {"sizes", "sizes"},
     {"help", "--help"}, {"version", "--version"}};
 
 // Edits (insertions, deletions, substitutions, swaps of neighbours) from a to b.
@@ -102,6 +104,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
   if (first == "import") command = cli::Import;
   if (first == "export") command = cli::Export;
   if (first == "check") command = cli::Check;
+  if (first == "sizes") command = cli::Sizes;
   if (command) {
     try {
       return command(argc, argv, out, err);

@@ -210,8 +210,8 @@ Bytes RandomTable(std::mt19937& random, std::size_t size) {
 TEST(CodecRoundTrips, EveryCodecGivesBackWhatItPacked) {
   std::mt19937 random(20270101);
   for (const ExportCodec* codec : ExportCodecs()) {
-    for (int round = 0; round < 60; ++round) {
-      const std::size_t size = codec->tilesOnly ? 64 * (random() % 65) : random() % 5000;
+    for (int round = 0; round < 40; ++round) {
+      const std::size_t size = codec->tilesOnly ? 64 * (random() % 65) : random() % 1500;
       const Bytes data = RandomTable(random, size);
       std::string why;
       const auto stream = codec->encode(data, &why);

@@ -44,6 +44,12 @@ TEST(ExportRows, WordsAndExtensionsAreTheirOwnAndEveryCodecHasARowAndAFlag) {
     EXPECT_EQ(row.identifier != nullptr, (row.options & kExportName) != 0) << "a named format has a default name";
   }
   for (const ExportCodec* codec : ExportCodecs()) {
+    // The codecs after rle are only --compress words: --format keeps its words.
+    if (!codec->ownFormat) {
+      EXPECT_EQ(FindExportRow(codec->word), nullptr) << codec->word;
+      EXPECT_EQ(FindExportCodec(codec->word), codec);
+      continue;
+    }
     const ExportRow* packed = FindExportRow(codec->word);
     ASSERT_NE(packed, nullptr) << codec->word;
     EXPECT_EQ(packed->codec, codec);
@@ -104,13 +110,13 @@ TEST(ExportOptions, ARowsAndItsTablesLessPackingOfWhatIsNoSingleArray) {
   const ExportRow& c = *FindExportRow("c");
   const ExportRow& asm_ = *FindExportRow("asm");
   const ExportRow& nes = *FindExportRow("nes");
-  EXPECT_EQ(ExportOptions(c, ExportTable::Names), kExportName | kExportPacking | kExportScreen);
+  EXPECT_EQ(ExportOptions(c, ExportTable::Names), kExportName | kExportPacking | kExportCompress | kExportScreen);
   EXPECT_EQ(ExportOptions(asm_, ExportTable::Oam),
-            kExportName | kExportSegment | kExportPacking | kExportMetasprite | kExportPosition);
+            kExportName | kExportSegment | kExportPacking | kExportCompress | kExportMetasprite | kExportPosition);
   EXPECT_EQ(ExportOptions(asm_, ExportTable::Metatiles), kExportName | kExportSegment | kExportFromMap);
   EXPECT_EQ(ExportOptions(c, ExportTable::Metasprites), kExportName);
   EXPECT_EQ(ExportOptions(nes, ExportTable::Scene), kExportMirroring | kExportPpuMask | kExportScreen);
-  EXPECT_EQ(ExportOptions(*FindExportRow("bin"), ExportTable::Patterns), 0u);
+  EXPECT_EQ(ExportOptions(*FindExportRow("bin"), ExportTable::Patterns), kExportCompress);
 }
 
 TEST(ExportName, GivenOrMadeFromTheFileName) {
@@ -164,7 +170,7 @@ TEST(WriteExport, RefusesWhatTheSceneOrTheRowCantHaveWithAReason) {
       {"a segment that is no name", &asm_, [&] { auto r = request(ExportTable::Names); r.segment = "A B"; return r; }(),
        "the segment must be a segment name (letters, digits and '_', not a digit first), not 'A B'"},
       {"packing six arrays", &c,
-       [&] { auto r = request(ExportTable::Metatiles); r.packing = ExportCodecs().front(); return r; }(),
+       [&] { auto r = request(ExportTable::Metatiles); r.packing = FindExportCodec("rle"); return r; }(),
        "Metatiles can't be RLE-packed"},
       {"a screen past the map", &bin, [&] { auto r = request(ExportTable::Names); r.screen = 2; return r; }(),
        "the map has no screen 2"},

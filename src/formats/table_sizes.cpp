@@ -1,0 +1,89 @@
+#include "formats/table_sizes.h"
+
+#include <algorithm>
+
+#include "formats/export_table.h"
+#include "scene/metatiles.h"
+
+namespace {
+
+TableSizes Measure(std::string name, const std::vector<std::uint8_t>& bytes, ExportTable table) {
+  TableSizes row;
+  row.table = std::move(name);
+  row.bytes.push_back(bytes.size());
+  for (const ExportCodec* codec : ExportCodecs()) {
+    std::optional<std::size_t> size;
+    if (CodecProblem(*codec, table).empty()) {
+      if (auto packed = codec->encode(bytes, nullptr)) size = packed->size();
+    }
+    row.bytes.push_back(size);
+  }
+  for (std::size_t c = 1; c < row.bytes.size(); ++c) {
+    if (row.bytes[c] && *row.bytes[c] < *row.bytes[row.smallest]) row.smallest = c;
+  }
+  return row;
+}
+
+std::string Cell(const TableSizes& row, std::size_t c) {
+  if (!row.bytes[c]) return "-";
+  return std::to_string(*row.bytes[c]) + (c == row.smallest ? "*" : "");
+}
+
+}  // namespace
+
+std::vector<std::string> SizeColumns() { return CompressWords(); }
+
+std::vector<TableSizes> SceneTableSizes(const Scene& scene, int screen) {
+  std::vector<TableSizes> rows;
+  for (int s = 0; s < static_cast<int>(scene.screens.size()); ++s) {
+    if (screen >= 0 && s != screen) continue;
+    const SceneScreen& on = scene.screens[static_cast<std::size_t>(s)];
+    std::vector<std::uint8_t> bytes(on.names.bytes().begin(), on.names.bytes().end());
+    bytes.insert(bytes.end(), on.attributes.bytes().begin(), on.attributes.bytes().end());
+    rows.push_back(Measure("screen " + std::to_string(s), bytes, ExportTable::Screen));
+    if (auto map = MetamapBytes(scene, scene.metatiles, s, nullptr)) {
+      rows.push_back(Measure("metamap " + std::to_string(s), *map, ExportTable::Metamap));
+    }
+  }
+  const auto& background = scene.patterns.chrBytes();
+  rows.push_back(Measure("background patterns", {background.begin(), background.end()}, ExportTable::Patterns));
+  const auto& sprites = scene.spritePatterns.chrBytes();
+  rows.push_back(Measure("sprite patterns", {sprites.begin(), sprites.end()}, ExportTable::Patterns));
+  return rows;
+}
+
+std::string SizesText(const std::vector<TableSizes>& rows) {
+  const std::vector<std::string> columns = SizeColumns();
+  std::size_t first = std::string("table").size();
+  for (const TableSizes& row : rows) first = std::max(first, row.table.size());
+  std::vector<std::size_t> widths;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::size_t w = columns[c].size();
+    for (const TableSizes& row : rows) w = std::max(w, Cell(row, c).size());
+    widths.push_back(w);
+  }
+  const auto line = [&](const std::string& name, const std::vector<std::string>& cells) {
+    std::string text = name + std::string(first - name.size(), ' ');
+    for (std::size_t c = 0; c < cells.size(); ++c) text += "  " + std::string(widths[c] - cells[c].size(), ' ') + cells[c];
+    return text + "\n";
+  };
+  std::string text = line("table", columns);
+  for (const TableSizes& row : rows) {
+    std::vector<std::string> cells;
+    for (std::size_t c = 0; c < columns.size(); ++c) cells.push_back(Cell(row, c));
+    text += line(row.table, cells);
+  }
+  return text;
+}
+
+std::string SizesCsv(const std::vector<TableSizes>& rows) {
+  std::string text = "table";
+  for (const std::string& c : SizeColumns()) text += "," + c;
+  text += "\n";
+  for (const TableSizes& row : rows) {
+    text += row.table;
+    for (std::size_t c = 0; c < row.bytes.size(); ++c) text += "," + (row.bytes[c] ? Cell(row, c) : std::string());
+    text += "\n";
+  }
+  return text;
+}
