@@ -35,12 +35,6 @@ int EliasBits(std::size_t value) {
 
 std::size_t HighCode(std::size_t offset) { return (offset - 1) / 128 + 1; }
 
-// A new offset match's bits: its choice bit, the high code, the low byte (which
-// carries the length code's first bit) and the rest of the length code.
-int NewMatchBits(std::size_t offset, std::size_t length) {
-  return 1 + EliasBits(HighCode(offset)) + 8 + EliasBits(length == 1 ? 256 : length - 1) - 1;
-}
-
 class BitWriter {
  public:
   void bit(bool b) {
@@ -97,95 +91,137 @@ std::optional<std::vector<std::uint8_t>> EncodeZx02(const std::vector<std::uint8
   const std::size_t n = data.size();
   const std::size_t window = std::min(n, kMaxOffset);
   std::vector<Node> nodes;
-  nodes.reserve(n * 8);
+  nodes.reserve(4 * n + 16);
   constexpr std::int32_t kNone = -1;
-  std::vector<std::int32_t> lastLiteral(window + 1, kNone), lastMatch(window + 1, kNone);
-  std::vector<std::size_t> matchRun(window + 1, 0);
+  constexpr int kNo = std::numeric_limits<int>::max() / 2;
+  // The newest match and the newest literals at each offset are kept in
+  // arrays, and become nodes only once something chains from them (the next
+  // block, or the cheapest place of a position): most are overtaken first,
+  // and the scan over offsets stays in a few arrays.
+  struct Slot {
+    int bits = kNo;  // kNo: none
+    std::uint32_t end = 0;
+    std::int32_t parent = kNone;
+    std::int32_t id = kNone;  // its node, once made
+  };
+  std::vector<Slot> literals(window + 1), matches(window + 1);
+  std::vector<std::uint32_t> matchRun(window + 1, 0);
   std::vector<std::int32_t> best(n + 1, kNone);  // the cheapest node ending at each position
-  std::vector<std::size_t> bestLength(kMaxBlock + 1, 0);
+  std::vector<int> bestBits(n + 1, kNo);
+  std::vector<std::uint32_t> bestLength(kMaxBlock + 1, 0);
+  std::vector<int> eliasOf(kMaxBlock + 1), eliasOfLength(kMaxBlock + 1), literalCost(kMaxBlock + 1);
+  for (std::size_t v = 1; v <= kMaxBlock; ++v) {
+    eliasOf[v] = EliasBits(v);
+    eliasOfLength[v] = EliasBits(v == 1 ? 256 : v - 1);
+    // Literals: the choice bit, the length and the bytes.
+    literalCost[v] = 1 + EliasBits(v) + 8 * static_cast<int>(v);
+  }
+  // A new offset match's bits are its choice bit, the high code, the low byte
+  // (which carries the length code's first bit) and the rest of the length code.
+  std::vector<int> newOffsetBits(window + 1);
+  for (std::size_t o = 1; o <= window; ++o) newOffsetBits[o] = 1 + EliasBits(HighCode(o)) + 8 - 1;
+  const auto node = [&](Slot& slot, std::size_t offset, bool literal) {
+    if (slot.id == kNone) {
+      nodes.push_back({slot.bits, slot.end, static_cast<std::uint32_t>(offset), slot.parent, literal});
+      slot.id = static_cast<std::int32_t>(nodes.size() - 1);
+    }
+    return slot.id;
+  };
   // The start: before the first literals, offset 1, and no choice bit.
   nodes.push_back({-1, 0, 1, kNone, false});
-  lastMatch[1] = 0;
-  const auto add = [&](const Node& node) {
-    nodes.push_back(node);
-    const auto id = static_cast<std::int32_t>(nodes.size() - 1);
-    if (best[node.end] == kNone || nodes[static_cast<std::size_t>(best[node.end])].bits > node.bits) best[node.end] = id;
-    return id;
-  };
+  matches[1] = {-1, 0, kNone, 0};
   for (std::size_t p = 1; p <= n; ++p) {
     std::size_t lengthsKnown = 0;
     const std::size_t top = std::min(p, window);
+    const std::uint8_t byte = data[p - 1];
+    // A block at offset o that costs the cheapest block here plus a new
+    // offset o or more is worth nothing later: a new offset match from the
+    // cheapest reaches the same state for no more bits. So only blocks under
+    // that bound are kept; the running cheapest stands in for the final one,
+    // which only lets a few more through.
+    int cheapestMatch = kNo, cheapestAny = kNo;
+    std::size_t cheapestOffset = 0;
+    bool cheapestIsLiteral = false;
     for (std::size_t o = 1; o <= top; ++o) {
-      const bool matches = o < p && data[p - 1] == data[p - 1 - o];
-      if (!matches) {
+      if (o >= p || byte != data[p - 1 - o]) {
         matchRun[o] = 0;
         // Literals from the newest match at this offset up to here.
-        if (lastMatch[o] != kNone) {
-          const Node& m = nodes[static_cast<std::size_t>(lastMatch[o])];
-          const std::size_t length = p - m.end;
-          if (length <= kMaxBlock) {
-            const int bits = m.bits + 1 + EliasBits(length) + 8 * static_cast<int>(length);
-            lastLiteral[o] = add({bits, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(o), lastMatch[o], true});
+        Slot& m = matches[o];
+        if (m.bits == kNo || p - m.end > kMaxBlock) continue;
+        const int bits = m.bits + literalCost[p - m.end];
+        if (bits < cheapestAny || bits < cheapestAny + newOffsetBits[o]) {
+          literals[o] = {bits, static_cast<std::uint32_t>(p), node(m, o, false), kNone};
+          if (bits < cheapestAny) {
+            cheapestAny = bits;
+            cheapestOffset = o;
+            cheapestIsLiteral = true;
           }
         }
         continue;
       }
-      std::int32_t chosen = kNone;
-      int chosenBits = std::numeric_limits<int>::max();
-      if (lastLiteral[o] != kNone) {
-        const Node& l = nodes[static_cast<std::size_t>(lastLiteral[o])];
-        const std::size_t length = p - l.end;
-        if (length <= kMaxBlock && length <= matchRun[o] + 1) {
-          chosenBits = l.bits + 1 + EliasBits(length);
-          chosen = lastLiteral[o];
-        }
+      int bits = kNo;
+      bool repeat = false;
+      const Slot& l = literals[o];
+      const std::size_t since = p - l.end;
+      if (l.bits != kNo && since <= kMaxBlock && since <= matchRun[o] + 1) {
+        bits = l.bits + 1 + eliasOf[since];
+        repeat = true;
       }
       ++matchRun[o];
-      const std::size_t longest = std::min(matchRun[o], kMaxBlock);
+      const std::size_t longest = std::min<std::size_t>(matchRun[o], kMaxBlock);
+      // The best length of a new offset match of at most `longest` bytes
+      // ending here, the same for every offset.
       while (lengthsKnown < longest) {
         const std::size_t len = ++lengthsKnown;
-        bestLength[len] = len > 1 ? bestLength[len - 1] : 0;
-        const std::int32_t from = best[p - len];
-        if (p - len == 0 || from == kNone) continue;
-        const int bits = nodes[static_cast<std::size_t>(from)].bits + EliasBits(len == 1 ? 256 : len - 1);
-        if (bestLength[len] == 0) {
-          bestLength[len] = len;
+        std::uint32_t chosen = len > 1 ? bestLength[len - 1] : 0;
+        if (p - len > 0 && best[p - len] != kNone &&
+            (chosen == 0 || bestBits[p - len] + eliasOfLength[len] < bestBits[p - chosen] + eliasOfLength[chosen])) {
+          chosen = static_cast<std::uint32_t>(len);
+        }
+        bestLength[len] = chosen;
+      }
+      std::size_t freshLength = bestLength[longest];
+      if (freshLength != 0) {
+        const int fresh = bestBits[p - freshLength] + eliasOfLength[freshLength] + newOffsetBits[o];
+        if (fresh < bits) {
+          bits = fresh;
+          repeat = false;
         } else {
-          const std::size_t b = bestLength[len];
-          const int have = nodes[static_cast<std::size_t>(best[p - b])].bits + EliasBits(b == 1 ? 256 : b - 1);
-          if (bits < have) bestLength[len] = len;
+          freshLength = 0;
         }
       }
-      const std::size_t len = bestLength[longest];
-      std::int32_t from = kNone;
-      if (len != 0) {
-        from = best[p - len];
-        const int bits = nodes[static_cast<std::size_t>(from)].bits + NewMatchBits(o, len);
-        if (bits < chosenBits) {
-          chosenBits = bits;
-          chosen = from;
+      if (bits == kNo) continue;
+      if (bits < cheapestMatch || bits < cheapestMatch + newOffsetBits[o]) {
+        const std::int32_t parent = repeat ? node(literals[o], o, true) : best[p - freshLength];
+        matches[o] = {bits, static_cast<std::uint32_t>(p), parent, kNone};
+        cheapestMatch = std::min(cheapestMatch, bits);
+        if (bits < cheapestAny) {
+          cheapestAny = bits;
+          cheapestOffset = o;
+          cheapestIsLiteral = false;
         }
-      }
-      if (chosen != kNone) {
-        lastMatch[o] = add({chosenBits, static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(o), chosen, false});
       }
     }
-    if (best[p] == kNone) {
+    if (cheapestOffset != 0) {
+      best[p] = cheapestIsLiteral ? node(literals[cheapestOffset], cheapestOffset, true)
+                                  : node(matches[cheapestOffset], cheapestOffset, false);
+      bestBits[p] = cheapestAny;
+    } else {
       // Every chain fell behind by more than one block of literals: start
-      // literals from the cheapest block within reach, which always exists
-      // since the block before a position is at most 256 back.
+      // literals from the cheapest match within reach (the start, or some
+      // match, is always less than 257 bytes back).
       for (std::size_t back = 1; back <= std::min(p, kMaxBlock); ++back) {
-        const std::int32_t from = best[p - back];
+        const std::int32_t from = p - back == 0 ? 0 : best[p - back];
         if (from == kNone || nodes[static_cast<std::size_t>(from)].literal) continue;
-        const std::uint32_t offset = nodes[static_cast<std::size_t>(from)].offset;
-        const int bits = nodes[static_cast<std::size_t>(from)].bits + 1 + EliasBits(back) + 8 * static_cast<int>(back);
-        if (best[p] == kNone || bits < nodes[static_cast<std::size_t>(best[p])].bits) {
-          const std::int32_t id = add({bits, static_cast<std::uint32_t>(p), offset, from, true});
-          if (offset <= window) lastLiteral[offset] = id;
+        const Node& m = nodes[static_cast<std::size_t>(from)];
+        const int bits = m.bits + literalCost[back];
+        if (bits < bestBits[p]) {
+          const std::uint32_t offset = m.offset;
+          nodes.push_back({bits, static_cast<std::uint32_t>(p), offset, from, true});
+          best[p] = static_cast<std::int32_t>(nodes.size() - 1);
+          bestBits[p] = bits;
+          if (offset <= window) literals[offset] = {bits, static_cast<std::uint32_t>(p), from, best[p]};
         }
-      }
-      if (p <= kMaxBlock && best[p] == kNone) {
-        lastLiteral[1] = add({EliasBits(p) + 8 * static_cast<int>(p), static_cast<std::uint32_t>(p), 1, 0, true});
       }
     }
     if (best[p] == kNone) {
