@@ -15,6 +15,7 @@
 // row before the first is the plane's prediction, 0x00 or 0xFF. A blank plane
 // is eight rows of its prediction.
 
+#include <algorithm>
 #include <array>
 
 #include "formats/export_table.h"
@@ -133,6 +134,56 @@ std::vector<std::uint8_t> EncodeWith(const std::array<Plane, 8>& block, std::uin
   return best;
 }
 
+std::size_t Pb8Size(const Plane& p, std::uint8_t prediction) {
+  std::size_t size = 1;
+  std::uint8_t last = prediction;
+  for (std::uint8_t b : p) {
+    size += b != last;
+    last = b;
+  }
+  return size;
+}
+
+// What EncodeWith would write, counted without writing it: the search tries
+// 24 headers a block and writes only the winner.
+std::size_t SizeWith(const std::array<Plane, 8>& block, std::uint8_t header) {
+  std::array<Plane, 8> stored = block;
+  for (int t = 0; t < 4; ++t) {
+    Plane& l = stored[static_cast<std::size_t>(2 * t)];
+    Plane& m = stored[static_cast<std::size_t>(2 * t + 1)];
+    for (std::size_t r = 0; r < 8; ++r) {
+      if (header & 0x80) l[r] ^= m[r];
+      if (header & 0x40) m[r] ^= l[r];
+    }
+  }
+  std::size_t lSize = 0, mSize = 0, used = 0;
+  bool lUsed = false, mUsed = false, same = true;
+  int first = -1;
+  for (int i = 0; i < 8; ++i) {
+    const Plane& plane = stored[static_cast<std::size_t>(i)];
+    const std::uint8_t prediction = Prediction(header, i);
+    const std::size_t size = Pb8Size(plane, prediction);
+    (IsL(i) ? lSize : mSize) += size;
+    if (IsBlank(plane, prediction)) continue;
+    (IsL(i) ? lUsed : mUsed) = true;
+    used += size;
+    if (first < 0) {
+      first = i;
+    } else if (plane != stored[static_cast<std::size_t>(first)]) {
+      same = false;
+    }
+  }
+  std::size_t best = 1 + lSize + mSize;
+  if (!lUsed && !mUsed) best = 1;
+  if (!lUsed) best = std::min(best, 1 + mSize);
+  if (!mUsed) best = std::min(best, 1 + lSize);
+  best = std::min(best, 2 + used);
+  if (same) {
+    best = std::min(best, 2 + (first >= 0 ? Pb8Size(stored[static_cast<std::size_t>(first)], Prediction(header, first)) : 0));
+  }
+  return best;
+}
+
 std::optional<std::vector<std::uint8_t>> EncodeDonut(const std::vector<std::uint8_t>& data, std::string* error) {
   if (data.size() % kBlock != 0) {
     if (error) *error = "donut packs whole blocks of 64 bytes (four tiles), not " + std::to_string(data.size()) + " bytes";
@@ -140,20 +191,33 @@ std::optional<std::vector<std::uint8_t>> EncodeDonut(const std::vector<std::uint
   }
   std::vector<std::uint8_t> out;
   for (std::size_t at = 0; at < data.size(); at += kBlock) {
-    std::array<Plane, 8> block{};
+    std::array<Plane, 8> block{}, flipped{};
     for (std::size_t i = 0; i < kBlock; ++i) block[i / 8][i % 8] = data[at + i];
-    std::vector<std::uint8_t> best(data.begin() + static_cast<std::ptrdiff_t>(at),
-                                   data.begin() + static_cast<std::ptrdiff_t>(at + kBlock));
-    best.insert(best.begin(), kRaw);
+    for (std::size_t i = 0; i < 8; ++i) flipped[i] = Flip(block[i]);
+    // Flipping commutes with the XOR of planes, so the flipped block stands
+    // for every header with bit 0 set.
+    std::size_t bestSize = 1 + kBlock;
+    int bestHeader = -1;
     for (std::uint8_t xors : {0x00, 0x40, 0x80}) {
       for (std::uint8_t predictions = 0; predictions < 4; ++predictions) {
         for (std::uint8_t flip = 0; flip < 2; ++flip) {
-          auto candidate = EncodeWith(block, static_cast<std::uint8_t>(xors | predictions << 4 | flip));
-          if (candidate.size() < best.size()) best = std::move(candidate);
+          const auto header = static_cast<std::uint8_t>(xors | predictions << 4 | flip);
+          const std::size_t size = SizeWith(flip ? flipped : block, header);
+          if (size < bestSize) {
+            bestSize = size;
+            bestHeader = header;
+          }
         }
       }
     }
-    out.insert(out.end(), best.begin(), best.end());
+    if (bestHeader < 0) {
+      out.push_back(kRaw);
+      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(at + kBlock));
+    } else {
+      const auto best = EncodeWith(block, static_cast<std::uint8_t>(bestHeader));
+      out.insert(out.end(), best.begin(), best.end());
+    }
   }
   return out;
 }

@@ -1,6 +1,8 @@
 #include "formats/table_sizes.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "formats/export_table.h"
 #include "scene/metatiles.h"
@@ -34,21 +36,38 @@ std::string Cell(const TableSizes& row, std::size_t c) {
 std::vector<std::string> SizeColumns() { return CompressWords(); }
 
 std::vector<TableSizes> SceneTableSizes(const Scene& scene, int screen) {
-  std::vector<TableSizes> rows;
+  struct Job {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    ExportTable table;
+  };
+  std::vector<Job> jobs;
   for (int s = 0; s < static_cast<int>(scene.screens.size()); ++s) {
     if (screen >= 0 && s != screen) continue;
     const SceneScreen& on = scene.screens[static_cast<std::size_t>(s)];
     std::vector<std::uint8_t> bytes(on.names.bytes().begin(), on.names.bytes().end());
     bytes.insert(bytes.end(), on.attributes.bytes().begin(), on.attributes.bytes().end());
-    rows.push_back(Measure("screen " + std::to_string(s), bytes, ExportTable::Screen));
+    jobs.push_back({"screen " + std::to_string(s), std::move(bytes), ExportTable::Screen});
     if (auto map = MetamapBytes(scene, scene.metatiles, s, nullptr)) {
-      rows.push_back(Measure("metamap " + std::to_string(s), *map, ExportTable::Metamap));
+      jobs.push_back({"metamap " + std::to_string(s), std::move(*map), ExportTable::Metamap});
     }
   }
-  const auto& background = scene.patterns.chrBytes();
-  rows.push_back(Measure("background patterns", {background.begin(), background.end()}, ExportTable::Patterns));
-  const auto& sprites = scene.spritePatterns.chrBytes();
-  rows.push_back(Measure("sprite patterns", {sprites.begin(), sprites.end()}, ExportTable::Patterns));
+  const auto background = scene.patterns.chrBytes();
+  jobs.push_back({"background patterns", {background.begin(), background.end()}, ExportTable::Patterns});
+  const auto sprites = scene.spritePatterns.chrBytes();
+  jobs.push_back({"sprite patterns", {sprites.begin(), sprites.end()}, ExportTable::Patterns});
+  // The rows don't depend on each other, and a whole map's ZX02 parses take
+  // a while one after another: the machine's cores share them.
+  std::vector<TableSizes> rows(jobs.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t j = next++; j < jobs.size(); j = next++) rows[j] = Measure(jobs[j].name, jobs[j].bytes, jobs[j].table);
+  };
+  const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()) - 1, jobs.size() / 8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
   return rows;
 }
 
