@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -85,7 +86,7 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   packing = Combo(this, "cboExportPacking");
   packing->addItem(QStringLiteral("None"));
   for (const ExportCodec* codec : ExportCodecs()) packing->addItem(QString::fromUtf8(codec->caption));
-  form->addRow(QStringLiteral("Packed:"), packing);
+  form->addRow(QStringLiteral("Compression:"), packing);
   mirroring = Combo(this, "cboExportMirroring");
   mirroring->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
   mirroring->setCurrentIndex(DefaultMirroring(scene) == Mirroring::Vertical ? 0 : 1);
@@ -102,6 +103,9 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   fileLayout->addWidget(file, 1);
   fileLayout->addWidget(browse);
   form->addRow(QStringLiteral("File:"), fileRow);
+  size = new QLabel(this);
+  size->setObjectName(QStringLiteral("lblExportSize"));
+  form->addRow(QStringLiteral("Size:"), size);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok = buttons->button(QDialogButtonBox::Ok);
@@ -110,6 +114,13 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   connect(table, &QComboBox::currentIndexChanged, this, &ExportDialog::TableChanged);
   connect(format, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
   connect(screen, &QComboBox::currentIndexChanged, this, &ExportDialog::ScreenChanged);
+  for (QComboBox* box : {packing, metasprite, mirroring}) {
+    connect(box, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
+  }
+  for (QLineEdit* box : {name, segment}) connect(box, &QLineEdit::textChanged, this, &ExportDialog::ShowSize);
+  connect(x, &QSpinBox::valueChanged, this, &ExportDialog::ShowSize);
+  connect(y, &QSpinBox::valueChanged, this, &ExportDialog::ShowSize);
+  connect(fromMap, &QCheckBox::toggled, this, &ExportDialog::ShowSize);
   connect(file, &QLineEdit::textEdited, this, [this] { fileChosen = true; });
   connect(file, &QLineEdit::textChanged, this, [this](const QString& text) {
     ok->setEnabled(!text.isEmpty());
@@ -137,7 +148,7 @@ ExportRequest ExportDialog::request() const {
   if (options & kExportFromMap) r.fromMap = fromMap->isChecked();
   if ((options & kExportName) && !name->text().isEmpty()) r.name = name->text().toStdString();
   if (options & kExportSegment) r.segment = segment->text().toStdString();
-  if ((options & kExportPacking) && packing->currentIndex() > 0) {
+  if ((options & (kExportPacking | kExportCompress)) && packing->currentIndex() > 0) {
     r.packing = ExportCodecs()[static_cast<std::size_t>(packing->currentIndex() - 1)];
   }
   if (options & kExportMirroring) r.mirroring = mirroring->currentIndex() == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
@@ -194,7 +205,25 @@ void ExportDialog::FormatChanged() {
   ProposeName();
 }
 
-void ExportDialog::ScreenChanged() { ProposeFileName(); }
+void ExportDialog::ScreenChanged() {
+  ProposeFileName();
+  ShowSize();
+}
+
+void ExportDialog::ShowSize() {
+  if (!size) return;
+  const ExportRequest r = request();
+  // A ZX02 parse looks at every earlier offset of every byte: on a whole
+  // map's tables it takes far longer than a dialog may stand still.
+  const ExportCodec* codec = r.packing ? r.packing : row().codec;
+  if (codec && std::string(codec->word) == "zx02" && r.table == ExportTable::Map && scene.screens.size() > 4) {
+    size->setText(QStringLiteral("(counted when it is written)"));
+    return;
+  }
+  const ExportOutput out = WriteExport(row(), scene, r);
+  size->setText(out.ok() ? QStringLiteral("%L1 bytes").arg(static_cast<qulonglong>(out.bytes.size()))
+                         : QString::fromStdString(out.error));
+}
 
 void ExportDialog::ShowOptions() {
   const unsigned options = ExportOptions(row(), request().table);
@@ -203,8 +232,9 @@ void ExportDialog::ShowOptions() {
     unsigned option;
   } rows[] = {{screen, kExportScreen},   {metasprite, kExportMetasprite}, {position, kExportPosition},
               {fromMap, kExportFromMap}, {name, kExportName},             {segment, kExportSegment},
-              {packing, kExportPacking}, {mirroring, kExportMirroring}};
+              {packing, kExportPacking | kExportCompress}, {mirroring, kExportMirroring}};
   for (const auto& r : rows) form->setRowVisible(r.field, (options & r.option) != 0);
+  ShowSize();
 }
 
 void ExportDialog::ProposeFileName() {

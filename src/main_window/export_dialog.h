@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +40,8 @@ class ExportDialog : public QDialog {
   void Browse();
   // Shows the fields of the chosen row and table, and hides the others.
   void ShowOptions();
+  // The size of what OK would write, or why it can't be written.
+  void ShowSize();
   // STEM + the format's extension, unless the user chose a file.
   void ProposeFileName();
   void ProposeName();
@@ -61,6 +64,7 @@ class ExportDialog : public QDialog {
   QLineEdit* name = nullptr;
   QLineEdit* segment = nullptr;
   QComboBox* packing = nullptr;
+  QLabel* size = nullptr;
   QComboBox* mirroring = nullptr;
   QLineEdit* file = nullptr;
   QPushButton* ok = nullptr;

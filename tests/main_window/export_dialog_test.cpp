@@ -4,6 +4,7 @@
 // proposes, and what it says when the export can't be made.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -36,7 +37,8 @@ struct ExportCase {
   std::optional<int> screen;  // -1: every screen (metamap)
   std::optional<std::string> name;
   std::optional<std::string> segment;
-  const char* packing = nullptr;  // a codec's word
+  const char* packing = nullptr;  // a codec's word, as its own flag (--rle)
+  const char* compress = nullptr;  // a codec's word, as --compress WORD
   std::optional<int> metasprite;
   std::optional<std::pair<int, int>> at;
   bool fromMap = false;
@@ -107,6 +109,7 @@ class ExportDialogTest : public MainWindowTest {
     if (c.name) args.insert(args.end(), {"--name", *c.name});
     if (c.segment) args.insert(args.end(), {"--segment=" + *c.segment});
     if (c.packing) args.push_back(std::string("--") + c.packing);
+    if (c.compress) args.insert(args.end(), {"--compress", c.compress});
     if (c.metasprite) args.insert(args.end(), {"--metasprite", std::to_string(*c.metasprite)});
     if (c.at) args.insert(args.end(), {"--at", std::to_string(c.at->first) + "," + std::to_string(c.at->second)});
     if (c.fromMap) args.push_back("--from-map");
@@ -166,9 +169,9 @@ class ExportDialogTest : public MainWindowTest {
       if (c.screen) chooseData(field<QComboBox>(d, "cboExportScreen"), *c.screen);
       if (c.name) field<QLineEdit>(d, "txtExportName")->setText(QString::fromStdString(*c.name));
       if (c.segment) field<QLineEdit>(d, "txtExportSegment")->setText(QString::fromStdString(*c.segment));
-      if (c.packing) {
+      if (const char* codec = c.packing ? c.packing : c.compress) {
         auto* packing = field<QComboBox>(d, "cboExportPacking");
-        packing->setCurrentIndex(packing->findText(QString::fromUtf8(FindExportCodec(c.packing)->caption)));
+        packing->setCurrentIndex(packing->findText(QString::fromUtf8(FindExportCodec(codec)->caption)));
       }
       if (c.metasprite) field<QComboBox>(d, "cboExportMetasprite")->setCurrentIndex(*c.metasprite);
       if (c.at) {
@@ -219,6 +222,13 @@ std::vector<ExportCase> Cases() {
   with("another_segment", ExportTable::Metatiles, "asm", [](ExportCase& c) { c.segment = "TILES"; });
   with("packed_c", ExportTable::Map, "c", [](ExportCase& c) { c.packing = "rle"; });
   with("packed_asm", ExportTable::Oam, "asm", [](ExportCase& c) { c.packing = "rle"; });
+  for (const ExportCodec* codec : ExportCodecs()) {
+    const ExportTable table = codec->tilesOnly ? ExportTable::Patterns : ExportTable::Names;
+    for (const char* format : {"bin", "asm"}) {
+      with(std::string(format) + "_compressed_" + codec->word, table, format,
+           [codec](ExportCase& c) { c.compress = codec->word; });
+    }
+  }
   with("oam_of_the_first_elsewhere", ExportTable::Oam, "bin", [](ExportCase& c) {
     c.metasprite = 0;
     c.at = std::make_pair(16, 32);
@@ -253,7 +263,7 @@ TEST_F(ExportDialogTest, TheItemIsCtrlEAndTheFieldsAreThoseOfTheFormat) {
     const char* format;
     std::vector<const char*> shown;
   } cases[] = {
-      {ExportTable::Names, "bin", {"cboExportScreen"}},
+      {ExportTable::Names, "bin", {"cboExportScreen", "cboExportPacking"}},
       {ExportTable::Names, "asm", {"cboExportScreen", "txtExportName", "txtExportSegment", "cboExportPacking"}},
       {ExportTable::Palette, "c", {"txtExportName", "cboExportPacking"}},
       {ExportTable::Metatiles, "c", {"chkExportFromMap", "txtExportName"}},
@@ -279,6 +289,33 @@ TEST_F(ExportDialogTest, TheItemIsCtrlEAndTheFieldsAreThoseOfTheFormat) {
         EXPECT_EQ(form->isRowVisible(w), shown) << TableInfo(c.table).caption << " as " << c.format << ": " << f;
       }
     }
+  });
+}
+
+TEST_F(ExportDialogTest, TheSizeIsOfWhatOkWouldWrite) {
+  const std::string project = writeProject();
+  open(project);
+  whileDialogIsUp([&](ExportDialog* d) {
+    auto* table = field<QComboBox>(d, "cboExportTable");
+    auto* packing = field<QComboBox>(d, "cboExportPacking");
+    auto* size = field<QLabel>(d, "lblExportSize");
+    table->setCurrentIndex(table->findText(QString::fromUtf8(TableInfo(ExportTable::Names).caption)));
+    chooseData(field<QComboBox>(d, "cboExportFormat"), QStringLiteral("bin"));
+    packing->setCurrentIndex(0);
+    EXPECT_EQ(size->text(), QStringLiteral("960 bytes"));
+    // The project's name table, as the command line packs it.
+    const Bytes names = runCli(project, [] {
+      ExportCase c;
+      c.table = ExportTable::Names;
+      c.format = "bin";
+      return c;
+    }());
+    for (const char* word : {"konami", "zx02"}) {
+      packing->setCurrentIndex(packing->findText(QString::fromUtf8(FindExportCodec(word)->caption)));
+      EXPECT_EQ(size->text(), QStringLiteral("%L1 bytes").arg(FindExportCodec(word)->encode(names, nullptr)->size())) << word;
+    }
+    packing->setCurrentIndex(packing->findText(QString::fromUtf8(FindExportCodec("donut")->caption)));
+    EXPECT_TRUE(size->text().contains(QStringLiteral("donut packs only pattern tables"))) << size->text().toStdString();
   });
 }
 
