@@ -18,6 +18,7 @@
 #include "editors/frm_hex_viewer.h"
 #include "editors/frm_map.h"
 #include "editors/frm_metatiles.h"
+#include "editors/frm_sizes.h"
 #include "main_window/frm_main.h"
 
 void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) {
@@ -122,6 +123,11 @@ void frmMain::StepScreen(int step) {
 void frmMain::menuViewMap_Click() { Present(MapWindow()); }
 
 void frmMain::menuViewMetatiles_Click() { Present(MetatilesWindow()); }
+
+void frmMain::menuViewSizes_Click() {
+  if (!sizesWindow) sizesWindow = new frmSizes(doc, this);
+  Present(*sizesWindow);
+}
 
 frmMetatiles& frmMain::MetatilesWindow() {
   if (!metatilesWindow) metatilesWindow = new frmMetatiles(doc, this);

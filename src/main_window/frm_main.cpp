@@ -308,6 +308,9 @@ void frmMain::BuildMenus() {
   QAction* menuViewMetatiles = menuView->addAction(QStringLiteral("Metatiles"));
   menuViewMetatiles->setObjectName(QStringLiteral("menuViewMetatiles"));
   connect(menuViewMetatiles, &QAction::triggered, this, &frmMain::menuViewMetatiles_Click);
+  QAction* menuViewSizes = menuView->addAction(QStringLiteral("Sizes"));
+  menuViewSizes->setObjectName(QStringLiteral("menuViewSizes"));
+  connect(menuViewSizes, &QAction::triggered, this, &frmMain::menuViewSizes_Click);
   BuildSpriteItems(menuView);
   BuildNesViewItem(menuView);
 

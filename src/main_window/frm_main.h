@@ -30,6 +30,7 @@ class QScrollBar;
 class frmHexViewer;
 class frmMap;
 class frmMetatiles;
+class frmSizes;
 class frmSprites;
 class FileWatcher;
 
@@ -166,8 +167,10 @@ class frmMain : public QMainWindow {
   void StepScreen(int step);
   frmMap& MapWindow();  // created on first use
   void menuViewMetatiles_Click();
+  void menuViewSizes_Click();
   frmMetatiles& MetatilesWindow();  // created on first use
   frmMetatiles* metatilesWindow = nullptr;
+  frmSizes* sizesWindow = nullptr;
   bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
   int strokeColumn = 0;  // the cell the stroke last painted
   int strokeRow = 0;
