@@ -14,6 +14,8 @@
 // literals, and in both places a 1 bit a new offset.
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <limits>
 
 #include "formats/export_table.h"
@@ -95,9 +97,8 @@ std::optional<std::vector<std::uint8_t>> EncodeZx02(const std::vector<std::uint8
   constexpr std::int32_t kNone = -1;
   constexpr int kNo = std::numeric_limits<int>::max() / 2;
   // The newest match and the newest literals at each offset are kept in
-  // arrays, and become nodes only once something chains from them (the next
-  // block, or the cheapest place of a position): most are overtaken first,
-  // and the scan over offsets stays in a few arrays.
+  // arrays, and become nodes only once something chains from them: most are
+  // overtaken first.
   struct Slot {
     int bits = kNo;  // kNo: none
     std::uint32_t end = 0;
@@ -105,9 +106,11 @@ std::optional<std::vector<std::uint8_t>> EncodeZx02(const std::vector<std::uint8
     std::int32_t id = kNone;  // its node, once made
   };
   std::vector<Slot> literals(window + 1), matches(window + 1);
-  std::vector<std::uint32_t> matchRun(window + 1, 0);
-  std::vector<std::int32_t> best(n + 1, kNone);  // the cheapest node ending at each position
-  std::vector<int> bestBits(n + 1, kNo);
+  // The run of bytes that match at each offset, up to runEnd.
+  std::vector<std::uint32_t> run(window + 1, 0), runEnd(window + 1, 0);
+  // The cheapest node, and the cheapest match, ending at each position.
+  std::vector<std::int32_t> best(n + 1, kNone), bestMatch(n + 1, kNone);
+  std::vector<int> bestBits(n + 1, kNo), bestMatchBits(n + 1, kNo);
   std::vector<std::uint32_t> bestLength(kMaxBlock + 1, 0);
   std::vector<int> eliasOf(kMaxBlock + 1), eliasOfLength(kMaxBlock + 1), literalCost(kMaxBlock + 1);
   for (std::size_t v = 1; v <= kMaxBlock; ++v) {
@@ -120,55 +123,79 @@ std::optional<std::vector<std::uint8_t>> EncodeZx02(const std::vector<std::uint8
   // (which carries the length code's first bit) and the rest of the length code.
   std::vector<int> newOffsetBits(window + 1);
   for (std::size_t o = 1; o <= window; ++o) newOffsetBits[o] = 1 + EliasBits(HighCode(o)) + 8 - 1;
+  // The match a literal slot follows, while it is no node yet.
+  std::vector<Slot> literalFrom(window + 1);
   const auto node = [&](Slot& slot, std::size_t offset, bool literal) {
+    if (literal && slot.id == kNone && slot.parent == kNone) {
+      Slot& from = literalFrom[offset];
+      if (from.id == kNone) {
+        nodes.push_back({from.bits, from.end, static_cast<std::uint32_t>(offset), from.parent, false});
+        from.id = static_cast<std::int32_t>(nodes.size() - 1);
+        if (matches[offset].end == from.end && matches[offset].id == kNone) matches[offset].id = from.id;
+      }
+      slot.parent = from.id;
+    }
     if (slot.id == kNone) {
       nodes.push_back({slot.bits, slot.end, static_cast<std::uint32_t>(offset), slot.parent, literal});
       slot.id = static_cast<std::int32_t>(nodes.size() - 1);
     }
     return slot.id;
   };
+  // Where each byte value occurred, so that a position looks only at the
+  // offsets whose byte matches.
+  std::array<std::vector<std::uint32_t>, 256> seen;
+  // The cheapest literals ending at p start after the cheapest match q
+  // within 256 bytes: 8 bits a byte plus an Elias code that is constant over
+  // lengths 2^k .. 2^(k+1) - 1, so each such range of q keeps a sliding
+  // minimum of bestMatchBits[q] - 8q.
+  constexpr int kClasses = 9;
+  std::array<std::deque<std::uint32_t>, kClasses> windows;
+  const auto literalKey = [&](std::uint32_t q) { return bestMatchBits[q] - 8 * static_cast<int>(q); };
   // The start: before the first literals, offset 1, and no choice bit.
   nodes.push_back({-1, 0, 1, kNone, false});
   matches[1] = {-1, 0, kNone, 0};
+  best[0] = bestMatch[0] = 0;
+  bestBits[0] = bestMatchBits[0] = -1;
   for (std::size_t p = 1; p <= n; ++p) {
     std::size_t lengthsKnown = 0;
-    const std::size_t top = std::min(p, window);
     const std::uint8_t byte = data[p - 1];
-    // A block at offset o that costs the cheapest block here plus a new
+    // A match at offset o that costs the cheapest match here plus a new
     // offset o or more is worth nothing later: a new offset match from the
-    // cheapest reaches the same state for no more bits. So only blocks under
+    // cheapest reaches the same state for no more bits. So only matches under
     // that bound are kept; the running cheapest stands in for the final one,
     // which only lets a few more through.
-    int cheapestMatch = kNo, cheapestAny = kNo;
+    int cheapestMatch = kNo;
     std::size_t cheapestOffset = 0;
-    bool cheapestIsLiteral = false;
-    for (std::size_t o = 1; o <= top; ++o) {
-      if (o >= p || byte != data[p - 1 - o]) {
-        matchRun[o] = 0;
-        // Literals from the newest match at this offset up to here.
+    const std::vector<std::uint32_t>& earlier = seen[byte];
+    for (std::size_t k = earlier.size(); k-- > 0;) {
+      const std::size_t o = p - 1 - earlier[k];
+      if (o > window) break;
+      run[o] = runEnd[o] + 1 == p ? run[o] + 1 : 1;
+      runEnd[o] = static_cast<std::uint32_t>(p);
+      if (run[o] == 1) {
+        // The run starts here: literals from the newest match at this
+        // offset up to here are what a repeat match can follow.
         Slot& m = matches[o];
-        if (m.bits == kNo || p - m.end > kMaxBlock) continue;
-        const int bits = m.bits + literalCost[p - m.end];
-        if (bits < cheapestAny || bits < cheapestAny + newOffsetBits[o]) {
-          literals[o] = {bits, static_cast<std::uint32_t>(p), node(m, o, false), kNone};
-          if (bits < cheapestAny) {
-            cheapestAny = bits;
-            cheapestOffset = o;
-            cheapestIsLiteral = true;
+        const std::size_t length = p - 1 - m.end;
+        if (m.bits != kNo && length >= 1 && length <= kMaxBlock) {
+          const int bits = m.bits + literalCost[length];
+          Slot& l = literals[o];
+          if (l.end != p - 1 || bits < l.bits) {
+            // Its match becomes a node only if the literals do.
+            l = {bits, static_cast<std::uint32_t>(p - 1), m.id, kNone};
+            literalFrom[o] = m;
           }
         }
-        continue;
       }
       int bits = kNo;
       bool repeat = false;
       const Slot& l = literals[o];
       const std::size_t since = p - l.end;
-      if (l.bits != kNo && since <= kMaxBlock && since <= matchRun[o] + 1) {
+      if (l.bits != kNo && since <= kMaxBlock && since <= run[o]) {
         bits = l.bits + 1 + eliasOf[since];
         repeat = true;
       }
-      ++matchRun[o];
-      const std::size_t longest = std::min<std::size_t>(matchRun[o], kMaxBlock);
+      const std::size_t longest = std::min<std::size_t>(run[o], kMaxBlock);
       // The best length of a new offset match of at most `longest` bytes
       // ending here, the same for every offset.
       while (lengthsKnown < longest) {
@@ -194,34 +221,54 @@ std::optional<std::vector<std::uint8_t>> EncodeZx02(const std::vector<std::uint8
       if (bits < cheapestMatch || bits < cheapestMatch + newOffsetBits[o]) {
         const std::int32_t parent = repeat ? node(literals[o], o, true) : best[p - freshLength];
         matches[o] = {bits, static_cast<std::uint32_t>(p), parent, kNone};
-        cheapestMatch = std::min(cheapestMatch, bits);
-        if (bits < cheapestAny) {
-          cheapestAny = bits;
+        if (bits < cheapestMatch) {
+          cheapestMatch = bits;
           cheapestOffset = o;
-          cheapestIsLiteral = false;
         }
       }
     }
+    seen[byte].push_back(static_cast<std::uint32_t>(p - 1));
     if (cheapestOffset != 0) {
-      best[p] = cheapestIsLiteral ? node(literals[cheapestOffset], cheapestOffset, true)
-                                  : node(matches[cheapestOffset], cheapestOffset, false);
-      bestBits[p] = cheapestAny;
-    } else {
-      // Every chain fell behind by more than one block of literals: start
-      // literals from the cheapest match within reach (the start, or some
-      // match, is always less than 257 bytes back).
-      for (std::size_t back = 1; back <= std::min(p, kMaxBlock); ++back) {
-        const std::int32_t from = p - back == 0 ? 0 : best[p - back];
-        if (from == kNone || nodes[static_cast<std::size_t>(from)].literal) continue;
-        const Node& m = nodes[static_cast<std::size_t>(from)];
-        const int bits = m.bits + literalCost[back];
-        if (bits < bestBits[p]) {
-          const std::uint32_t offset = m.offset;
-          nodes.push_back({bits, static_cast<std::uint32_t>(p), offset, from, true});
-          best[p] = static_cast<std::int32_t>(nodes.size() - 1);
-          bestBits[p] = bits;
-          if (offset <= window) literals[offset] = {bits, static_cast<std::uint32_t>(p), from, best[p]};
+      bestMatch[p] = best[p] = node(matches[cheapestOffset], cheapestOffset, false);
+      bestMatchBits[p] = bestBits[p] = cheapestMatch;
+    }
+    // The cheapest literals ending here.
+    int literalBits = kNo;
+    std::uint32_t literalFrom = 0;
+    for (int c = 0; c < kClasses; ++c) {
+      const std::size_t lo = std::size_t{1} << c, hi = std::min((std::size_t{2} << c) - 1, kMaxBlock);
+      auto& w = windows[static_cast<std::size_t>(c)];
+      if (p >= lo) {
+        const auto q = static_cast<std::uint32_t>(p - lo);
+        if (bestMatch[q] != kNone) {
+          while (!w.empty() && literalKey(w.back()) >= literalKey(q)) w.pop_back();
+          w.push_back(q);
         }
+      }
+      while (!w.empty() && w.front() + hi < p) w.pop_front();
+      if (w.empty()) continue;
+      const std::uint32_t q = w.front();
+      const int bits = bestMatchBits[q] + literalCost[p - q];
+      if (bits < literalBits) {
+        literalBits = bits;
+        literalFrom = q;
+      }
+    }
+    if (literalBits != kNo) {
+      const Node& m = nodes[static_cast<std::size_t>(bestMatch[literalFrom])];
+      const std::uint32_t offset = m.offset;
+      nodes.push_back({literalBits, static_cast<std::uint32_t>(p), offset, bestMatch[literalFrom], true});
+      const auto id = static_cast<std::int32_t>(nodes.size() - 1);
+      if (literalBits < bestBits[p]) {
+        best[p] = id;
+        bestBits[p] = literalBits;
+      }
+      // It takes the place of the newest literals at its offset unless a run
+      // at that offset still goes on from those.
+      if (offset <= window) {
+        const Slot& l = literals[offset];
+        const bool running = l.bits != kNo && runEnd[offset] == p && p - l.end <= run[offset];
+        if (!running) literals[offset] = {literalBits, static_cast<std::uint32_t>(p), bestMatch[literalFrom], id};
       }
     }
     if (best[p] == kNone) {
