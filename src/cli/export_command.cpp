@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/sources.h"
 #include "formats/export_table.h"
+#include "rom/rom_decoders.h"
 
 namespace cli {
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* kExportHelp =
     "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--compress none|%CODECS%] [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
-    "       tilequill export [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
+    "       tilequill export [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] [--compress none|%ROM_CODECS%] [--compress-chr none|donut] -o OUT.nes\n"
+    "       tilequill export --table decoder --compress %DECODERS% --format asm -o OUT.s\n"
     "\n"
     "Writes the bytes of one table in a form other tools take.\n"
     "\n"
@@ -63,6 +65,13 @@ constexpr const char* kExportHelp =
     "  --mirroring M  with --format nes: vertical or horizontal (default vertical, horizontal\n"
     "                 for a map one screen wide and more than one high)\n"
     "  --ppumask 0xNN with --format nes: the PPUMASK value (default: the project's, else 0x1E)\n"
+    "  --compress C   with --format nes: the screens packed in C, which the ROM's own 6502\n"
+    "                 decoder unpacks to the PPU at reset (default none)\n"
+    "  --compress-chr donut  with --format nes: both pattern tables packed in donut and\n"
+    "                 unpacked into CHR-RAM at reset; the ROM is UNROM (mapper 2) then\n"
+    "  --table decoder with --format asm and --compress C: the codec's 6502 decoder, ca65\n"
+    "                 source that writes a stream to $2007 with rendering off; its comment\n"
+    "                 gives where the stream's address goes and what it clobbers\n"
     "  --segment NAME with --format asm: the ca65 segment of the bytes (default RODATA);\n"
     "                 \"\" leaves the .segment line out, for a file that is .included\n"
     "  -o OUT         the file to write, - for standard output (required)\n"
@@ -166,10 +175,46 @@ int Finish(const ExportOutput& written, const MapSource& source, const std::stri
   return 0;
 }
 
+// The codecs the test ROM's screens can be in: those it has a program for.
+std::vector<std::string> RomScreenWords() {
+  std::vector<std::string> words = {"none"};
+  for (const ExportCodec* codec : ExportCodecs()) {
+    if (!codec->tilesOnly && PackedRomProgram(codec->word).bytes) words.push_back(codec->word);
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words, std::size_t from) {
+  std::string text;
+  for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? "|" : "") + words[i];
+  return text;
+}
+
+// export --table decoder: a codec's 6502 decoder as ca65 source; no scene.
+int ExportDecoder(const Parsed& p, std::ostream& out, std::ostream& err) {
+  for (const auto& [option, value] : p.values) {
+    if (option != "--table" && option != "--format" && option != "--compress" && option != "-o") {
+      throw UsageError{option + " doesn't go with --table decoder"};
+    }
+  }
+  if (!p.positional.empty()) throw UsageError{"--table decoder reads no project: it is the program's own code"};
+  Required(p, "--format", "--format asm");
+  if (*p.get("--format") != "asm") throw UsageError{"--format must be asm with --table decoder, not '" + *p.get("--format") + "'"};
+  const ExportRow* row = FindExportRow("asm");
+  Required(p, "--compress", "--compress " + DecoderChoices());
+  ExportRequest request;
+  request.packing = FindExportCodec(*p.get("--compress"));
+  if (!request.packing) {
+    throw UsageError{"--compress must be " + DecoderChoices() + " with --table decoder, not '" + *p.get("--compress") + "'"};
+  }
+  const std::string output = Required(p, "-o", "-o OUT.s");
+  return Finish(WriteDecoder(*row, request), MapSource{}, output, out, err);
+}
+
 // export --format nes: the scene as a test ROM.
 int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& out, std::ostream& err) {
   const ExportRow& row = *FindExportRow("nes");
-  std::vector<std::string> refused = {"--table", "--compress"};
+  std::vector<std::string> refused = {"--table"};
   refused.insert(refused.end(), CodecFlags().begin(), CodecFlags().end());
   if (!(row.options & kExportName)) refused.push_back("--name");
   if (!(row.options & kExportSegment)) refused.push_back("--segment");
@@ -192,6 +237,14 @@ int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& o
         Choice(p, "--mirroring", {"vertical", "horizontal"}) == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
   }
   request.screen = source.screen;
+  if (p.has("--compress")) {
+    const std::vector<std::string> words = RomScreenWords();
+    const std::size_t chosen = static_cast<std::size_t>(Choice(p, "--compress", words));
+    request.romScreens = chosen == 0 ? nullptr : FindExportCodec(words[chosen]);
+  }
+  if (p.has("--compress-chr") && Choice(p, "--compress-chr", {"none", "donut"}) == 1) {
+    request.romPatterns = FindExportCodec("donut");
+  }
   return Finish(WriteExport(row, scene, request), source, output, out, err);
 }
 
@@ -201,6 +254,7 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<OptionKind> own = {{"--screen", true}, {"--table", true}, {"--format", true}};
   for (const std::string& flag : CodecFlags()) own.push_back({flag.c_str(), false});
   own.push_back({"--compress", true});
+  own.push_back({"--compress-chr", true});
   own.insert(own.end(), {{"--from-map", false},
                          {"--name", true},
                          {"--segment", true, true},
@@ -211,12 +265,19 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                          {"-o", true}});
   const Parsed p = ParseOptions(argc, argv, 2, WithTableOptions(WithCleanupOptions(own)));
   if (p.help) {
-    out << Replaced(Replaced(Help(kExportHelp), "%PACKING_HELP%", PackingHelp()), "%CODECS%", CodecChoices());
+    const std::string help = Replaced(Replaced(Help(kExportHelp), "%PACKING_HELP%", PackingHelp()), "%CODECS%", CodecChoices());
+    std::vector<std::string> decoders;
+    for (const ExportCodec* codec : ExportCodecs()) {
+      if (!DecoderSource(codec->word).empty()) decoders.push_back(codec->word);
+    }
+    out << Replaced(Replaced(help, "%ROM_CODECS%", Joined(RomScreenWords(), 1)), "%DECODERS%", Joined(decoders, 0));
     return 0;
   }
+  if (p.get("--table") == std::string("decoder")) return ExportDecoder(p, out, err);
   ProjectArgument(p);
   const TableRequest tables = CheckTables(p);
   if (p.get("--format") == std::string("nes")) return ExportRom(p, tables, out, err);
+  if (p.has("--compress-chr")) throw UsageError{"--compress-chr goes with --format nes"};
   for (const auto& [option, bit] : {std::make_pair("--mirroring", kExportMirroring), std::make_pair("--ppumask", kExportPpuMask)}) {
     if (p.has(option)) throw UsageError{std::string(option) + " goes with --format " + RowsWith(bit)};
   }

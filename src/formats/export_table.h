@@ -101,6 +101,10 @@ struct ExportRequest {
   bool fromMap = false;
   std::optional<Mirroring> mirroring;         // DefaultMirroring when not given
   std::optional<std::uint8_t> ppumask;        // the scene's when not given
+  // nes: the codec of the screens (its decoder unpacks them at reset) and
+  // of the pattern tables (donut, into CHR-RAM); nullptr for as they are.
+  const ExportCodec* romScreens = nullptr;
+  const ExportCodec* romPatterns = nullptr;
 };
 
 struct ExportOutput {
@@ -151,6 +155,15 @@ std::string ExportName(const ExportRow& row, const ExportRequest& request);
 // (a table the row doesn't take, a bad name, a metasprite or screen the
 // scene hasn't), then the row's writer.
 ExportOutput WriteExport(const ExportRow& row, const Scene& scene, const ExportRequest& request);
+
+// The decoder table: a codec's 6502 decoder, which writes its stream to the
+// PPU, as ca65 source with its calling convention. It needs no scene, so it
+// is a table of its own beside ExportTables().
+const ExportTableInfo& DecoderTable();
+// The codecs with a decoder, as "rle, konami, ... or donut".
+std::string DecoderChoices();
+// The source of request.packing's decoder in the row's format (asm only).
+ExportOutput WriteDecoder(const ExportRow& row, const ExportRequest& request);
 
 // The name an export's file is proposed under, less its extension: the
 // table's own file (the screen's name table file for screen, names;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ constexpr std::size_t kSecondScreen = 0x600;
 constexpr std::uint8_t kTwoScreens = 0x01;
 constexpr std::uint8_t kVertical = 0x02;
 constexpr std::uint8_t kTallSprites = 0x04;
+// The program with packed screens (BuildPackedNesRom): the streams'
+// addresses at kStreams, the streams from kFirstScreen up to its code, and
+// with kChrRam the pattern tables' donut stream at the start of bank 0.
+constexpr std::size_t kStreams = 0x022;
+constexpr std::size_t kPackedCode = 0x3000;
+constexpr std::uint16_t kProgramAddress = 0xC000;
+constexpr std::uint8_t kChrRam = 0x08;
 }  // namespace rom_layout
 
 enum class Mirroring { Vertical, Horizontal };
@@ -67,3 +75,20 @@ int SecondRomScreen(const Scene& scene, int screen, Mirroring mirroring);
 // patterns at $1000, sprites 8 x 16 when the scene's are.
 std::vector<std::uint8_t> BuildNesRom(const Scene& scene, int screen, Mirroring mirroring,
                                       const OamPage& sprites = NoSprites());
+
+// The screens and pattern tables of a ROM as streams its decoders unpack.
+struct RomPacking {
+  std::string screenCodec;           // "" for screens of 1,024 bytes as they are
+  std::vector<std::uint8_t> first;   // screen `screen`: its name table, then its attributes
+  std::vector<std::uint8_t> second;  // the screen SecondRomScreen gives; nothing for a map of one
+  // Both pattern tables, 8 KB, as one donut stream: the ROM becomes UNROM
+  // (mapper 2, 32 KB of program) with CHR-RAM. Without it, CHR-ROM as ever.
+  std::optional<std::vector<std::uint8_t>> chr;
+};
+
+// BuildNesRom's ROM with the screens unpacked by the codec's decoder at reset
+// (and the patterns by donut's), or nothing with *error saying why: a codec
+// without a decoder in the ROM, or streams too long for it.
+std::optional<std::vector<std::uint8_t>> BuildPackedNesRom(const Scene& scene, Mirroring mirroring,
+                                                           const OamPage& sprites, const RomPacking& packing,
+                                                           std::string* error);

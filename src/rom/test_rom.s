@@ -2,6 +2,11 @@
 ; the other, for a map), with its palette, sprites and PPUMASK value, and
 ; scrolls across the two screens while the d-pad is held. The editor
 ; patches the scene's bytes into the SCENE segment of the assembled image.
+;
+; Assembled with -D PACKED (and SCREENS_RLE, _KONAMI, _PACKBITS or _ZX02 for
+; a codec) the screens are streams that the codec's decoder writes to the
+; PPU, and with the mode's CHR_RAM bit the pattern tables are a donut stream
+; at the start of UNROM's bank 0, decoded into CHR-RAM first.
 
 PPUCTRL   = $2000
 PPUMASK   = $2001
@@ -25,6 +30,7 @@ CTRL      = $88
 TWO_SCREENS = $01            ; a second screen in the second name table
 VERTICAL    = $02            ; it lies below (horizontal mirroring), not to the right
 TALL        = $04            ; 8 x 16 sprites (PPUCTRL bit 5)
+CHR_RAM     = $08            ; the pattern tables are donut in bank 0 (PACKED)
 
 ; The d-pad's bits in buttons, as the pad sends them (A first, Right last).
 PAD_UP    = $08
@@ -42,17 +48,43 @@ ctrl:     .res 1             ; CTRL with the sprite size of mode
 palette:  .res 32            ; $C000: the 32 palette bytes
 mask:     .res 1             ; $C020: the PPUMASK value
 mode:     .res 1             ; $C021: TWO_SCREENS, VERTICAL
+.ifdef PACKED
+stream0:  .res 2             ; $C022: where the current screen's stream is
+stream1:  .res 2             ; $C024: and the second's
+          .res 256 - 38
+sprites:  .res 256           ; $C100
+screen0:                     ; $C200: the streams, up to the code
+screen1:
+.else
           .res 256 - 34
 sprites:  .res 256           ; $C100: the OAM page, Y = $FF for no sprite
 screen0:  .res 1024          ; $C200: the current screen: name table, then attributes
 screen1:  .res 1024          ; $C600: the screen beside or below it
+.endif
 
 .assert palette = $C000, error, "the palette must be where the editor patches it"
 .assert mask    = $C020, error, "PPUMASK must be where the editor patches it"
 .assert mode    = $C021, error, "the mode must be where the editor patches it"
 .assert sprites = $C100, error, "the sprites must be where the editor patches them"
 .assert screen0 = $C200, error, "the first screen must be where the editor patches it"
+.ifndef PACKED
 .assert screen1 = $C600, error, "the second screen must be where the editor patches it"
+.endif
+
+.ifdef PACKED
+.assert stream0 = $C022, error, "the streams' addresses must be where the editor patches them"
+.import donut_decode
+.if .defined(SCREENS_RLE)
+.import rle_decode
+.elseif .defined(SCREENS_KONAMI)
+.import konami_decode
+.elseif .defined(SCREENS_PACKBITS)
+.import packbits_decode
+.elseif .defined(SCREENS_ZX02)
+.import zx02_decode
+.endif
+CHR_STREAM = $8000           ; bank 0 of UNROM
+.endif
 
 .segment "CODE"
 
@@ -89,6 +121,22 @@ reset:
 @wait2: bit PPUSTATUS
         bpl @wait2
 
+.ifdef PACKED
+        lda mode
+        and #CHR_RAM
+        beq @chr
+        lda #0
+        sta bank0            ; the byte written is the byte there: no bus conflict
+        bit PPUSTATUS
+        sta PPUADDR
+        sta PPUADDR
+        lda #<CHR_STREAM
+        ldx #>CHR_STREAM
+        ldy #128             ; 8 KB
+        jsr donut_decode
+@chr:
+.endif
+
         ; All 32 palette bytes, the sprite half first: entries 16, 20, 24
         ; and 28 are the same bytes as 0, 4, 8 and 12, so written in this
         ; order the backdrop is entry 0, as the editor's NES view shows it.
@@ -114,6 +162,23 @@ reset:
         cpx #16
         bne @bgpal
 
+.ifdef PACKED
+        lda stream0
+        ldx stream0+1
+        ldy #$20
+        jsr show_screen
+        lda mode
+        and #TWO_SCREENS
+        beq @shown
+        ldy #$24
+        lda mode
+        and #VERTICAL
+        beq @right
+        ldy #$28
+@right: lda stream1
+        ldx stream1+1
+        jsr show_screen
+.else
         lda #<screen0
         sta source
         lda #>screen0
@@ -135,6 +200,7 @@ reset:
         bne @copy
 @right: lda #$24             ; beside: vertical mirroring's second name table
 @copy:  jsr copy_screen
+.endif
 @shown:
         lda mode
         and #TALL
@@ -163,6 +229,35 @@ copy_screen:
         dex
         bne @byte
         rts
+
+.ifdef PACKED
+; The stream at A (low), X (high) to the name table of page Y.
+show_screen:
+.if .defined(SCREENS_ZX02)
+        jmp zx02_decode      ; it sets PPUADDR itself, as it reads back
+.else
+        pha
+        bit PPUSTATUS
+        sty PPUADDR
+        lda #$00
+        sta PPUADDR
+        pla
+.if .defined(SCREENS_RLE)
+        jmp rle_decode
+.elseif .defined(SCREENS_KONAMI)
+        jmp konami_decode
+.elseif .defined(SCREENS_PACKBITS)
+        jmp packbits_decode
+.else
+        sta source           ; no codec: the screen's 1,024 bytes as they are
+        stx source+1
+        tya
+        jmp copy_screen
+.endif
+.endif
+
+bank0:  .byte $00
+.endif
 
 nmi:
         pha

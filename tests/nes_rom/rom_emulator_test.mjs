@@ -132,11 +132,12 @@ const master = path.join(work, "master.pal");
 writeMasterPalette(master);
 
 // The ROM and the picture of one scene; tables: the command line's table options.
-function exportAndRender(name, tables, { mask = null, map = false, mirroring = null, sprites = false } = {}) {
+function exportAndRender(name, tables, { mask = null, map = false, mirroring = null, sprites = false, packing = [] } = {}) {
   const rom = path.join(work, `${name}.nes`);
   const png = path.join(work, `${name}.png`);
   const maskArgs = mask === null ? [] : ["--ppumask", `0x${mask.toString(16)}`];
-  run(["export", ...tables, "--format", "nes", ...maskArgs, ...(mirroring ? ["--mirroring", mirroring] : []), "-o", rom]);
+  run(["export", ...tables, "--format", "nes", ...maskArgs, ...(mirroring ? ["--mirroring", mirroring] : []), ...packing,
+       "-o", rom]);
   run(["render", ...tables, "--nes", ...maskArgs, "--master", master, ...(map ? ["--map"] : []),
        ...(sprites ? ["--sprites"] : []), "-o", png]);
   return { rom: fs.readFileSync(rom), picture: readPng(png) };
@@ -315,6 +316,177 @@ for (const [across, button, mirroring] of [[true, "right", "vertical"], [false, 
   }
 }
 
+// --- Packed ROMs: the screens unpacked by each codec's 6502 decoder, the
+// pattern tables by donut's into CHR-RAM, against the same pictures.
+
+const kScreenCodecs = ["none", "rle", "konami", "packbits", "zx02"];
+const kPackings = [
+  ...kScreenCodecs.filter((c) => c !== "none").map((c) => ({ label: c, args: ["--compress", c], unrom: false })),
+  ...kScreenCodecs.map((c) => ({ label: `${c} + donut`, args: ["--compress", c, "--compress-chr", "donut"], unrom: true })),
+];
+
+// A small generator, so the synthetic tables are the same on every run.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return state >>> 16;
+  };
+}
+
+// 256 tiles in blocks of four (donut's unit) of every kind it has: blank
+// planes, solid ones, one plane of two, every plane alike, stripes that
+// read better flipped over the diagonal, planes that differ little (XOR)
+// and noise. Tiles of the last three kinds carry their number in a row, so
+// that a wrong tile number shows.
+function syntheticChr(seed) {
+  const next = generator(seed);
+  const chr = Buffer.alloc(4096);
+  for (let block = 0; block < 64; block++) {
+    const kind = block % 8;
+    const a = next() & 255;
+    const b = next() & 255;
+    for (let tile = 4 * block; tile < 4 * block + 4; tile++) {
+      for (let row = 0; row < 8; row++) {
+        const rows = {
+          0: [0, 0],
+          1: [0xff, 0xff],
+          2: [row < 4 ? 0xff : a, 0],
+          3: [0, row & 1 ? a : b],
+          4: [row < 5 ? a : b, row < 5 ? a : b],
+          5: [row & 1 ? 0xff : 0x00, row < 4 ? 0xff : 0x00],
+          6: [row === 7 ? tile : (a + 17 * row) & 255, row === 7 ? tile : ((a + 17 * row) & 255) ^ (row === 2 ? 8 : 0)],
+          7: [row === 7 ? tile : next() & 255, next() & 255],
+        }[kind];
+        chr[16 * tile + row] = rows[0];
+        chr[16 * tile + 8 + row] = rows[1];
+      }
+    }
+  }
+  return chr;
+}
+
+// Screens of 1,024 bytes (names, then attributes) that meet each codec's limits.
+function syntheticScreens() {
+  const all = Buffer.alloc(1024);
+  for (let i = 0; i < 1024; i++) all[i] = i & 255;
+
+  // Runs of every length from 1 up, each of a byte unlike the one before.
+  const short = Buffer.alloc(1024);
+  let at = 0;
+  for (let length = 1; at < 1024; length++) {
+    short.fill((length * 37) & 255, at, Math.min(1024, at + length));
+    at += length;
+  }
+  // Runs at and past every codec's longest: 300, 257, 256, 255, 129, 128, 127, 2, 1.
+  const long = Buffer.alloc(1024);
+  at = 0;
+  for (const [length, value] of [[300, 1], [257, 2], [256, 3], [127, 4], [1, 5], [2, 6], [81, 7]]) {
+    long.fill(value, at, at + length);
+    at += length;
+  }
+  // No runs at all: no byte repeats the one before it.
+  const next = generator(7);
+  const noRuns = Buffer.alloc(1024);
+  for (let i = 0; i < 1024; i++) {
+    let b = next() % 255;  // $FF never occurs, so RLE has a tag
+    if (i > 0 && b === noRuns[i - 1]) b ^= 1;
+    noRuns[i] = b;
+  }
+  return { "all 256 byte values": all, "runs of 1 to 45": short, "runs of 127 to 300": long, "no runs": noRuns };
+}
+
+const synthetic = (() => {
+  const chr = path.join(work, "synthetic.chr");
+  const sprites = path.join(work, "synthetic-sprites.chr");
+  fs.writeFileSync(chr, syntheticChr(1));
+  fs.writeFileSync(sprites, syntheticChr(2));
+  const pal = path.join(work, "synthetic.pal");
+  fs.writeFileSync(pal, Buffer.from([...kSets, ...kSets]));
+  return { chr, sprites, pal };
+})();
+
+// One scene as a project, so that its sprite pattern table is in the CHR too.
+function syntheticProject(name, screens) {
+  const project = path.join(work, `${name}.tilequill`);
+  const entries = screens.map((bytes, i) => {
+    const nam = path.join(work, `${name}-${i}.nam`);
+    fs.writeFileSync(nam, bytes);
+    return `{"names": {"file": ${JSON.stringify(nam)}, "offset": 0}, "attributes": {"file": ${JSON.stringify(nam)}, "offset": 960}}`;
+  });
+  fs.writeFileSync(project, `{"tilequill": 1, "map": {"width": ${screens.length}, "height": 1, "current": 0},
+    "patterns": {"background": {"file": ${JSON.stringify(synthetic.chr)}, "bank": 0},
+                 "sprites": {"file": ${JSON.stringify(synthetic.sprites)}, "bank": 0}},
+    "palette": {"file": ${JSON.stringify(synthetic.pal)}}, "screens": [${entries.join(", ")}]}`);
+  return project;
+}
+
+// What a packed ROM is: its mapper and size, and that it is no plain ROM.
+function checkShape(name, rom, plain, unrom) {
+  const mapper = (rom[6] >> 4) | (rom[7] & 0xf0);
+  const size = unrom ? 16 + 32768 : 16 + 16384 + 8192;
+  const ok = mapper === (unrom ? 2 : 0) && rom[4] === (unrom ? 2 : 1) && rom[5] === (unrom ? 0 : 1) &&
+             rom.length === size && !rom.equals(plain);
+  if (!ok) {
+    failures++;
+    console.log(`FAIL ${name}: mapper ${mapper}, ${rom[4]} x 16 KB program, ${rom[5]} x 8 KB CHR, ${rom.length} bytes`);
+  }
+}
+
+{
+  // --compress none is the ROM of old, byte for byte.
+  const project = syntheticProject("plain", [syntheticScreens()["all 256 byte values"]]);
+  const plain = exportAndRender("plain", [project]);
+  const none = exportAndRender("plain-none", [project], { packing: ["--compress", "none", "--compress-chr", "none"] });
+  if (none.rom.equals(plain.rom)) {
+    console.log("ok   --compress none --compress-chr none writes the plain ROM");
+  } else {
+    failures++;
+    console.log("FAIL --compress none --compress-chr none changed the plain ROM");
+  }
+}
+
+{
+  const cases = Object.entries(syntheticScreens()).map(([name, bytes]) => ({ name, tables: [syntheticProject(name.replace(/ /g, "-"), [bytes])] }));
+  // The board of the earlier cases: a real-like screen of few tiles.
+  const board = writeTables("board", [...kSets, ...kSets]);
+  cases.push({ name: "a screen of few tiles", tables: tableArgs(board) });
+  const screens = syntheticScreens();
+  cases.push({ name: "two screens across", tables: [syntheticProject("two", [screens["runs of 1 to 45"], screens["runs of 127 to 300"]])], map: true });
+  for (const c of cases) {
+    const plain = exportAndRender(`${c.name}-plain`, c.tables, { map: c.map });
+    for (const packing of kPackings) {
+      const rom = path.join(work, "packed.nes");
+      fs.rmSync(rom, { force: true });
+      const args = ["export", ...c.tables, "--format", "nes", ...packing.args, "-o", rom];
+      if (c.name === "all 256 byte values" && packing.args[1] === "rle") {
+        // Every byte is in use, so RLE has no tag: a message and no file.
+        let message = "";
+        try {
+          run(args);
+        } catch (e) {
+          message = e.stderr.toString();
+        }
+        if (message.includes("none free for the RLE tag") && !fs.existsSync(rom)) {
+          console.log(`ok   ${c.name}, ${packing.label}: refused, no tag is free`);
+        } else {
+          failures++;
+          console.log(`FAIL ${c.name}, ${packing.label}: not refused as it should be (${message.trim()})`);
+        }
+        continue;
+      }
+      run(args);
+      const bytes = fs.readFileSync(rom);
+      checkShape(`${c.name}, ${packing.label}`, bytes, plain.rom, packing.unrom);
+      expectSame(`${c.name}, ${packing.label}`, runRom(bytes, { frames: packing.unrom ? 60 : 10 }), plain.picture);
+      if (c.map) {
+        expectSame(`${c.name}, ${packing.label}, right held to the second`, runRom(bytes, { frames: packing.unrom ? 60 : 10, hold: { button: "right", frames: 260 } }),
+                   plain.picture, { dx: 256 });
+      }
+    }
+  }
+}
+
 // The real screens.
 if (fixtures && fs.existsSync(path.join(fixtures, "04_FullBG"))) {
   const cases = [
@@ -325,6 +497,10 @@ if (fixtures && fs.existsSync(path.join(fixtures, "04_FullBG"))) {
     const tables = args.map((a, i) => (i % 2 ? path.join(fixtures, a) : a));
     const { rom, picture } = exportAndRender(name, tables);
     expectSame(`the real screen ${name}`, runRom(rom), picture);
+    for (const packing of kPackings) {
+      const packed = exportAndRender(`${name}-packed`, tables, { packing: packing.args });
+      expectSame(`the real screen ${name}, ${packing.label}`, runRom(packed.rom, { frames: packing.unrom ? 60 : 10 }), picture);
+    }
   }
 } else {
   console.log(`skip the real screens: no fixtures at ${fixtures}`);
