@@ -95,7 +95,7 @@ TEST(CompressOption, MisusesAreUsageErrors) {
       {{"--format", "rle", "--compress", "zx02"}, "--compress goes with --format bin, c or asm"},
       {{"--format", "c", "--rle", "--compress", "zx02"}, "--rle and --compress both pack the bytes: give one"},
       {{"--format", "bin", "--compress", "lz4"}, "--compress must be none, donut, konami, packbits, rle or zx02, not 'lz4'"},
-      {{"--format", "nes", "--compress", "zx02"}, "--compress doesn't go with --format nes"},
+      {{"--format", "nes", "--compress", "donut"}, "--compress must be none, konami, packbits, rle or zx02, not 'donut'"},
       {{"--table", "metatiles", "--format", "c", "--compress", "zx02"},
        "--table metatiles is six arrays of their own, not ZX02-packed: give --format bin, c or asm"},
   };

@@ -487,6 +487,197 @@ function checkShape(name, rom, plain, unrom) {
   }
 }
 
+// --- Each decoder as `export --table decoder` writes it, assembled and
+// linked with ld65 beside a small caller of its own convention, on an NROM
+// whose screen it unpacks; the line tells the decoder's size and cycles.
+
+const kCallerConfig = `MEMORY {
+  ZP:  start = $0000, size = $0100, type = rw;
+  RAM: start = $0300, size = $0500, type = rw;
+  PRG: start = $C000, size = $4000, type = ro, file = %O, fill = yes, fillval = $FF;
+}
+SEGMENTS {
+  ZEROPAGE: load = ZP, type = zp;
+  BSS: load = RAM, type = bss;
+  CODE: load = PRG, type = ro;
+  RODATA: load = PRG, type = ro;
+  VECTORS: load = PRG, type = ro, start = $FFFA;
+}
+`;
+
+// The caller: the palette, then the decoder's stream to the name table at
+// $2000 (donut: both pattern tables to CHR-RAM, then the screen as it is).
+function callerSource(codec) {
+  const entry = `${codec}_decode`;
+  const call = codec === "donut"
+    ? `        bit $2002
+        lda #$00
+        sta $2006
+        sta $2006
+        lda #<stream
+        ldx #>stream
+        ldy #128
+        jsr ${entry}
+decoded:
+        bit $2002
+        lda #$20
+        sta $2006
+        lda #$00
+        sta $2006
+        tay
+        ldx #4
+        lda #<screen
+        sta $00
+        lda #>screen
+        sta $01
+copy:   lda ($00),y
+        sta $2007
+        iny
+        bne copy
+        inc $01
+        dex
+        bne copy`
+    : `        bit $2002
+        lda #$20
+        sta $2006
+        lda #$00
+        sta $2006
+        lda #<stream
+        ldx #>stream
+        ldy #$20             ; zx02's page; the others set nothing from Y
+        jsr ${entry}
+decoded:`;
+  return `.import ${entry}
+.export decoded
+.segment "CODE"
+reset:  sei
+        cld
+        ldx #$FF
+        txs
+        inx
+        stx $2000
+        stx $2001
+        bit $2002
+wait1:  bit $2002
+        bpl wait1
+wait2:  bit $2002
+        bpl wait2
+        lda #$3F             ; the sprite half first, from $3F10, and the
+        sta $2006            ; background half after it through $3F20's mirror,
+        lda #$10             ; so that entry 0, not 16, is the backdrop
+        sta $2006
+        tax
+sprites: lda colours,x
+        sta $2007
+        inx
+        cpx #32
+        bne sprites
+        ldx #0
+palette: lda colours,x
+        sta $2007
+        inx
+        cpx #16
+        bne palette
+${call}
+        bit $2002
+        lda #$00
+        sta $2005
+        sta $2005
+        sta $2000
+        lda #$1E
+        sta $2001
+idle:   jmp idle
+nmi:
+irq:    rti
+.segment "RODATA"
+colours: .incbin "colours.pal"
+stream:  .incbin "stream.bin"
+${codec === "donut" ? 'screen: .incbin "screen.bin"' : ""}
+.segment "VECTORS"
+        .word nmi, reset, irq
+`;
+}
+
+// The decoder's segment sizes, as od65 tells them of its object.
+function segmentSizes(object) {
+  const text = execFileSync("od65", ["--dump-segsize", object]).toString();
+  const size = (name) => Number((text.match(new RegExp(`${name}:\\s+(\\d+)`)) || [0, 0])[1]);
+  return { code: size("CODE") + size("RODATA"), zp: size("ZEROPAGE"), ram: size("BSS") };
+}
+
+// The cycles spent between the jsr to `entry` and `back`, from the label file.
+function runCounting(romBytes, labels, entry, frames) {
+  const address = (name) => parseInt(labels.match(new RegExp(`al ([0-9A-F]+) \\.${name}\\b`))[1], 16);
+  const from = address(entry);
+  const to = address("decoded");
+  const nes = new NES({ onFrame: () => {}, emulateSound: false });
+  nes.loadROM(new Uint8Array(romBytes));
+  const cpu = nes.cpu;
+  const step = cpu.emulate.bind(cpu);
+  let counting = false;
+  let cycles = 0;
+  cpu.emulate = () => {
+    if (cpu.REG_PC + 1 === from || cpu.REG_PC === from) counting = true;
+    if (cpu.REG_PC + 1 === to || cpu.REG_PC === to) counting = false;
+    const spent = step();
+    if (counting) cycles += spent;
+    return spent;
+  };
+  for (let i = 0; i < frames; i++) nes.frame();
+  return cycles;
+}
+
+function linkedDecoderCase(codec, name, tables, picture) {
+  const dir = fs.mkdtempSync(path.join(work, `${codec}-`));
+  const at = (f) => path.join(dir, f);
+  run(["export", "--table", "decoder", "--compress", codec, "--format", "asm", "-o", at("decoder.s")]);
+  run(["export", ...tables, "--table", "palette", "--format", "bin", "-o", at("colours.pal")]);
+  run(["export", ...tables, "--table", "patterns", "--format", "bin", "-o", at("patterns.chr")]);
+  if (codec === "donut") {
+    run(["export", ...tables, "--table", "screen", "--format", "bin", "-o", at("screen.bin")]);
+    // Both pattern tables, as CHR-RAM holds them: the background's, then an empty one for sprites.
+    fs.writeFileSync(at("sprites.chr"), Buffer.alloc(4096));
+    run(["export", "--chr", at("patterns.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("low.donut")]);
+    run(["export", "--chr", at("sprites.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("high.donut")]);
+    fs.writeFileSync(at("stream.bin"), Buffer.concat([fs.readFileSync(at("low.donut")), fs.readFileSync(at("high.donut"))]));
+  } else {
+    run(["export", ...tables, "--table", "screen", "--format", "bin", "--compress", codec, "-o", at("stream.bin")]);
+  }
+  fs.writeFileSync(at("caller.s"), callerSource(codec));
+  fs.writeFileSync(at("caller.cfg"), kCallerConfig);
+  execFileSync("ca65", ["-o", at("decoder.o"), at("decoder.s")]);
+  execFileSync("ca65", ["-I", dir, "-o", at("caller.o"), at("caller.s")], { cwd: dir });
+  execFileSync("ld65", ["-C", at("caller.cfg"), "-Ln", at("labels"), "-o", at("prg"), at("caller.o"), at("decoder.o")]);
+  const prg = fs.readFileSync(at("prg"));
+  const chrRom = codec === "donut" ? Buffer.alloc(0) : Buffer.concat([fs.readFileSync(at("patterns.chr")), Buffer.alloc(4096)]);
+  const header = Buffer.from([0x4e, 0x45, 0x53, 0x1a, 1, codec === "donut" ? 0 : 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0]);
+  const rom = Buffer.concat([header, prg, chrRom]);
+  const frames = codec === "donut" ? 60 : 10;
+  const label = `the ${codec} decoder, exported and linked beside a caller, on ${name}`;
+  expectSame(label, runRom(rom, { frames }), picture);
+  const cycles = runCounting(rom, fs.readFileSync(at("labels")).toString(), `${codec}_decode`, frames);
+  const sizes = segmentSizes(at("decoder.o"));
+  const bytes = codec === "donut" ? 8192 : 1024;
+  const stream = fs.statSync(at("stream.bin")).size;
+  console.log(`     ${codec}: ${sizes.code} bytes of code, ${sizes.zp} of zero page, ${sizes.ram} of RAM; ` +
+              `${stream} bytes of stream to ${bytes} in ${cycles} cycles, ${(cycles / bytes).toFixed(1)} a byte`);
+}
+
+{
+  // A screen whose CHR the decoders' callers hold: the fixture's first real
+  // screen when there is one, else the synthetic screen of no runs.
+  const real = fixtures && fs.existsSync(path.join(fixtures, "04_FullBG"));
+  const tables = real
+    ? ["--chr", path.join(fixtures, "04_FullBG/Girl5.chr"), "--nam", path.join(fixtures, "04_FullBG/NESIFY/Girl5.nam"),
+       "--pal", path.join(fixtures, "04_FullBG/NESIFY/Girl5.pal")]
+    : ["--chr", synthetic.chr, "--pal", synthetic.pal, "--nam", path.join(work, "no-runs-0.nam")];
+  const name = real ? "the real screen 04_FullBG" : "the screen of no runs";
+  const { picture } = exportAndRender("linked", tables);
+  for (const codec of ["rle", "konami", "packbits", "zx02", "donut"]) {
+    linkedDecoderCase(codec, name, tables, picture);
+  }
+}
+
 // The real screens.
 if (fixtures && fs.existsSync(path.join(fixtures, "04_FullBG"))) {
   const cases = [
