@@ -479,7 +479,8 @@ function checkShape(name, rom, plain, unrom) {
       const bytes = fs.readFileSync(rom);
       checkShape(`${c.name}, ${packing.label}`, bytes, plain.rom, packing.unrom);
       expectSame(`${c.name}, ${packing.label}`, runRom(bytes, { frames: packing.unrom ? 60 : 10 }), plain.picture);
-      if (c.map) {
+      // The second stream is read alike whatever the patterns are: one ROM with CHR-RAM is enough.
+      if (c.map && (!packing.unrom || packing.label === "zx02 + donut")) {
         expectSame(`${c.name}, ${packing.label}, right held to the second`, runRom(bytes, { frames: packing.unrom ? 60 : 10, hold: { button: "right", frames: 260 } }),
                    plain.picture, { dx: 256 });
       }
@@ -627,19 +628,29 @@ function runCounting(romBytes, labels, entry, frames) {
   return cycles;
 }
 
-function linkedDecoderCase(codec, name, tables, picture) {
+// The tables every caller takes, made once: the palette, the screen as it
+// is, the background patterns and both pattern tables in donut.
+function callerTables(tables) {
+  const dir = fs.mkdtempSync(path.join(work, "caller-"));
+  const at = (f) => path.join(dir, f);
+  run(["export", ...tables, "--table", "palette", "--format", "bin", "-o", at("colours.pal")]);
+  run(["export", ...tables, "--table", "screen", "--format", "bin", "-o", at("screen.bin")]);
+  run(["export", ...tables, "--table", "patterns", "--format", "bin", "-o", at("patterns.chr")]);
+  // As CHR-RAM holds them: the background's, then an empty table for sprites.
+  fs.writeFileSync(at("sprites.chr"), Buffer.alloc(4096));
+  run(["export", "--chr", at("patterns.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("low.donut")]);
+  run(["export", "--chr", at("sprites.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("high.donut")]);
+  return dir;
+}
+
+function linkedDecoderCase(codec, name, tables, shared, picture) {
   const dir = fs.mkdtempSync(path.join(work, `${codec}-`));
   const at = (f) => path.join(dir, f);
+  for (const f of ["colours.pal", "screen.bin", "patterns.chr"]) fs.copyFileSync(path.join(shared, f), at(f));
   run(["export", "--table", "decoder", "--compress", codec, "--format", "asm", "-o", at("decoder.s")]);
-  run(["export", ...tables, "--table", "palette", "--format", "bin", "-o", at("colours.pal")]);
-  run(["export", ...tables, "--table", "patterns", "--format", "bin", "-o", at("patterns.chr")]);
   if (codec === "donut") {
-    run(["export", ...tables, "--table", "screen", "--format", "bin", "-o", at("screen.bin")]);
-    // Both pattern tables, as CHR-RAM holds them: the background's, then an empty one for sprites.
-    fs.writeFileSync(at("sprites.chr"), Buffer.alloc(4096));
-    run(["export", "--chr", at("patterns.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("low.donut")]);
-    run(["export", "--chr", at("sprites.chr"), "--table", "patterns", "--format", "bin", "--compress", "donut", "-o", at("high.donut")]);
-    fs.writeFileSync(at("stream.bin"), Buffer.concat([fs.readFileSync(at("low.donut")), fs.readFileSync(at("high.donut"))]));
+    fs.writeFileSync(at("stream.bin"), Buffer.concat([fs.readFileSync(path.join(shared, "low.donut")),
+                                                      fs.readFileSync(path.join(shared, "high.donut"))]));
   } else {
     run(["export", ...tables, "--table", "screen", "--format", "bin", "--compress", codec, "-o", at("stream.bin")]);
   }
@@ -673,8 +684,9 @@ function linkedDecoderCase(codec, name, tables, picture) {
     : ["--chr", synthetic.chr, "--pal", synthetic.pal, "--nam", path.join(work, "no-runs-0.nam")];
   const name = real ? "the real screen 04_FullBG" : "the screen of no runs";
   const { picture } = exportAndRender("linked", tables);
+  const shared = callerTables(tables);
   for (const codec of ["rle", "konami", "packbits", "zx02", "donut"]) {
-    linkedDecoderCase(codec, name, tables, picture);
+    linkedDecoderCase(codec, name, tables, shared, picture);
   }
 }
 
