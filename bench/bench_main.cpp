@@ -28,28 +28,39 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
   defaultHandler(type, context, text);
 }
 
-// The gestures beside Qt's floor for a region of their size, measured in the
-// same run: a placed tile or a pixel repaints one 8 x 8 cell, a shift or the
-// attribute map a whole screen. A stroke is compared move by move.
+// The gestures beside Qt's floor for a region of the size they repaint,
+// measured in the same run: a placed tile or a pixel repaints one 8 x 8
+// cell, a press in the map window too; the undo of a stroke the tile as the
+// pattern table editor shows it, 64 x 64; a shift or the attribute map a
+// whole screen; the main window its client area. A stroke is compared move
+// by move. A placement on the largest map is compared with the same on the
+// smallest, which it should cost no more than.
 struct FloorComparison {
-  const char* function;
-  const char* floor;         // the floor's run name
+  const char* run;           // a function name, or a whole run name (with a '/')
+  const char* floor;         // the run it is divided by
   const char* counter;       // the counter holding seconds, or null for the time
+  const char* against;       // how the report names the floor
 };
 
 constexpr const char* kFloor8 = "BM_QtFloorRepaint/8/8/real_time";
+constexpr const char* kFloorTile = "BM_QtFloorRepaint/64/64/real_time";
 constexpr const char* kFloorScreen = "BM_QtFloorRepaint/256/240/real_time";
+constexpr const char* kFloorWindow = "BM_QtFloorRepaint/709/397/real_time";
 
 constexpr FloorComparison kComparisons[] = {
-    {"BM_PlaceTile", kFloor8, nullptr},
-    {"BM_UndoRedoPlaceTile", kFloor8, nullptr},
-    {"BM_PatEditDrawPixel", kFloor8, nullptr},
-    {"BM_Stroke", kFloor8, "s_per_move"},
-    {"BM_ShiftScreen", kFloorScreen, nullptr},
-    {"BM_ShiftScreenAlone", kFloorScreen, nullptr},
-    {"BM_MainWindowRepaint", kFloorScreen, nullptr},
-    {"BM_AttEditSetQuadrant", kFloorScreen, nullptr},
-    {"BM_UndoRedoStroke", kFloorScreen, nullptr},
+    {"BM_PlaceTile", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_UndoRedoPlaceTile", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_PatEditDrawPixel", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_Stroke", kFloor8, "s_per_move", "to 8 x 8"},
+    {"BM_MapPress", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_MapPlaceTile", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_UndoRedoStroke", kFloorTile, nullptr, "to 64 x 64"},
+    {"BM_ShiftScreen", kFloorScreen, nullptr, "to 256 x 240"},
+    {"BM_ShiftScreenAlone", kFloorScreen, nullptr, "to 256 x 240"},
+    {"BM_AttEditSetQuadrant", kFloorScreen, nullptr, "to 256 x 240"},
+    {"BM_MainWindowRepaint", kFloorWindow, nullptr, "to 709 x 397"},
+    {"BM_MapPress/16/real_time", "BM_MapPress/1/real_time", nullptr, "to 1 x 1"},
+    {"BM_MapPlaceTile/16/real_time", "BM_MapPlaceTile/1/real_time", nullptr, "to 1 x 1"},
 };
 
 // The console's report, then the ratios of the gestures to the floor, for the
@@ -78,7 +89,8 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
     std::string lines;
     for (const auto& [name, byStatistic] : figures_) {
       for (const FloorComparison& c : kComparisons) {
-        if (byStatistic.begin()->second.function != c.function) continue;
+        const std::string& function = byStatistic.begin()->second.function;
+        if ((std::strchr(c.run, '/') ? name : function) != c.run) continue;
         const auto floor = figures_.find(c.floor);
         if (floor == figures_.end()) continue;
         std::string line;
@@ -98,12 +110,13 @@ class FloorRatioReporter : public benchmark::ConsoleReporter {
         if (line.empty()) continue;
         char head[160];
         std::snprintf(head, sizeof head, "%-40s %-12s", (name + (c.counter ? " (a move)" : "")).c_str(),
-                      c.floor == kFloor8 ? "to 8 x 8" : "to 256 x 240");
+                      c.against);
         lines += head + line + "\n";
       }
     }
     if (lines.empty()) return;
     GetOutputStream() << "\nRatios to Qt's floor (a bare widget repainting a region of the same size), "
+                      << "and of the largest map to the smallest, "
                       << QGuiApplication::platformName().toStdString() << ", this run:\n"
                       << lines;
   }

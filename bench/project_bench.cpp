@@ -1,8 +1,11 @@
 // What opening the largest map costs: a 16 x 16 project whose 256 screens
 // are screen files of their own, with a CHR bank and a palette, opened into
 // a document as the File menu opens it (read, parsed, every file read, the
-// scene replaced). It should stay well under 200 ms.
+// scene replaced). It should stay well under 200 ms. Then the same open with
+// the main window and the map window up, every redraw and repaint it causes
+// in the clock, as a user opening a project sees it.
 
+#include <QAction>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,8 +14,11 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "bench_windows.h"
 #include "document/screen_document.h"
+#include "editors/frm_map.h"
 #include "formats/screen_files.h"
+#include "main_window/frm_main.h"
 
 namespace {
 
@@ -62,6 +68,18 @@ std::string MakeProject(const ProjectFolder& folder) {
   return project;
 }
 
+// The project opened once per iteration; false (and the benchmark skipped)
+// when it could not be opened whole.
+bool Open(benchmark::State& state, ScreenDocument& doc, const std::string& project) {
+  std::vector<std::string> unreadable;
+  const raw_file::Result r = doc.OpenProject(project, &unreadable);
+  if (!r || !unreadable.empty()) {
+    state.SkipWithError(r ? unreadable.front().c_str() : r.reason.c_str());
+    return false;
+  }
+  return true;
+}
+
 void BM_OpenProject16x16(benchmark::State& state) {
   ProjectFolder folder;
   const std::string project = folder.ok() ? MakeProject(folder) : std::string();
@@ -71,12 +89,7 @@ void BM_OpenProject16x16(benchmark::State& state) {
   }
   ScreenDocument doc;
   for (auto _ : state) {
-    std::vector<std::string> unreadable;
-    const raw_file::Result r = doc.OpenProject(project, &unreadable);
-    if (!r || !unreadable.empty()) {
-      state.SkipWithError(r ? unreadable.front().c_str() : r.reason.c_str());
-      break;
-    }
+    if (!Open(state, doc, project)) break;
     benchmark::DoNotOptimize(doc.scene().screens.data());
   }
 }
@@ -159,6 +172,38 @@ BENCHMARK(BM_ReadProject16MB)
     ->Arg(static_cast<int>(BigProject::PassedOverKeys))
     ->Arg(static_cast<int>(BigProject::ManyMetasprites))
     ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+// The main window and, opened from its View menu, the map window, both
+// shown; each open is followed by the events it causes, the paints among
+// them, and on X11 the server having taken them.
+void BM_OpenProject16x16WithWindows(benchmark::State& state) {
+  ProjectFolder folder;
+  const std::string project = folder.ok() ? MakeProject(folder) : std::string();
+  if (project.empty()) {
+    state.SkipWithError("could not write the project");
+    return;
+  }
+  ScreenDocument doc;
+  frmMain window(doc);
+  ShowAndSettle(&window);
+  auto* viewMap = window.findChild<QAction*>(QStringLiteral("menuViewMap"));
+  if (!viewMap) qFatal("no View > Map");
+  viewMap->trigger();
+  auto* map = window.findChild<frmMap*>();
+  if (!map || !map->isVisible()) qFatal("the map window did not show");
+  ShowAndSettle(map);
+  PaintCounter mapPaints(map->view());
+  for (auto _ : state) {
+    if (!Open(state, doc, project)) break;
+    Settle();
+  }
+  state.counters["map_paints"] = benchmark::Counter(mapPaints.paints, benchmark::Counter::kAvgIterations);
+  map->close();
+}
+BENCHMARK(BM_OpenProject16x16WithWindows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
 }  // namespace

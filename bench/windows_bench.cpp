@@ -27,6 +27,7 @@
 #include <malloc.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "bench_support.h"
@@ -77,16 +78,17 @@ void ReportPaints(benchmark::State& state, const char* name, const PaintCounter&
 }
 
 // A bare widget that keeps a picture and paints the region asked of it from
-// that picture, as the canvas widget does, with nothing else to do.
+// that picture, as the canvas widget does, with nothing else to do. It is a
+// screen's size, or larger for a region that doesn't fit in one.
 class FloorWidget : public QWidget {
  public:
-  FloorWidget() : image_(256, 240, QImage::Format_RGB32) {
+  FloorWidget(int w, int h) : image_(std::max(w, 256), std::max(h, 240), QImage::Format_RGB32) {
     setObjectName(QStringLiteral("floor"));
-    setFixedSize(256, 240);
+    setFixedSize(image_.size());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    for (int y = 0; y < 240; ++y) {
+    for (int y = 0; y < image_.height(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-      for (int x = 0; x < 256; ++x) row[x] = qRgb(x, y, (x ^ y) & 255);
+      for (int x = 0; x < image_.width(); ++x) row[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
     }
   }
 
@@ -102,25 +104,28 @@ class FloorWidget : public QWidget {
 };
 
 // Qt's floor: update() of a W x H region of the bare widget, then the
-// events processed, as a gesture's repaint is. The 8 x 8 region walks over
-// the cells as placed tiles do.
+// events processed, as a gesture's repaint is. A region smaller than the
+// widget walks over it in steps of its own size, as placed tiles walk over
+// the cells. Each gesture is divided by the floor of the region it repaints:
+// a cell, a tile as the pattern table editor shows it, a screen, the main
+// window's client area.
 void BM_QtFloorRepaint(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
-  FloorWidget widget;
+  FloorWidget widget(w, h);
   ShowAndSettle(&widget);
   PaintCounter paints(&widget);
-  int cell = 0;
+  const int across = widget.width() / w;
+  const int down = widget.height() / h;
+  int step = 0;
   for (auto _ : state) {
-    const int x = w == 256 ? 0 : 8 * (cell % 32);
-    const int y = h == 240 ? 0 : 8 * ((cell / 32) % 30);
-    widget.update(QRect(x, y, w, h));
-    ++cell;
+    widget.update(QRect(w * (step % across), h * ((step / across) % down), w, h));
+    ++step;
     Settle();
   }
   ReportPaints(state, "paints", paints);
 }
-WINDOW_BENCHMARK(BM_QtFloorRepaint)->Args({8, 8})->Args({256, 240});
+WINDOW_BENCHMARK(BM_QtFloorRepaint)->Args({8, 8})->Args({64, 64})->Args({256, 240})->Args({709, 397});
 
 // The main window, with or without the hex viewer shown beside it (edits
 // of the name table refresh it as well).
