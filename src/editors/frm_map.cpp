@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "display/cell_clipboard.h"
 #include "display/colour_qt.h"
@@ -19,6 +21,25 @@
 namespace {
 
 const QColor kLineColour(64, 64, 64);
+
+// n colours as RGB888 bytes, four pixels to three words where it can: byte
+// by byte, the copy cost more than rendering the screen it copies.
+void StoreRgb888(uchar* out, const Colour* in, int n) {
+  static_assert(sizeof(Colour) == 4 && RGBColour(1, 2, 3) == 0x030201u, "red in the low byte");
+  int x = 0;
+  for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && x + 4 <= n; x += 4, in += 4, out += 12) {
+    const std::uint32_t p0 = in[0] & 0xFFFFFFu, p1 = in[1] & 0xFFFFFFu, p2 = in[2] & 0xFFFFFFu,
+                        p3 = in[3] & 0xFFFFFFu;
+    // Little-endian words: the bytes R G B of each pixel in turn.
+    const std::uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+    std::memcpy(out, words, sizeof words);
+  }
+  for (; x < n; ++x, ++in) {
+    *out++ = static_cast<uchar>(RedOf(*in));
+    *out++ = static_cast<uchar>(GreenOf(*in));
+    *out++ = static_cast<uchar>(BlueOf(*in));
+  }
+}
 
 ScreenTables TablesOf(const Scene& scene, int screen) {
   const SceneScreen& s = scene.screens[static_cast<std::size_t>(screen)];
@@ -85,30 +106,60 @@ void MapView::RebuildAll() {
   const int h = scene.height * kStrideY + 1;
   // Three bytes a pixel: a 16 x 16 map is 4113 x 3857 pixels, 48 MB so, 63 MB at four.
   if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB888);
-  image_.fill(kLineColour);
-  for (int s = 0; s < scene.screenCount(); ++s) DrawScreen(s);
+  undrawn_.assign(static_cast<std::size_t>(scene.screenCount()), true);
   setFixedSize(static_cast<int>(std::ceil(w * zoom())), static_cast<int>(std::ceil(h * zoom())));
   update();
 }
 
+void MapView::Undraw(int screen) {
+  undrawn_[static_cast<std::size_t>(screen)] = true;
+  update(ScreenRect(screen));
+}
+
+// The picture is drawn as it is asked for; what it shows is the same either
+// way, so asking stays a const look at it.
+const QImage& MapView::picture() const {
+  auto* self = const_cast<MapView*>(this);
+  self->DrawUndrawn(image_.rect());
+  return image_;
+}
+
+void MapView::DrawUndrawn(const QRect& mapRect) {
+  const int w = doc_.scene().width;
+  for (std::size_t s = 0; s < undrawn_.size(); ++s) {
+    if (!undrawn_[s]) continue;
+    const int screen = static_cast<int>(s);
+    // The screen with the line on each side of it.
+    const QRect block((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1);
+    if (block.intersects(mapRect)) DrawScreen(screen);
+  }
+}
+
 // Renders the screen into the scratch canvas, as the screen view does, and
-// copies its pixels to the screen's place in the map.
+// copies its pixels to the screen's place in the map, with the lines around
+// it: a line is drawn by each screen beside it, whichever comes first.
 void MapView::DrawScreen(int screen) {
   RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_, doc_.nesView());
   ComposeSprites(screen, PixelRect::Screen());
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX;
   const int y0 = 1 + (screen / w) * kStrideY;
+  const uchar grey[3] = {static_cast<uchar>(kLineColour.red()), static_cast<uchar>(kLineColour.green()),
+                         static_cast<uchar>(kLineColour.blue())};
+  const auto line = [&grey](uchar* at, int pixels) {
+    for (int x = 0; x < pixels; ++x, at += 3) std::memcpy(at, grey, 3);
+  };
+  line(image_.scanLine(y0 - 1) + 3 * (x0 - 1), kScreenWidth + 2);
+  line(image_.scanLine(y0 + kScreenHeight) + 3 * (x0 - 1), kScreenWidth + 2);
   const std::vector<Colour>& pixels = scratch_.pixels();
   for (int y = 0; y < kScreenHeight; ++y) {
-    uchar* row = image_.scanLine(y0 + y) + 3 * x0;
-    const Colour* src = pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      *row++ = static_cast<uchar>(RedOf(src[x]));
-      *row++ = static_cast<uchar>(GreenOf(src[x]));
-      *row++ = static_cast<uchar>(BlueOf(src[x]));
-    }
+    uchar* row = image_.scanLine(y0 + y) + 3 * (x0 - 1);
+    line(row, 1);
+    row += 3;
+    StoreRgb888(row, pixels.data() + static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth);
+    line(row + 3 * kScreenWidth, 1);
   }
+  undrawn_[static_cast<std::size_t>(screen)] = false;
 }
 
 void MapView::CopyCell(int screen, int column, int row) {
@@ -117,20 +168,18 @@ void MapView::CopyCell(int screen, int column, int row) {
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX + 8 * column;
   const int y0 = 1 + (screen / w) * kStrideY + 8 * row;
+  const std::vector<Colour>& pixels = scratch_.pixels();
   for (int y = 0; y < 8; ++y) {
-    uchar* line = image_.scanLine(y0 + y) + 3 * x0;
-    for (int x = 0; x < 8; ++x) {
-      const Colour c = scratch_.GetPixel(8 * column + x, 8 * row + y);
-      *line++ = static_cast<uchar>(RedOf(c));
-      *line++ = static_cast<uchar>(GreenOf(c));
-      *line++ = static_cast<uchar>(BlueOf(c));
-    }
+    StoreRgb888(image_.scanLine(y0 + y) + 3 * x0,
+                pixels.data() + static_cast<std::size_t>(8 * row + y) * kScreenWidth + 8 * column, 8);
   }
   UpdateMapRect(QRect(x0, y0, 8, 8));
 }
 
-// The cells of the rectangle and those showing one of the tiles.
+// The cells of the rectangle and those showing one of the tiles. A screen
+// not drawn yet is drawn whole when it is needed, as it is now.
 void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile) {
+  if (undrawn_[static_cast<std::size_t>(screen)]) return;
   const auto& bytes = doc_.scene().screens[static_cast<std::size_t>(screen)].names.bytes();
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
@@ -163,15 +212,13 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
   const bool patterns = change.touches(TableKind::PatternTable);
   const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < 16;
   if (patterns && !fewTiles) {
-    for (int s = 0; s < scene.screenCount(); ++s) DrawScreen(s);
-    update();
+    for (int s = 0; s < scene.screenCount(); ++s) Undraw(s);
     return;
   }
   const bool screenTables = (change.touches(TableKind::NameTable) || change.touches(TableKind::AttributeTable)) &&
                             scene.hasScreen(change.screen) && !change.currentScreen;
   if (screenTables && (change.cells.whole() || change.cells.empty())) {
-    DrawScreen(change.screen);
-    update(ScreenRect(change.screen));
+    Undraw(change.screen);
   } else if (screenTables) {
     DrawCells(change.screen, change.cells, 0, -1);
   }
@@ -192,24 +239,39 @@ void MapView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const double z = zoom();
   const QRect area = event->rect();
-  // Only the map pixels under the area are scaled.
-  const int sx = static_cast<int>(std::floor(area.x() / z));
-  const int sy = static_cast<int>(std::floor(area.y() / z));
-  const int ex = std::min(image_.width(), static_cast<int>(std::ceil((area.x() + area.width()) / z)) + 1);
-  const int ey = std::min(image_.height(), static_cast<int>(std::ceil((area.y() + area.height()) / z)) + 1);
-  if (ex > sx && ey > sy) {
+  // Only the map pixels under each rectangle of the region are drawn and
+  // scaled. They are handed over as a picture of their own: given the whole
+  // map, the painter would convert whole rows of it, 4113 pixels wide on the
+  // largest map, to paint one cell.
+  for (const QRect& r : event->region()) {
+    const int sx = static_cast<int>(std::floor(r.x() / z));
+    const int sy = static_cast<int>(std::floor(r.y() / z));
+    const int ex = std::min(image_.width(), static_cast<int>(std::ceil((r.x() + r.width()) / z)) + 1);
+    const int ey = std::min(image_.height(), static_cast<int>(std::ceil((r.y() + r.height()) / z)) + 1);
+    if (ex <= sx || ey <= sy) continue;
     const QRect source(sx, sy, ex - sx, ey - sy);
-    painter.drawImage(QRectF(sx * z, sy * z, source.width() * z, source.height() * z), image_, source);
+    DrawUndrawn(source);
+    const QImage part(image_.constScanLine(sy) + 3 * sx, source.width(), source.height(), image_.bytesPerLine(),
+                      image_.format());
+    painter.drawImage(QRectF(sx * z, sy * z, source.width() * z, source.height() * z), part);
   }
-  // The current screen's frame lies on the lines around it.
+  // The current screen's frame lies on the lines around it: two pixels wide,
+  // the line and the screen's outer pixels, in a colour no NES palette has
+  // next to the grey lines. Drawn as the four strips of it the area crosses;
+  // stroking the whole outline cost more than the rest of a cell's paint.
   const int screen = doc_.currentScreen();
   const int w = doc_.scene().width;
   const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
-  // Two pixels wide, the line and the screen's outer pixels, in a colour no
-  // NES palette has next to the grey lines.
-  painter.setPen(QPen(QColor(255, 214, 0), 1));
-  painter.drawRect(frame.adjusted(0, 0, -1, -1));
-  painter.drawRect(frame.adjusted(1, 1, -2, -2));
+  const QRect strips[] = {
+      {frame.left(), frame.top(), frame.width(), 2},
+      {frame.left(), frame.bottom() - 1, frame.width(), 2},
+      {frame.left(), frame.top() + 2, 2, frame.height() - 4},
+      {frame.right() - 1, frame.top() + 2, 2, frame.height() - 4},
+  };
+  const QColor frameColour(255, 214, 0);
+  for (const QRect& strip : strips) {
+    if (strip.intersects(area)) painter.fillRect(strip & area, frameColour);
+  }
   if (stamp_) {
     const QRect at = MapToWidget(QRect(MapPixels({stampX_, stampY_, stamp_->w, stamp_->h}).topLeft(), stampPicture_.size()));
     painter.setOpacity(0.5);
@@ -245,14 +307,20 @@ QRect MapView::MapPixels(const MapRect& cells) const {
   return QRect(left, top, right - left, bottom - top);
 }
 
+// Only the old and the new selection's frames repaint: a press drops a
+// selection that is most often none, and the whole map repainted for it
+// cost a press ten times its placement.
 void MapView::Select(const MapRect& cells) {
+  if (cells == selection_) return;
+  if (!selection_.empty()) update(MapToWidget(MapPixels(selection_)));
   selection_ = cells;
-  update();
+  if (!selection_.empty()) update(MapToWidget(MapPixels(selection_)));
 }
 
 void MapView::Copy() {
   if (selection_.empty()) return;
   const CellBlock block = CopyBlock(doc_.scene(), selection_);
+  DrawUndrawn(MapPixels(selection_));
   PutCellsOnClipboard(block, image_.copy(MapPixels(selection_)));
 }
 

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "document/screen_document.h"
 #include "scene/cells.h"
@@ -41,7 +42,7 @@ class MapView : public QWidget {
   double zoom() const { return kZooms[zoom_]; }
   void setZoomStep(int step);
   // The map's own pixels: screens 256 x 240 with a one-pixel line around each.
-  const QImage& picture() const { return image_; }
+  const QImage& picture() const;
   // Where a point of the widget falls.
   MapPoint PointAt(QPointF pos) const;
   // The widget rectangle that shows screen s (its pixels, not its lines).
@@ -75,6 +76,11 @@ class MapView : public QWidget {
   void OnDocumentChanged(const DocumentChange& change);
   void RebuildAll();
   void DrawScreen(int screen);
+  // Draws the screens not drawn yet whose pixels or lines meet the rectangle
+  // of map pixels.
+  void DrawUndrawn(const QRect& mapRect);
+  // Marks a screen to be drawn afresh when it is next needed, and repaints it.
+  void Undraw(int screen);
   void DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile);
   void CopyCell(int screen, int column, int row);
   void UpdateMapRect(const QRect& mapRect);
@@ -95,6 +101,10 @@ class MapView : public QWidget {
 
   ScreenDocument& doc_;
   QImage image_;
+  // The screens image_ doesn't hold yet: each is drawn, with the lines around
+  // it, when a paint or a reader of the picture first needs it, so that
+  // opening or recolouring a large map costs what the view shows.
+  std::vector<bool> undrawn_;
   Canvas scratch_{kScreenWidth, kScreenHeight};
   int zoom_ = kDefaultZoom;
   bool stale_ = false;     // changed while hidden: drawn afresh when shown

@@ -1,0 +1,170 @@
+// What the map view paints: at every zoom its pixels are the whole picture
+// scaled as the toolkit scales it with the current screen's two-pixel frame
+// stroked over it; a paint of any part of the view shows that part of the
+// whole; and the picture, however much of it was drawn before a change, is
+// what a view made afresh draws.
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor_test_support.h"
+#include "editors/frm_map.h"
+
+namespace {
+
+class MapPaintTest : public ::testing::Test {
+ protected:
+  // A 3 x 2 map whose screens differ, so a screen drawn at another's place
+  // or left out shows.
+  void SetUp() override {
+    ResetSharedTables();
+    ScreenDocument& doc = TestDocument();
+    doc.ResizeMap(3, 2);
+    std::mt19937 random(29);
+    for (int s = 0; s < doc.scene().screenCount(); ++s) {
+      doc.setCurrentScreen(s);
+      SetNameBytes([&](int) { return static_cast<int>(random() & 255); });
+      SetAttributeBytes([&](int) { return static_cast<int>(random() & 255); });
+    }
+    EditTables(TableBit(TableKind::PatternTable) | TableBit(TableKind::Palette), [&](ScreenBytes& t) {
+      for (auto& b : t.chr) b = static_cast<std::uint8_t>(random());
+      for (auto& p : t.palette) p = static_cast<std::uint8_t>(random() % 0x3D);
+    });
+    doc.setCurrentScreen(4);
+    map = std::make_unique<frmMap>(doc, nullptr);
+    map->resize(900, 600);
+    ShowAndSettle(map.get());
+  }
+  void TearDown() override { map.reset(); }
+  MapView* view() const { return map->view(); }
+
+  // The view painted whole into a picture of its size.
+  QImage Painted(const QRegion& region = QRegion()) const {
+    QImage out(view()->size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    view()->render(&out, QPoint(), region.isEmpty() ? QRegion(view()->rect()) : region,
+                   QWidget::DrawChildren);
+    return out;
+  }
+
+  // The view as a whole redraw shows it: the picture scaled in one piece and
+  // the frame stroked as two one-pixel rectangles, on the lines around the
+  // current screen and on the screen's outer pixels.
+  QImage Expected() const {
+    const QImage& picture = view()->picture();
+    const double z = view()->zoom();
+    QImage out(view()->size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.drawImage(QRectF(0, 0, picture.width() * z, picture.height() * z), picture, QRectF(picture.rect()));
+    const int s = TestDocument().currentScreen();
+    const int w = TestDocument().scene().width;
+    const auto at = [z](double v, bool up) { return static_cast<int>(up ? std::ceil(v * z) : std::floor(v * z)); };
+    const int left = at((s % w) * 257, false), top = at((s / w) * 241, false);
+    const QRect frame(left, top, at((s % w) * 257 + 258, true) - left, at((s / w) * 241 + 242, true) - top);
+    painter.setPen(QPen(QColor(255, 214, 0), 1));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.drawRect(frame.adjusted(1, 1, -2, -2));
+    return out;
+  }
+
+  std::unique_ptr<frmMap> map;
+};
+
+// The first pixel where two pictures differ, for the failure message.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        return "at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + QString::number(a.pixel(x, y), 16).toStdString() +
+               " for " + QString::number(b.pixel(x, y), 16).toStdString();
+      }
+    }
+  }
+  return {};
+}
+
+TEST_F(MapPaintTest, EveryZoomShowsTheWholePictureScaledAndFramed) {
+  for (int zoom = 0; zoom < static_cast<int>(std::size(MapView::kZooms)); ++zoom) {
+    view()->setZoomStep(zoom);
+    for (int current : {0, 4, 5}) {
+      TestDocument().setCurrentScreen(current);
+      SCOPED_TRACE("zoom " + std::to_string(view()->zoom()) + ", screen " + std::to_string(current));
+      EXPECT_EQ(FirstDifference(Painted(), Expected()), "");
+    }
+  }
+}
+
+// Each part painted on its own, in a view that has drawn nothing yet, then
+// the whole: each part must show what the whole shows there. The parts cross
+// the frame, lines between screens, the map's edge, and single cells.
+TEST_F(MapPaintTest, APaintOfAnyPartShowsThatPartOfTheWhole) {
+  const QRect parts[] = {
+      {0, 0, 8, 8},         {3, 250, 17, 3},    {256, 1, 3, 300},   {257 * 2 - 3, 241 - 2, 20, 6},
+      {600, 300, 140, 90},  {1, 241, 700, 1},   {770, 480, 9, 9},   {257 + 100, 241 + 50, 1, 1},
+  };
+  for (int zoom = 0; zoom < static_cast<int>(std::size(MapView::kZooms)); ++zoom) {
+    map = std::make_unique<frmMap>(TestDocument(), nullptr);
+    map->resize(900, 600);
+    view()->setZoomStep(zoom);
+    ShowAndSettle(map.get());
+    QImage partly(view()->size(), QImage::Format_ARGB32_Premultiplied);
+    partly.fill(Qt::transparent);
+    for (const QRect& part : parts) {
+      const QRect r = part & view()->rect();
+      if (r.isEmpty()) continue;
+      view()->render(&partly, r.topLeft(), QRegion(r), QWidget::DrawChildren);
+    }
+    const QImage whole = Painted();
+    for (const QRect& part : parts) {
+      const QRect r = part & view()->rect();
+      if (r.isEmpty()) continue;
+      SCOPED_TRACE("zoom " + std::to_string(view()->zoom()) + ", part at " + std::to_string(r.x()) + ", " +
+                   std::to_string(r.y()));
+      EXPECT_EQ(FirstDifference(partly.copy(r), whole.copy(r)), "");
+    }
+  }
+}
+
+// After each change the picture is what a view made now draws, whether the
+// screens it touches were drawn before it or not.
+TEST_F(MapPaintTest, ThePictureFollowsEveryChangeAsAFreshViewDrawsIt) {
+  struct Change {
+    const char* name;
+    void (*make)(ScreenDocument&);
+  };
+  const Change changes[] = {
+      {"a tile on the current screen", [](ScreenDocument& d) { d.PlaceTileOn(4, 3, 5, 0x77); }},
+      {"a tile on a screen out of view", [](ScreenDocument& d) { d.PlaceTileOn(2, 31, 29, 0x12); }},
+      {"an attribute byte", [](ScreenDocument& d) { d.SetAttributeByte(9, 0x1B); }},
+      {"a pixel of a tile", [](ScreenDocument& d) { d.SetPixel(0x40, 2, 2, 3); }},
+      {"a palette entry", [](ScreenDocument& d) { d.SetPaletteEntry(5, 0x21); }},
+      {"the whole pattern table", [](ScreenDocument& d) {
+         ScreenBytes t;
+         t.chr.fill(0x5A);
+         d.ReplaceTables(t, TableBit(TableKind::PatternTable), QStringLiteral("Fill"));
+       }},
+      {"a shift of the current screen", [](ScreenDocument& d) { d.ShiftScreen(ScreenDocument::Direction::Up); }},
+      {"another current screen", [](ScreenDocument& d) { d.setCurrentScreen(0); }},
+      {"undo", [](ScreenDocument& d) { d.Undo(); }},
+  };
+  // Only the top left of the map is in view and painted before each change.
+  map->resize(300, 280);
+  QApplication::processEvents();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    (void)Painted();
+    c.make(TestDocument());
+    QApplication::processEvents();
+    MapView fresh(TestDocument(), nullptr);
+    EXPECT_EQ(FirstDifference(view()->picture(), fresh.picture()), "");
+    EXPECT_EQ(FirstDifference(Painted(), Expected()), "");
+  }
+}
+
+}  // namespace
