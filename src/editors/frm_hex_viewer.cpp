@@ -209,6 +209,19 @@ void HexTextView::buildGlyphs() {
         std::copy_n(line, glyph.width(), pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width());
       }
     }
+    const int w = kCharWidth * scale_;
+    const int h = kLineHeight * scale_;
+    for (int value = 0; value < 256; ++value) {
+      std::vector<quint32>& pixels = numbers_[selected][static_cast<std::size_t>(value)];
+      pixels.resize(static_cast<std::size_t>(2 * w) * h);
+      const quint32* high = glyphs_[selected][value >> 4].data();
+      const quint32* low = glyphs_[selected][value & 15].data();
+      for (int row = 0; row < h; ++row) {
+        quint32* out = pixels.data() + static_cast<std::ptrdiff_t>(row) * 2 * w;
+        std::copy_n(high + static_cast<std::ptrdiff_t>(row) * w, w, out);
+        std::copy_n(low + static_cast<std::ptrdiff_t>(row) * w, w, out + w);
+      }
+    }
   }
   // As large as the grid needs, whatever size the box has for now.
   picture_ = QImage(kPictureWidth * scale_, kPictureHeight * scale_, QImage::Format_RGB32);
@@ -257,6 +270,39 @@ void HexTextView::drawChars(int line, int from, int to) {
   }
 }
 
+// A number's two digits as one copy; a selection that starts or ends
+// between them draws them one by one.
+void HexTextView::drawCell(uchar* bits, int cell) {
+  const int line = cell / 32;
+  const int column = 3 * (cell % 32);
+  const int position = line * kLineStride + column;
+  const bool selected = isSelected(position);
+  if (selected != isSelected(position + 1)) {
+    drawChars(line, column, column + 2);
+    return;
+  }
+  const quint32* number = numbers_[selected ? 1 : 0][bytes_[static_cast<std::size_t>(cell)]].data();
+  const int h = kLineHeight * scale_;
+  const qsizetype stride = picture_.bytesPerLine();
+  uchar* row = bits + stride * ((kTextTop - kFrame + kLineHeight * line + bandTop_) * scale_) +
+               sizeof(quint32) * ((kTextLeft - kFrame + kCharWidth * column) * scale_);
+  switch (scale_) {
+    case 1:
+      CopyGlyph<2 * kCharWidth>(number, row, stride, h);
+      break;
+    case 2:
+      CopyGlyph<4 * kCharWidth>(number, row, stride, h);
+      break;
+    default: {
+      const int w = 2 * kCharWidth * scale_;
+      for (int y = 0; y < h; ++y, row += stride, number += w) {
+        std::copy_n(number, w, reinterpret_cast<quint32*>(row));
+      }
+      break;
+    }
+  }
+}
+
 void HexTextView::drawAll() {
   if (picture_.isNull()) buildGlyphs();
   for (int line = 0; line < kLines; ++line) {
@@ -277,6 +323,7 @@ QRect HexTextView::repaintRect(int cell) const {
 
 void HexTextView::setBytes(const std::array<std::uint8_t, kCells>& bytes) {
   std::vector<int> changed;
+  changed.reserve(kCells);
   for (int cell = 0; cell < kCells; ++cell) {
     if (bytes[static_cast<std::size_t>(cell)] != bytes_[static_cast<std::size_t>(cell)]) {
       changed.push_back(cell);
@@ -306,12 +353,13 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
   constexpr int kFewCells = 64;
   std::array<int, kFewCells> few;
   int changed = 0;
+  uchar* const bits = picture_.bits();
   for (int cell : cells) {
     if (static_cast<unsigned>(cell) >= static_cast<unsigned>(kCells)) continue;
     const auto i = static_cast<std::size_t>(cell);
     if (bytes_[i] == bytes[i]) continue;
     bytes_[i] = bytes[i];
-    drawChars(cell / 32, 3 * (cell % 32), 3 * (cell % 32) + 2);
+    drawCell(bits, cell);
     if (changed < kFewCells) few[static_cast<std::size_t>(changed)] = cell;
     ++changed;
   }

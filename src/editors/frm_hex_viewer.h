@@ -86,6 +86,7 @@ class HexTextView : public QFrame {
   int positionAt(QPoint point, bool between) const;
   void buildGlyphs();
   void drawChars(int line, int from, int to);  // columns from..to-1 of a line
+  void drawCell(uchar* bits, int cell);  // its two digits, into picture_'s bits
   void drawAll();
   void selectionChanged(int oldStart, int oldEnd);
   void offerSelection() const;  // to the desktop's primary selection, where there is one
@@ -93,6 +94,9 @@ class HexTextView : public QFrame {
   std::array<std::uint8_t, kCells> bytes_{};
   // Each character, plain and selected, scale x scale device pixels per pixel.
   std::array<std::array<std::vector<quint32>, kGlyphs>, 2> glyphs_;
+  // Each tile number's two digits side by side, plain and selected: a shift
+  // redraws all 960 numbers, one copy each.
+  std::array<std::array<std::vector<quint32>, 256>, 2> numbers_;
   QImage picture_;  // the area inside the frame
   int scale_ = 1;
   bool pictureStale_ = false;  // bytes_ changed while hidden: drawn at the next paint
