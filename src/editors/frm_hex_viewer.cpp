@@ -271,19 +271,22 @@ void HexTextView::drawChars(int line, int from, int to) {
 }
 
 // A number's two digits as one copy; a selection that starts or ends
-// between them draws them one by one.
-void HexTextView::drawCell(uchar* bits, int cell) {
+// between them draws them one by one. A shift draws all 960, so what each
+// costs besides its copy counts.
+void HexTextView::drawCell(uchar* bits, qsizetype stride, int cell) {
   const int line = cell / 32;
   const int column = 3 * (cell % 32);
-  const int position = line * kLineStride + column;
-  const bool selected = isSelected(position);
-  if (selected != isSelected(position + 1)) {
-    drawChars(line, column, column + 2);
-    return;
+  bool selected = false;
+  if (anchor_ != cursor_) {
+    const int position = line * kLineStride + column;
+    selected = isSelected(position);
+    if (selected != isSelected(position + 1)) {
+      drawChars(line, column, column + 2);
+      return;
+    }
   }
   const quint32* number = numbers_[selected ? 1 : 0][bytes_[static_cast<std::size_t>(cell)]].data();
   const int h = kLineHeight * scale_;
-  const qsizetype stride = picture_.bytesPerLine();
   uchar* row = bits + stride * ((kTextTop - kFrame + kLineHeight * line + bandTop_) * scale_) +
                sizeof(quint32) * ((kTextLeft - kFrame + kCharWidth * column) * scale_);
   switch (scale_) {
@@ -354,12 +357,13 @@ void HexTextView::setCells(const std::array<std::uint8_t, kCells>& bytes,
   std::array<int, kFewCells> few;
   int changed = 0;
   uchar* const bits = picture_.bits();
+  const qsizetype stride = picture_.bytesPerLine();
   for (int cell : cells) {
     if (static_cast<unsigned>(cell) >= static_cast<unsigned>(kCells)) continue;
     const auto i = static_cast<std::size_t>(cell);
     if (bytes_[i] == bytes[i]) continue;
     bytes_[i] = bytes[i];
-    drawCell(bits, cell);
+    drawCell(bits, stride, cell);
     if (changed < kFewCells) few[static_cast<std::size_t>(changed)] = cell;
     ++changed;
   }

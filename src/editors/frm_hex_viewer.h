@@ -86,7 +86,7 @@ class HexTextView : public QFrame {
   int positionAt(QPoint point, bool between) const;
   void buildGlyphs();
   void drawChars(int line, int from, int to);  // columns from..to-1 of a line
-  void drawCell(uchar* bits, int cell);  // its two digits, into picture_'s bits
+  void drawCell(uchar* bits, qsizetype stride, int cell);  // its two digits, into picture_'s bits
   void drawAll();
   void selectionChanged(int oldStart, int oldEnd);
   void offerSelection() const;  // to the desktop's primary selection, where there is one
