@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <set>
 
@@ -43,7 +44,8 @@ FileWatcher::Signature FileWatcher::SignatureOf(const std::string& path) {
 void FileWatcher::OnBindingsChanged(const DocumentChange& change) {
   if (!change.bindings) return;
   // A table newly bound to a file sees it as it is now: loading it is no change.
-  for (const std::string& path : doc_.boundFiles()) {
+  const std::vector<std::string> bound = doc_.boundFiles();
+  for (const std::string& path : bound) {
     if (seen_.find(path) == seen_.end()) seen_[path] = SignatureOf(path);
   }
   for (int k = 0; k < kSceneTableKinds; ++k) {
@@ -51,7 +53,7 @@ void FileWatcher::OnBindingsChanged(const DocumentChange& change) {
     const std::string& path = doc_.binding(static_cast<TableKind>(k)).path;
     if (!path.empty()) seen_[path] = SignatureOf(path);
   }
-  Rewatch();
+  Rewatch(bound);
 }
 
 void FileWatcher::OnWrote(const QString& path) {
@@ -60,27 +62,36 @@ void FileWatcher::OnWrote(const QString& path) {
   Rewatch();
 }
 
-void FileWatcher::Rewatch() {
-  std::set<std::string> paths;
-  for (const std::string& path : doc_.boundFiles()) paths.insert(path);
+void FileWatcher::Rewatch() { Rewatch(doc_.boundFiles()); }
+
+// A map of 256 screens binds as many files: every look-up is in a set, as a
+// look through the lists cost more than the rest of opening the project.
+void FileWatcher::Rewatch(const std::vector<std::string>& bound) {
+  const std::set<std::string> paths(bound.begin(), bound.end());
   for (auto it = seen_.begin(); it != seen_.end();) {
     it = paths.count(it->first) ? std::next(it) : seen_.erase(it);
   }
   QStringList files;
   QStringList folders;
+  QSet<QString> folderSet;
   for (const std::string& path : paths) {
     const QString file = QFile::decodeName(path.c_str());
     // The folder too: a file replaced by a rename is a new file the old
     // watch no longer sees.
     const QString folder = QFileInfo(file).absolutePath();
     if (QFileInfo::exists(file)) files << file;
-    if (!folders.contains(folder)) folders << folder;
+    if (!folderSet.contains(folder)) {
+      folderSet.insert(folder);
+      folders << folder;
+    }
   }
-  const QStringList watched = watcher_.files() + watcher_.directories();
+  const QStringList watchedList = watcher_.files() + watcher_.directories();
+  const QSet<QString> watched(watchedList.begin(), watchedList.end());
   QStringList wanted = files + folders;
+  const QSet<QString> wantedSet(wanted.begin(), wanted.end());
   QStringList gone;
-  for (const QString& w : watched) {
-    if (!wanted.contains(w)) gone << w;
+  for (const QString& w : watchedList) {
+    if (!wantedSet.contains(w)) gone << w;
   }
   if (!gone.isEmpty()) watcher_.removePaths(gone);
   QStringList fresh;
@@ -88,12 +99,12 @@ void FileWatcher::Rewatch() {
     if (!watched.contains(w)) fresh << w;
   }
   // Re-adding a file that was replaced keeps following it under its name.
+  QStringList again;
   for (const QString& f : files) {
-    if (watched.contains(f)) {
-      watcher_.removePath(f);
-      fresh << f;
-    }
+    if (watched.contains(f)) again << f;
   }
+  if (!again.isEmpty()) watcher_.removePaths(again);
+  fresh << again;
   if (!fresh.isEmpty()) watcher_.addPaths(fresh);
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class ScreenDocument;
 struct DocumentChange;
@@ -44,6 +45,7 @@ class FileWatcher : public QObject {
   static Signature SignatureOf(const std::string& path);
 
   void Rewatch();
+  void Rewatch(const std::vector<std::string>& bound);
   void OnBindingsChanged(const DocumentChange& change);
   void OnWrote(const QString& path);
   void OnEvent();
