@@ -106,13 +106,17 @@ void MapView::RebuildAll() {
   const int h = scene.height * kStrideY + 1;
   // Three bytes a pixel: a 16 x 16 map is 4113 x 3857 pixels, 48 MB so, 63 MB at four.
   if (image_.width() != w || image_.height() != h) image_ = QImage(w, h, QImage::Format_RGB888);
-  undrawn_.assign(static_cast<std::size_t>(scene.screenCount()), true);
+  undrawn_.assign(static_cast<std::size_t>(scene.screenCount()), std::bitset<kLinesBit + 1>().set());
+  // The sprites are drawn where the scene has them now, whichever cells of
+  // the current screen are drawn first.
+  NoteSpriteAreas();
   setFixedSize(static_cast<int>(std::ceil(w * zoom())), static_cast<int>(std::ceil(h * zoom())));
   update();
 }
 
 void MapView::Undraw(int screen) {
-  undrawn_[static_cast<std::size_t>(screen)] = true;
+  undrawn_[static_cast<std::size_t>(screen)].set();
+  if (screen == doc_.currentScreen()) NoteSpriteAreas();
   update(ScreenRect(screen));
 }
 
@@ -127,12 +131,45 @@ const QImage& MapView::picture() const {
 void MapView::DrawUndrawn(const QRect& mapRect) {
   const int w = doc_.scene().width;
   for (std::size_t s = 0; s < undrawn_.size(); ++s) {
-    if (!undrawn_[s]) continue;
+    std::bitset<kLinesBit + 1>& pending = undrawn_[s];
+    if (pending.none()) continue;
     const int screen = static_cast<int>(s);
+    const int x0 = 1 + (screen % w) * kStrideX;
+    const int y0 = 1 + (screen / w) * kStrideY;
     // The screen with the line on each side of it.
-    const QRect block((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1);
-    if (block.intersects(mapRect)) DrawScreen(screen);
+    if (!QRect(x0 - 1, y0 - 1, kStrideX + 1, kStrideY + 1).intersects(mapRect)) continue;
+    const QRect cells = mapRect & QRect(x0, y0, kScreenWidth, kScreenHeight);
+    if (pending.all() && cells.size() == QSize(kScreenWidth, kScreenHeight)) {
+      DrawScreen(screen);
+      continue;
+    }
+    if (pending[kLinesBit]) DrawLines(screen);
+    if (cells.isEmpty()) continue;
+    for (int row = (cells.top() - y0) / 8; row <= (cells.bottom() - y0) / 8; ++row) {
+      for (int column = (cells.left() - x0) / 8; column <= (cells.right() - x0) / 8; ++column) {
+        if (pending[static_cast<std::size_t>(row * kScreenColumns + column)]) DrawCell(screen, column, row);
+      }
+    }
   }
+}
+
+void MapView::DrawLines(int screen) {
+  const int w = doc_.scene().width;
+  const int x0 = 1 + (screen % w) * kStrideX;
+  const int y0 = 1 + (screen / w) * kStrideY;
+  const uchar grey[3] = {static_cast<uchar>(kLineColour.red()), static_cast<uchar>(kLineColour.green()),
+                         static_cast<uchar>(kLineColour.blue())};
+  const auto line = [&grey](uchar* at, int pixels) {
+    for (int x = 0; x < pixels; ++x, at += 3) std::memcpy(at, grey, 3);
+  };
+  line(image_.scanLine(y0 - 1) + 3 * (x0 - 1), kScreenWidth + 2);
+  line(image_.scanLine(y0 + kScreenHeight) + 3 * (x0 - 1), kScreenWidth + 2);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    uchar* row = image_.scanLine(y0 + y);
+    line(row + 3 * (x0 - 1), 1);
+    line(row + 3 * (x0 + kScreenWidth), 1);
+  }
+  undrawn_[static_cast<std::size_t>(screen)].reset(kLinesBit);
 }
 
 // Renders the screen into the scratch canvas, as the screen view does, and
@@ -144,25 +181,16 @@ void MapView::DrawScreen(int screen) {
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX;
   const int y0 = 1 + (screen / w) * kStrideY;
-  const uchar grey[3] = {static_cast<uchar>(kLineColour.red()), static_cast<uchar>(kLineColour.green()),
-                         static_cast<uchar>(kLineColour.blue())};
-  const auto line = [&grey](uchar* at, int pixels) {
-    for (int x = 0; x < pixels; ++x, at += 3) std::memcpy(at, grey, 3);
-  };
-  line(image_.scanLine(y0 - 1) + 3 * (x0 - 1), kScreenWidth + 2);
-  line(image_.scanLine(y0 + kScreenHeight) + 3 * (x0 - 1), kScreenWidth + 2);
   const std::vector<Colour>& pixels = scratch_.pixels();
   for (int y = 0; y < kScreenHeight; ++y) {
-    uchar* row = image_.scanLine(y0 + y) + 3 * (x0 - 1);
-    line(row, 1);
-    row += 3;
-    StoreRgb888(row, pixels.data() + static_cast<std::size_t>(y) * kScreenWidth, kScreenWidth);
-    line(row + 3 * kScreenWidth, 1);
+    StoreRgb888(image_.scanLine(y0 + y) + 3 * x0, pixels.data() + static_cast<std::size_t>(y) * kScreenWidth,
+                kScreenWidth);
   }
-  undrawn_[static_cast<std::size_t>(screen)] = false;
+  DrawLines(screen);
+  undrawn_[static_cast<std::size_t>(screen)].reset();
 }
 
-void MapView::CopyCell(int screen, int column, int row) {
+void MapView::DrawCell(int screen, int column, int row) {
   RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_, doc_.nesView());
   ComposeSprites(screen, {8 * column, 8 * row, 8, 8});
   const int w = doc_.scene().width;
@@ -173,13 +201,20 @@ void MapView::CopyCell(int screen, int column, int row) {
     StoreRgb888(image_.scanLine(y0 + y) + 3 * x0,
                 pixels.data() + static_cast<std::size_t>(8 * row + y) * kScreenWidth + 8 * column, 8);
   }
-  UpdateMapRect(QRect(x0, y0, 8, 8));
+  undrawn_[static_cast<std::size_t>(screen)].reset(static_cast<std::size_t>(row * kScreenColumns + column));
 }
 
-// The cells of the rectangle and those showing one of the tiles. A screen
-// not drawn yet is drawn whole when it is needed, as it is now.
+// A cell not drawn yet is left to be drawn when it is needed, as it is then.
+void MapView::CopyCell(int screen, int column, int row) {
+  if (undrawn_[static_cast<std::size_t>(screen)][static_cast<std::size_t>(row * kScreenColumns + column)]) return;
+  DrawCell(screen, column, row);
+  const int w = doc_.scene().width;
+  UpdateMapRect(QRect(1 + (screen % w) * kStrideX + 8 * column, 1 + (screen / w) * kStrideY + 8 * row, 8, 8));
+}
+
+// The cells of the rectangle and those showing one of the tiles.
 void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile) {
-  if (undrawn_[static_cast<std::size_t>(screen)]) return;
+  if (undrawn_[static_cast<std::size_t>(screen)].all()) return;
   const auto& bytes = doc_.scene().screens[static_cast<std::size_t>(screen)].names.bytes();
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QWidget>
+#include <bitset>
 #include <optional>
 #include <vector>
 
@@ -76,11 +77,13 @@ class MapView : public QWidget {
   void OnDocumentChanged(const DocumentChange& change);
   void RebuildAll();
   void DrawScreen(int screen);
-  // Draws the screens not drawn yet whose pixels or lines meet the rectangle
-  // of map pixels.
+  // Draws what is not drawn yet of the cells and lines the rectangle of map
+  // pixels meets.
   void DrawUndrawn(const QRect& mapRect);
-  // Marks a screen to be drawn afresh when it is next needed, and repaints it.
+  // Marks a screen to be drawn afresh where it is next needed, and repaints it.
   void Undraw(int screen);
+  void DrawCell(int screen, int column, int row);  // into image_, without a repaint
+  void DrawLines(int screen);                      // the lines around it
   void DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile);
   void CopyCell(int screen, int column, int row);
   void UpdateMapRect(const QRect& mapRect);
@@ -101,10 +104,12 @@ class MapView : public QWidget {
 
   ScreenDocument& doc_;
   QImage image_;
-  // The screens image_ doesn't hold yet: each is drawn, with the lines around
-  // it, when a paint or a reader of the picture first needs it, so that
-  // opening or recolouring a large map costs what the view shows.
-  std::vector<bool> undrawn_;
+  // What image_ doesn't hold yet of each screen: its cells, row by row, and
+  // (the last bit) the lines around it. Each is drawn when a paint or a
+  // reader of the picture first needs it, so that opening or recolouring a
+  // large map costs what the view shows.
+  static constexpr int kLinesBit = kScreenColumns * kScreenRows;
+  std::vector<std::bitset<kLinesBit + 1>> undrawn_;
   Canvas scratch_{kScreenWidth, kScreenHeight};
   int zoom_ = kDefaultZoom;
   bool stale_ = false;     // changed while hidden: drawn afresh when shown

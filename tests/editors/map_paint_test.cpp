@@ -13,6 +13,7 @@
 
 #include "editor_test_support.h"
 #include "editors/frm_map.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -139,6 +140,9 @@ TEST_F(MapPaintTest, ThePictureFollowsEveryChangeAsAFreshViewDrawsIt) {
     void (*make)(ScreenDocument&);
   };
   const Change changes[] = {
+      {"a tile in view", [](ScreenDocument& d) { d.PlaceTileOn(0, 2, 2, 0x31); }},
+      {"a tile where a screen shows in part", [](ScreenDocument& d) { d.PlaceTileOn(1, 1, 1, 0x32); }},
+      {"a tile where it doesn't", [](ScreenDocument& d) { d.PlaceTileOn(1, 20, 1, 0x33); }},
       {"a tile on the current screen", [](ScreenDocument& d) { d.PlaceTileOn(4, 3, 5, 0x77); }},
       {"a tile on a screen out of view", [](ScreenDocument& d) { d.PlaceTileOn(2, 31, 29, 0x12); }},
       {"an attribute byte", [](ScreenDocument& d) { d.SetAttributeByte(9, 0x1B); }},
@@ -153,18 +157,51 @@ TEST_F(MapPaintTest, ThePictureFollowsEveryChangeAsAFreshViewDrawsIt) {
       {"another current screen", [](ScreenDocument& d) { d.setCurrentScreen(0); }},
       {"undo", [](ScreenDocument& d) { d.Undo(); }},
   };
-  // Only the top left of the map is in view and painted before each change.
-  map->resize(300, 280);
-  QApplication::processEvents();
+  // A small window, so that before each change only the top left of the
+  // map has been painted, the screens beside it only in part.
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
-    (void)Painted();
+    map = std::make_unique<frmMap>(TestDocument(), nullptr);
+    map->resize(300, 280);
+    ShowAndSettle(map.get());
+    QApplication::processEvents();
     c.make(TestDocument());
     QApplication::processEvents();
     MapView fresh(TestDocument(), nullptr);
     EXPECT_EQ(FirstDifference(view()->picture(), fresh.picture()), "");
     EXPECT_EQ(FirstDifference(Painted(), Expected()), "");
   }
+}
+
+// The selected metasprite over the current screen, which the view shows
+// only in part: the cells drawn first, one by one, show it as a whole
+// redraw does.
+TEST_F(MapPaintTest, SpritesOverAScreenInViewOnlyInPartAreWhereAWholeRedrawHasThem) {
+  TempDir folder;
+  std::vector<std::uint8_t> chr(4096, 0);
+  for (int i = 16; i < 32; ++i) chr[static_cast<std::size_t>(i)] = 0xA5;  // tile 1, every colour number
+  ASSERT_TRUE(TestDocument()
+                  .LoadChrBank(folder.write("sprites.chr", chr), 0, "sprites.chr", TableKind::SpritePatternTable)
+                  .ok);
+  TestDocument().NewMetasprite();
+  Sprite s;
+  s.tile = 1;
+  s.palette = 5;
+  TestDocument().AddSprite(s);
+  TestDocument().SetStage(4, 4);
+  TestDocument().setShowSprites(true);
+  // Screen 1's left columns are all of it in view.
+  TestDocument().setCurrentScreen(1);
+  map = std::make_unique<frmMap>(TestDocument(), nullptr);
+  map->resize(300, 280);
+  ShowAndSettle(map.get());
+  QApplication::processEvents();
+  MapView fresh(TestDocument(), nullptr);
+  EXPECT_EQ(FirstDifference(view()->picture(), fresh.picture()), "");
+  TestDocument().setShowSprites(false);
+  MapView without(TestDocument(), nullptr);
+  EXPECT_NE(fresh.picture().copy(258 + 4, 1 + 4, 8, 9), without.picture().copy(258 + 4, 1 + 4, 8, 9))
+      << "the sprite shows";
 }
 
 }  // namespace
