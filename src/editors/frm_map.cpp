@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +101,18 @@ QRect MapView::ScreenRect(int screen) const {
 
 void MapView::UpdateMapRect(const QRect& mapRect) { update(MapToWidget(mapRect)); }
 
+// A screen's frame lies on the lines around it: two pixels wide, the line and
+// the screen's outer pixels, in a colour no NES palette has next to the grey
+// lines. It is painted as these four strips, where a paint crosses them:
+// stroking the whole outline cost more than the rest of a cell's paint.
+std::array<QRect, 4> MapView::FrameStrips(int screen) const {
+  const int w = doc_.scene().width;
+  const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
+  return {QRect(frame.left(), frame.top(), frame.width(), 2), QRect(frame.left(), frame.bottom() - 1, frame.width(), 2),
+          QRect(frame.left(), frame.top() + 2, 2, frame.height() - 4),
+          QRect(frame.right() - 1, frame.top() + 2, 2, frame.height() - 4)};
+}
+
 void MapView::RebuildAll() {
   const Scene& scene = doc_.scene();
   const int w = scene.width * kStrideX + 1;
@@ -110,6 +123,7 @@ void MapView::RebuildAll() {
   // The sprites are drawn where the scene has them now, whichever cells of
   // the current screen are drawn first.
   NoteSpriteAreas();
+  framed_ = doc_.currentScreen();
   setFixedSize(static_cast<int>(std::ceil(w * zoom())), static_cast<int>(std::ceil(h * zoom())));
   update();
 }
@@ -239,7 +253,12 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
     RebuildAll();
     return;
   }
-  if (change.currentScreen) update();  // the frame moved
+  if (change.currentScreen) {
+    // The frame moved: where it was and where it is now repaint, no more.
+    for (const QRect& strip : FrameStrips(framed_)) update(strip);
+    framed_ = doc_.currentScreen();
+    for (const QRect& strip : FrameStrips(framed_)) update(strip);
+  }
   if (change.sprites || change.currentScreen || change.touches(TableKind::SpritePatternTable) ||
       (doc_.sprites().tall && change.touches(TableKind::PatternTable))) {
     RedrawSprites();
@@ -290,21 +309,8 @@ void MapView::paintEvent(QPaintEvent* event) {
                       image_.format());
     painter.drawImage(QRectF(sx * z, sy * z, source.width() * z, source.height() * z), part);
   }
-  // The current screen's frame lies on the lines around it: two pixels wide,
-  // the line and the screen's outer pixels, in a colour no NES palette has
-  // next to the grey lines. Drawn as the four strips of it the area crosses;
-  // stroking the whole outline cost more than the rest of a cell's paint.
-  const int screen = doc_.currentScreen();
-  const int w = doc_.scene().width;
-  const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
-  const QRect strips[] = {
-      {frame.left(), frame.top(), frame.width(), 2},
-      {frame.left(), frame.bottom() - 1, frame.width(), 2},
-      {frame.left(), frame.top() + 2, 2, frame.height() - 4},
-      {frame.right() - 1, frame.top() + 2, 2, frame.height() - 4},
-  };
   const QColor frameColour(255, 214, 0);
-  for (const QRect& strip : strips) {
+  for (const QRect& strip : FrameStrips(doc_.currentScreen())) {
     if (strip.intersects(area)) painter.fillRect(strip & area, frameColour);
   }
   if (stamp_) {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QWidget>
+#include <array>
 #include <bitset>
 #include <optional>
 #include <vector>
@@ -88,6 +89,7 @@ class MapView : public QWidget {
   void CopyCell(int screen, int column, int row);
   void UpdateMapRect(const QRect& mapRect);
   QRect MapToWidget(const QRect& mapRect) const;
+  std::array<QRect, 4> FrameStrips(int screen) const;  // in the widget
   void PaintAt(QPointF pos);
   // The map cell under a point, clamped to the map; false on no screen.
   bool MapCellAt(QPointF pos, int* x, int* y) const;
@@ -112,6 +114,7 @@ class MapView : public QWidget {
   std::vector<std::bitset<kLinesBit + 1>> undrawn_;
   Canvas scratch_{kScreenWidth, kScreenHeight};
   int zoom_ = kDefaultZoom;
+  int framed_ = 0;  // the screen whose frame is painted
   bool stale_ = false;     // changed while hidden: drawn afresh when shown
   bool painting_ = false;  // a left drag is under way
   QPointF lastPaint_;

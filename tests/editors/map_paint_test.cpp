@@ -4,6 +4,7 @@
 // whole; and the picture, however much of it was drawn before a change, is
 // what a view made afresh draws.
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <gtest/gtest.h>
@@ -202,6 +203,45 @@ TEST_F(MapPaintTest, SpritesOverAScreenInViewOnlyInPartAreWhereAWholeRedrawHasTh
   MapView without(TestDocument(), nullptr);
   EXPECT_NE(fresh.picture().copy(258 + 4, 1 + 4, 8, 9), without.picture().copy(258 + 4, 1 + 4, 8, 9))
       << "the sprite shows";
+}
+
+// The regions the view is asked to paint.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+// The view as it was, with what a change asked to repaint painted over it,
+// must be the view a whole redraw shows now: for another current screen that
+// is its frame and the old one's, and not the whole map.
+TEST_F(MapPaintTest, AnotherCurrentScreenRepaintsWhereTheFramesWereAndAre) {
+  for (int zoom = 0; zoom < static_cast<int>(std::size(MapView::kZooms)); ++zoom) {
+    view()->setZoomStep(zoom);
+    for (int next : {1, 5, 0}) {
+      SCOPED_TRACE("zoom " + std::to_string(view()->zoom()) + ", to screen " + std::to_string(next));
+      QApplication::processEvents();
+      QImage shown = Painted();
+      auto recorder = std::make_unique<PaintRecorder>(view());
+      TestDocument().setCurrentScreen(next);
+      QApplication::processEvents();
+      const QRegion asked = recorder->painted;
+      recorder.reset();
+      long long area = 0;
+      for (const QRect& r : asked) area += static_cast<long long>(r.width()) * r.height();
+      EXPECT_LT(area, static_cast<long long>(view()->width()) * view()->height() / 4) << "not the whole map";
+      if (!asked.isEmpty()) view()->render(&shown, asked.boundingRect().topLeft(), asked, QWidget::DrawChildren);
+      // Only what is in view is ever asked for.
+      const QRect inView = view()->visibleRegion().boundingRect();
+      EXPECT_EQ(FirstDifference(shown.copy(inView), Expected().copy(inView)), "");
+    }
+  }
 }
 
 }  // namespace
