@@ -143,25 +143,31 @@ const QImage& MapView::picture() const {
 }
 
 void MapView::DrawUndrawn(const QRect& mapRect) {
-  const int w = doc_.scene().width;
-  for (std::size_t s = 0; s < undrawn_.size(); ++s) {
-    std::bitset<kLinesBit + 1>& pending = undrawn_[s];
-    if (pending.none()) continue;
-    const int screen = static_cast<int>(s);
-    const int x0 = 1 + (screen % w) * kStrideX;
-    const int y0 = 1 + (screen / w) * kStrideY;
-    // The screen with the line on each side of it.
-    if (!QRect(x0 - 1, y0 - 1, kStrideX + 1, kStrideY + 1).intersects(mapRect)) continue;
-    const QRect cells = mapRect & QRect(x0, y0, kScreenWidth, kScreenHeight);
-    if (pending.all() && cells.size() == QSize(kScreenWidth, kScreenHeight)) {
-      DrawScreen(screen);
-      continue;
-    }
-    if (pending[kLinesBit]) DrawLines(screen);
-    if (cells.isEmpty()) continue;
-    for (int row = (cells.top() - y0) / 8; row <= (cells.bottom() - y0) / 8; ++row) {
-      for (int column = (cells.left() - x0) / 8; column <= (cells.right() - x0) / 8; ++column) {
-        if (pending[static_cast<std::size_t>(row * kScreenColumns + column)]) DrawCell(screen, column, row);
+  if (mapRect.isEmpty()) return;
+  const Scene& scene = doc_.scene();
+  // Only the screens whose blocks (the screen and the line on each side)
+  // the rectangle meets: a paint of one cell of the largest map looks at
+  // four screens at most, not 256.
+  const auto first = [](int pixel, int stride) { return std::max(0, (pixel - 1) / stride); };
+  const auto last = [](int pixel, int stride, int count) { return std::min(count - 1, pixel / stride); };
+  for (int sy = first(mapRect.top(), kStrideY); sy <= last(mapRect.bottom(), kStrideY, scene.height); ++sy) {
+    for (int sx = first(mapRect.left(), kStrideX); sx <= last(mapRect.right(), kStrideX, scene.width); ++sx) {
+      const int screen = sy * scene.width + sx;
+      std::bitset<kLinesBit + 1>& pending = undrawn_[static_cast<std::size_t>(screen)];
+      if (pending.none()) continue;
+      const int x0 = 1 + sx * kStrideX;
+      const int y0 = 1 + sy * kStrideY;
+      const QRect cells = mapRect & QRect(x0, y0, kScreenWidth, kScreenHeight);
+      if (pending.all() && cells.size() == QSize(kScreenWidth, kScreenHeight)) {
+        DrawScreen(screen);
+        continue;
+      }
+      if (pending[kLinesBit]) DrawLines(screen);
+      if (cells.isEmpty()) continue;
+      for (int row = (cells.top() - y0) / 8; row <= (cells.bottom() - y0) / 8; ++row) {
+        for (int column = (cells.left() - x0) / 8; column <= (cells.right() - x0) / 8; ++column) {
+          if (pending[static_cast<std::size_t>(row * kScreenColumns + column)]) DrawCell(screen, column, row);
+        }
       }
     }
   }
@@ -229,6 +235,15 @@ void MapView::CopyCell(int screen, int column, int row) {
 // The cells of the rectangle and those showing one of the tiles.
 void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile) {
   if (undrawn_[static_cast<std::size_t>(screen)].all()) return;
+  // No tiles to look for: the rectangle's cells alone, not a walk over all 960.
+  if (firstTile > lastTile) {
+    for (int row = std::max(cells.y, 0); row < std::min(cells.y + cells.h, kScreenRows); ++row) {
+      for (int column = std::max(cells.x, 0); column < std::min(cells.x + cells.w, kScreenColumns); ++column) {
+        CopyCell(screen, column, row);
+      }
+    }
+    return;
+  }
   const auto& bytes = doc_.scene().screens[static_cast<std::size_t>(screen)].names.bytes();
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
