@@ -62,9 +62,36 @@ std::string ProjectFileName(const std::string& projectPath, const std::string& f
 }
 
 std::string ResolveProjectFileName(const std::string& projectPath, const std::string& name) {
+  return ProjectFolder(projectPath).Resolve(name);
+}
+
+ProjectFolder::ProjectFolder(const std::string& projectPath)
+    : folder_(fs::path(AbsoluteFileName(projectPath)).parent_path().string()) {}
+
+namespace {
+
+// True when joining the name to a normal folder gives a normal path: every
+// part a name of its own, none "." or "..", none empty.
+bool IsPlainRelative(const std::string& name) {
+  if (name.empty() || name.front() == '/') return false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = name.find('/', start);
+    const std::size_t end = slash == std::string::npos ? name.size() : slash;
+    const std::size_t length = end - start;
+    if (length == 0) return false;
+    if (name[start] == '.' && (length == 1 || (length == 2 && name[start + 1] == '.'))) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
+std::string ProjectFolder::Resolve(const std::string& name) const {
   if (fs::path(name).is_absolute()) return AbsoluteFileName(name);
-  const fs::path folder = fs::path(AbsoluteFileName(projectPath)).parent_path();
-  return AbsoluteFileName((folder / name).string());
+  if (IsPlainRelative(name)) return folder_ == "/" ? "/" + name : folder_ + "/" + name;
+  return AbsoluteFileName((fs::path(folder_) / name).string());
 }
 
 // --- The text.

@@ -93,6 +93,18 @@ std::string AbsoluteFileName(const std::string& path);
 std::string ProjectFileName(const std::string& projectPath, const std::string& file);
 // The file a name kept in a project at projectPath stands for, absolute.
 std::string ResolveProjectFileName(const std::string& projectPath, const std::string& name);
+// The same for many names of one project: its folder is found once, and a
+// plain relative name (no ".", ".." or empty part) is joined to it as it is.
+// A 16 x 16 map names over 500 files, and finding the folder again for each
+// was half the time of reading its project.
+class ProjectFolder {
+ public:
+  explicit ProjectFolder(const std::string& projectPath);
+  std::string Resolve(const std::string& name) const;
+
+ private:
+  std::string folder_;  // absolute, normal, no slash at the end but for "/"
+};
 
 // --- The text.
 

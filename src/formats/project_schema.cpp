@@ -42,7 +42,7 @@ constexpr std::uint64_t kMaxOffset = std::uint64_t{1} << 62;
 class ProjectReader {
  public:
   ProjectReader(JsonDocument& doc, const std::string& projectPath)
-      : doc_(doc), projectPath_(projectPath), base_(BaseName(projectPath)) {}
+      : doc_(doc), projectPath_(projectPath), folder_(projectPath), base_(BaseName(projectPath)) {}
 
   ProjectFile Read() {
     const Json& root = doc_.root();
@@ -368,11 +368,12 @@ class ProjectReader {
     const std::string& text = v.get_ref<const std::string&>();
     if (text.empty()) NotProject(v, "the file of " + name + " has no name");
     if (text.find('\0') != std::string::npos) NotProject(v, "the file of " + name + " holds a NUL");
-    return ResolveProjectFileName(projectPath_, text);
+    return folder_.Resolve(text);
   }
 
   JsonDocument& doc_;
   const std::string& projectPath_;
+  ProjectFolder folder_;
   std::string base_;
 };
 

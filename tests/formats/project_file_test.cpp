@@ -218,6 +218,24 @@ TEST(ProjectNames, RelativeUnderTheProjectsFolderAbsoluteElsewhere) {
   EXPECT_EQ(AbsoluteFileName("x/../y.nam"), here + "/y.nam");
 }
 
+// Names joined to the folder as they stand must come out as the long way
+// (normalising folder + name) gives them, whatever their parts.
+TEST(ProjectNames, ResolvedForOneFolderAsTheLongWayGivesThem) {
+  const char* names[] = {"a.nam",        "gfx/a.chr",    "./a.nam",  "gfx/../a.nam", "../x/a.pal", "..a.nam",
+                         ".hidden.chr",  "gfx//a.chr",   "gfx/",     "a..b/.c",      "/abs/a.nam", "/abs/../b.nam",
+                         "gfx/./a.chr",  "...",          "a/b/c/d.nam"};
+  for (const char* project : {"/games/level1/level1.tilequill", "/level.tilequill", "sub/level.tilequill"}) {
+    const ProjectFolder folder(project);
+    const fs::path base = fs::path(AbsoluteFileName(project)).parent_path();
+    for (const char* name : names) {
+      const std::string longWay = fs::path(name).is_absolute() ? AbsoluteFileName(name)
+                                                               : AbsoluteFileName((base / name).string());
+      EXPECT_EQ(folder.Resolve(name), longWay) << project << " " << name;
+      EXPECT_EQ(ResolveProjectFileName(project, name), longWay) << project << " " << name;
+    }
+  }
+}
+
 // A well-formed project with one line to change for each case.
 std::string Project(const std::string& map = "\"width\": 1, \"height\": 1, \"current\": 0",
                     const std::string& background = "\"file\": \"game.chr\", \"bank\": 0",
