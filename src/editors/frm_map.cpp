@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 #include <array>
@@ -18,6 +19,8 @@
 #include "display/colour_qt.h"
 #include "display/undo_actions.h"
 #include "render/render.h"
+#include "tools/stamp_tool.h"
+#include "tools/tool_bindings.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ ScreenTables TablesOf(const Scene& scene, int screen) {
 
 // --- MapView
 
-MapView::MapView(ScreenDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+MapView::MapView(ScreenDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc), tools_(*this, MapBindings()) {
   setObjectName(QStringLiteral("picMap"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&doc_, &ScreenDocument::Changed, this, &MapView::OnDocumentChanged);
@@ -328,12 +331,7 @@ void MapView::paintEvent(QPaintEvent* event) {
   for (const QRect& strip : FrameStrips(doc_.currentScreen())) {
     if (strip.intersects(area)) painter.fillRect(strip & area, frameColour);
   }
-  if (stamp_) {
-    const QRect at = MapToWidget(QRect(MapPixels({stampX_, stampY_, stamp_->w, stamp_->h}).topLeft(), stampPicture_.size()));
-    painter.setOpacity(0.5);
-    painter.drawImage(at, stampPicture_);
-    painter.setOpacity(1.0);
-  }
+  PaintToolPreview(painter);
   if (!selection_.empty()) {
     const QRect r = MapToWidget(MapPixels(selection_)).adjusted(0, 0, -1, -1);
     painter.setPen(QPen(Qt::white, 1));
@@ -394,132 +392,132 @@ void MapView::Delete() {
 }
 
 void MapView::StartPaste() {
-  stamp_ = CellsOnClipboard();
-  if (!stamp_) return;
-  setMouseTracking(true);
-  int x = 0, y = 0;
-  if (!MapCellAt(mapFromGlobal(QCursor::pos()), &x, &y)) x = y = 0;
-  MoveStamp(x, y);
+  std::optional<CellBlock> block = CellsOnClipboard();
+  if (!block) return;
+  ScenePoint at = SceneAt(mapFromGlobal(QCursor::pos()));
+  if (!at.onScreen) at = SceneAt(QPointF(1.5 * zoom(), 1.5 * zoom()));  // the first cell
+  tools_.Hold(std::make_unique<StampTool>(*this, std::move(*block)), at);
 }
 
-void MapView::DropStamp() {
-  if (!stamp_) return;
-  stamp_.reset();
-  setMouseTracking(false);
-  update();
+void MapView::DropStamp() { tools_.Cancel(); }
+
+bool MapView::hasStamp() const { return dynamic_cast<const StampTool*>(tools_.held()) != nullptr; }
+
+QPoint MapView::stampCell() const {
+  const auto* stamp = dynamic_cast<const StampTool*>(tools_.held());
+  return stamp ? stamp->cell() : QPoint();
 }
 
-// The stamp snapped to cells (to quadrants when it carries them), drawn as it
-// would look laid down there: its own quadrants' sets, or the cells' below.
-void MapView::MoveStamp(int x, int y) {
-  if (stamp_->quadrants) {
-    x &= ~1;
-    y &= ~1;
-  }
-  stampX_ = x;
-  stampY_ = y;
-  const Scene& scene = doc_.scene();
-  const QRect area = MapPixels({x, y, stamp_->w, stamp_->h});
-  stampPicture_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-  stampPicture_.fill(Qt::transparent);
-  Canvas cell(8, 8);
-  QPainter painter(&stampPicture_);
-  for (int j = 0; j < stamp_->h; ++j) {
-    for (int i = 0; i < stamp_->w; ++i) {
-      if (x + i >= MapColumns(scene) || y + j >= MapRows(scene)) continue;
-      RenderTile(scene.patterns, stamp_->tiles[static_cast<std::size_t>(j * stamp_->w + i)],
-                 BlockCellColours(scene, *stamp_, x, y, i, j, doc_.look()), 1, 0, 0, cell);
-      painter.drawImage(MapPixels({x + i, y + j, 1, 1}).topLeft() - area.topLeft(), CanvasImage(cell));
-    }
-  }
-  painter.end();
-  update();
-}
+// --- The tools' host
 
-void MapView::PaintAt(QPointF pos) {
+ScenePoint MapView::SceneAt(QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+                            Qt::KeyboardModifiers modifiers) const {
+  ScenePoint at;
+  at.view = pos;
+  at.button = button;
+  at.buttons = buttons;
+  at.modifiers = modifiers;
+  // Map pixels less the outer line, then less one line for every screen passed.
+  const double mx = pos.x() / zoom() - 1;
+  const double my = pos.y() / zoom() - 1;
+  at.pixel = QPointF(mx - std::floor(mx / kStrideX), my - std::floor(my / kStrideY));
   const MapPoint p = PointAt(pos);
-  if (!p.onScreen) return;
-  if (doc_.metatileBrush()) {
-    doc_.PaintMetatileOn(p.screen, p.column, p.row, doc_.selectedMetatile());
-  } else {
-    doc_.PlaceTileOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()));
+  if (!p.onScreen) return at;
+  at.onScreen = true;
+  at.screen = p.screen;
+  at.column = p.column;
+  at.row = p.row;
+  const MapRect screen = ScreenCells(doc_.scene(), p.screen);
+  at.mapColumn = screen.x + p.column;
+  at.mapRow = screen.y + p.row;
+  return at;
+}
+
+// The way is walked in steps shorter than a cell, half a cell at 1x.
+std::vector<ScenePoint> MapView::Trace(const ScenePoint& from, const ScenePoint& to) const {
+  const QPointF way = to.view - from.view;
+  const double step = 4 * zoom();
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(way.x(), way.y()) / step)));
+  std::vector<ScenePoint> points;
+  points.reserve(static_cast<std::size_t>(steps));
+  for (int i = 1; i <= steps; ++i) {
+    points.push_back(SceneAt(from.view + way * (static_cast<double>(i) / steps), to.button, to.buttons, to.modifiers));
   }
+  return points;
+}
+
+class MapView::PreviewPainter : public ToolPainter {
+ public:
+  // Without a painter it only finds where the preview lies.
+  PreviewPainter(const MapView& view, QPainter* painter) : view_(view), painter_(painter) {}
+  void DrawPreview(QPoint pixel, const Canvas& picture) override {
+    if (picture.width() <= 0 || picture.height() <= 0 || pixel.x() < 0 || pixel.y() < 0) return;
+    const QRect area(MapX(pixel.x()), MapY(pixel.y()), MapX(pixel.x() + picture.width() - 1) + 1 - MapX(pixel.x()),
+                     MapY(pixel.y() + picture.height() - 1) + 1 - MapY(pixel.y()));
+    bounds = bounds.united(area);
+    if (!painter_) return;
+    const Scene& scene = view_.doc_.scene();
+    const int w = scene.width * kScreenWidth, h = scene.height * kScreenHeight;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int j = 0; j < picture.height() && pixel.y() + j < h; ++j) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(MapY(pixel.y() + j) - area.y()));
+      for (int i = 0; i < picture.width() && pixel.x() + i < w; ++i) {
+        const Colour c = picture.GetPixel(i, j);
+        line[MapX(pixel.x() + i) - area.x()] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+      }
+    }
+    painter_->setOpacity(0.5);
+    painter_->drawImage(view_.MapToWidget(area), image);
+    painter_->setOpacity(1.0);
+  }
+  QRect bounds;  // map pixels
+
+ private:
+  static int MapX(int x) { return 1 + (x / kScreenWidth) * kStrideX + x % kScreenWidth; }
+  static int MapY(int y) { return 1 + (y / kScreenHeight) * kStrideY + y % kScreenHeight; }
+  const MapView& view_;
+  QPainter* painter_;
+};
+
+void MapView::PaintToolPreview(QPainter& painter) const {
+  PreviewPainter preview(*this, &painter);
+  tools_.Paint(preview);
+}
+
+void MapView::PreviewChanged() {
+  PreviewPainter where(*this, nullptr);
+  tools_.Paint(where);
+  update(MapToWidget(previewArea_.united(where.bounds)));
+  previewArea_ = where.bounds;
+}
+
+void MapView::ToolStateChanged() {
+  const QCursor cursor = tools_.cursor();
+  if (cursor.shape() == Qt::ArrowCursor) {
+    unsetCursor();
+  } else {
+    setCursor(cursor);
+  }
+  setMouseTracking(tools_.followsPointer());
+  emit StatusChanged(tools_.status());
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {
-  const MapPoint p = PointAt(event->position());
-  if (!p.onScreen) return;
-  int mx = 0, my = 0;
-  MapCellAt(event->position(), &mx, &my);
-  if (stamp_) {
-    if (event->button() == Qt::LeftButton) {
-      MoveStamp(mx, my);
-      doc_.setCurrentScreen(p.screen);
-      doc_.PasteBlock(stampX_, stampY_, *stamp_);
-      DropStamp();
-    }
-    return;
-  }
-  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
-    selecting_ = true;
-    selectFromX_ = mx;
-    selectFromY_ = my;
-    Select({mx, my, 1, 1});
-    return;
-  }
-  Select({});
-  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
-    // Ctrl + left press fills the region of the pressed tile, over the whole map.
-    doc_.setCurrentScreen(p.screen);
-    doc_.FillCellsOn(p.screen, p.column, p.row, static_cast<std::uint8_t>(doc_.selectedTile()), true);
-  } else if (event->button() == Qt::LeftButton) {
-    doc_.setCurrentScreen(p.screen);
-    static const QString kTiles = tr("Paint Tiles");
-    static const QString kMetatiles = ScreenDocument::tr("Paint Metatiles");
-    doc_.BeginGesture(doc_.metatileBrush() ? kMetatiles : kTiles);
-    painting_ = true;
-    lastPaint_ = event->position();
-    PaintAt(lastPaint_);
-  } else if (event->button() == Qt::RightButton && doc_.metatileBrush()) {
-    // The metatile of the area under the pointer, when the set has one.
-    const int found = FindMetatile(doc_.metatiles(), AreaOf(doc_.scene(), p.screen, p.column / 2, p.row / 2));
-    if (found >= 0) doc_.setSelectedMetatile(found);
-    doc_.setCurrentScreen(p.screen);
-  } else if (event->button() == Qt::RightButton) {
-    const auto& names = doc_.scene().screens[static_cast<std::size_t>(p.screen)].names;
-    doc_.setSelectedTile(names.getByte(static_cast<std::int16_t>(p.row * kScreenColumns + p.column)));
-    doc_.setCurrentScreen(p.screen);
-  }
+  const ScenePoint at = SceneAt(event->position(), event->button(), event->buttons(), event->modifiers());
+  if (at.onScreen) tools_.Press(at);
 }
 
-// Every cell the pointer passed over, however fast it moved: the way from
-// the last point is walked in steps shorter than a cell.
 void MapView::mouseMoveEvent(QMouseEvent* event) {
-  int mx = 0, my = 0;
-  if (stamp_) {
-    if (MapCellAt(event->position(), &mx, &my)) MoveStamp(mx, my);
-    return;
-  }
-  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
-    if (MapCellAt(event->position(), &mx, &my)) {
-      Select(RectBetween(doc_.scene(), selectFromX_, selectFromY_, mx, my));
-    }
-    return;
-  }
-  if (!painting_ || !(event->buttons() & Qt::LeftButton)) return;
-  const QPointF to = event->position();
-  const QPointF way = to - lastPaint_;
-  const double step = 4 * zoom();
-  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(way.x(), way.y()) / step)));
-  for (int i = 1; i <= steps; ++i) PaintAt(lastPaint_ + way * (static_cast<double>(i) / steps));
-  lastPaint_ = to;
+  tools_.Move(SceneAt(event->position(), Qt::NoButton, event->buttons(), event->modifiers()));
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) selecting_ = false;
-  if (event->button() != Qt::LeftButton || !painting_) return;
-  painting_ = false;
-  doc_.EndGesture();
+  tools_.Release(SceneAt(event->position(), event->button(), event->buttons(), event->modifiers()));
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+  if (!tools_.KeyPress(*event)) QWidget::keyPressEvent(event);
 }
 
 // --- frmMap
@@ -564,6 +562,10 @@ frmMap::frmMap(ScreenDocument& doc, QWidget* parent) : QMainWindow(parent, Qt::W
   shortcut({QKeySequence::Paste}, [this] { view_->StartPaste(); });
   shortcut({QKeySequence::Delete}, [this] { view_->Delete(); });
   shortcut({QKeySequence(Qt::Key_Escape)}, [this] { view_->DropStamp(); });
+  // A tool's word on what it does shows once a tool has one.
+  connect(view_, &MapView::StatusChanged, this, [this](const QString& text) {
+    if (!text.isEmpty() || findChild<QStatusBar*>()) statusBar()->showMessage(text);
+  });
   shortcut({QKeySequence::SelectAll}, [this] { view_->Select(ScreenCells(doc_.scene(), doc_.currentScreen())); });
   AddUndoRedoItems(*this, doc_);
 

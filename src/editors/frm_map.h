@@ -18,8 +18,11 @@
 #include "scene/cells.h"
 #include "render/canvas.h"
 #include "render/sprite_render.h"
+#include "tools/tool.h"
+#include "tools/tool_box.h"
 
 class QAction;
+class QPainter;
 class QScrollArea;
 
 // Where a point of the map falls: a cell of a screen, or a line between screens.
@@ -30,7 +33,7 @@ struct MapPoint {
   int row = 0;
 };
 
-class MapView : public QWidget {
+class MapView : public QWidget, public ToolHost {
   Q_OBJECT
 
  public:
@@ -52,21 +55,39 @@ class MapView : public QWidget {
 
   // Selection and clipboard: a Shift + left drag selects cells of any
   // screens; a paste is a stamp that a left press lays down.
-  const MapRect& selection() const { return selection_; }
-  void Select(const MapRect& cells);
+  MapRect selection() const override { return selection_; }
+  void Select(const MapRect& cells) override;
   void Copy();
   void Cut();
   void Delete();
   void StartPaste();
+  // Escape: the stamp goes, and a gesture that can stop does.
   void DropStamp();
-  bool hasStamp() const { return stamp_.has_value(); }
-  QPoint stampCell() const { return {stampX_, stampY_}; }
+  bool hasStamp() const;
+  QPoint stampCell() const;
+
+  ToolBox& tools() { return tools_; }
+  // The scene point under a point of the widget.
+  ScenePoint SceneAt(QPointF pos, Qt::MouseButton button = Qt::NoButton, Qt::MouseButtons buttons = {},
+                     Qt::KeyboardModifiers modifiers = {}) const;
+
+  // As a tool's host.
+  ScreenDocument& document() override { return doc_; }
+  Reach reach() const override { return Reach::Map; }
+  std::vector<ScenePoint> Trace(const ScenePoint& from, const ScenePoint& to) const override;
+  void PreviewChanged() override;
+  void ToolStateChanged() override;
+
+ signals:
+  // The active tool's status text.
+  void StatusChanged(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -90,12 +111,13 @@ class MapView : public QWidget {
   void UpdateMapRect(const QRect& mapRect);
   QRect MapToWidget(const QRect& mapRect) const;
   std::array<QRect, 4> FrameStrips(int screen) const;  // in the widget
-  void PaintAt(QPointF pos);
   // The map cell under a point, clamped to the map; false on no screen.
   bool MapCellAt(QPointF pos, int* x, int* y) const;
   // The map pixels a rectangle of map cells covers, lines between included.
   QRect MapPixels(const MapRect& cells) const;
-  void MoveStamp(int x, int y);
+  // Draws a tool's preview in map pixels, the lines between screens left clear.
+  class PreviewPainter;
+  void PaintToolPreview(QPainter& painter) const;
   // The selected metasprite over the current screen (map_sprites.cpp): drawn
   // into the scratch canvas inside area before it is copied.
   void ComposeSprites(int screen, const PixelRect& area);
@@ -115,15 +137,10 @@ class MapView : public QWidget {
   Canvas scratch_{kScreenWidth, kScreenHeight};
   int zoom_ = kDefaultZoom;
   int framed_ = 0;  // the screen whose frame is painted
-  bool stale_ = false;     // changed while hidden: drawn afresh when shown
-  bool painting_ = false;  // a left drag is under way
-  QPointF lastPaint_;
+  bool stale_ = false;  // changed while hidden: drawn afresh when shown
   MapRect selection_;
-  bool selecting_ = false;
-  int selectFromX_ = 0, selectFromY_ = 0;
-  std::optional<CellBlock> stamp_;
-  int stampX_ = 0, stampY_ = 0;
-  QImage stampPicture_;  // in map pixels, transparent on the lines
+  ToolBox tools_;
+  QRect previewArea_;  // the map pixels the tools' preview covers
 };
 
 class frmMap : public QMainWindow {

@@ -1,11 +1,12 @@
-// Editing on the main window itself: placing and picking tiles, shifting the
-// screen, stepping the palette set and showing the hex viewer.
+// Editing on the main window itself: the screen view's tools, picking tiles,
+// shifting the screen, stepping the palette set and showing the hex viewer.
 #include <QAction>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <algorithm>
 #include <cstdlib>
 
@@ -20,53 +21,20 @@
 #include "editors/frm_metatiles.h"
 #include "editors/frm_sizes.h"
 #include "main_window/frm_main.h"
+#include "main_window/screen_view_tools.h"
+#include "tools/stamp_tool.h"
 
-void frmMain::picNameTable_MouseDown(int button, int shift, double x, double y) {
-  const Canvas& canvas = picNameTable->canvas();
-  const int column = CellUnderPointer(x, canvas.width(), 8);
-  const int row = CellUnderPointer(y, canvas.height(), 8);
-  if (column < 0 || row < 0) return;  // a press is always on the canvas; be sure
-  if (button == kMiddleButton && StartStageDrag(x, y)) return;
-  // A stamp waiting to be laid down goes where the press is.
-  if (stamp) {
-    if (button == kLeftButton) {
-      MoveStamp(column, row);
-      const MapRect screen = ScreenCellsInMap();
-      doc.PasteBlock(screen.x + stampColumn, screen.y + stampRow, *stamp);
-      DropStamp();
-    }
-    return;
-  }
-  // Shift + left drag selects a rectangle of cells.
-  if (button == kLeftButton && (shift & 1)) {
-    selecting = true;
-    selectFromColumn = column;
-    selectFromRow = row;
-    const MapRect screen = ScreenCellsInMap();
-    Select({screen.x + column, screen.y + row, 1, 1});
-    return;
-  }
-  Select({});
-  // Ctrl + left press fills the region of the pressed tile, in this screen.
-  if (button == kLeftButton && (shift & 2)) {
-    doc.FillCellsOn(doc.currentScreen(), column, row, static_cast<std::uint8_t>(doc.selectedTile()), false);
-    return;
-  }
-  if (doc.metatileBrush() && button != kLeftButton) {
-    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
-    return;
-  }
-  if (doc.metatileBrush()) {
-    // A stroke of metatiles, area after area, is one step.
-    static const QString kStepName = ScreenDocument::tr("Paint Metatiles");
-    doc.BeginGesture(kStepName);
-    paintingMetatiles = true;
-    strokeColumn = column;
-    strokeRow = row;
-    doc.PaintMetatileOn(doc.currentScreen(), column, row, doc.selectedMetatile());
-    return;
-  }
-  doc.PlaceTile(column, row, static_cast<std::uint8_t>(doc.selectedTile()));
+// The screen view's presses, drags and previews are its tools'.
+void frmMain::BuildScreenTools() {
+  screenTools = new ScreenViewTools(
+      doc, picNameTable, {[this] { return selection; }, [this](const MapRect& cells) { Select(cells); }}, this);
+  connect(screenTools, &ScreenViewTools::StatusChanged, this, [this](const QString& text) {
+    // The window has no status line until a tool has something to say.
+    if (!text.isEmpty() || findChild<QStatusBar*>()) statusBar()->showMessage(text);
+  });
+  connect(screenTools, &ScreenViewTools::HoldingChanged, this, [this](bool holding) {
+    if (dropStampItem) dropStampItem->setEnabled(holding);
+  });
 }
 
 void frmMain::picPatternTable_MouseDown(int, int, double x, double y) {
@@ -208,39 +176,6 @@ void frmMain::UpdateClipboardItems() {
   pasteItem->setEnabled(ClipboardHasCells());
 }
 
-void frmMain::picNameTable_MouseMove(int buttons, int, double x, double y) {
-  const int column = std::clamp(static_cast<int>(x) / 8, 0, kScreenColumns - 1);
-  const int row = std::clamp(static_cast<int>(y) / 8, 0, kScreenRows - 1);
-  if (stamp) {
-    MoveStamp(column, row);
-    return;
-  }
-  if (paintingMetatiles && (buttons & kLeftButton)) {
-    // Every cell on the way from the last one, however fast the pointer moved.
-    const int steps = std::max(std::abs(column - strokeColumn), std::abs(row - strokeRow));
-    for (int i = 1; i <= steps; ++i) {
-      doc.PaintMetatileOn(doc.currentScreen(), strokeColumn + (column - strokeColumn) * i / steps,
-                          strokeRow + (row - strokeRow) * i / steps, doc.selectedMetatile());
-    }
-    strokeColumn = column;
-    strokeRow = row;
-    return;
-  }
-  if (!selecting || !(buttons & kLeftButton)) return;
-  const MapRect screen = ScreenCellsInMap();
-  Select(RectBetween(doc.scene(), screen.x + selectFromColumn, screen.y + selectFromRow, screen.x + column,
-                     screen.y + row));
-}
-
-void frmMain::picNameTable_MouseUp(int button, int, double, double) {
-  if (button != kLeftButton) return;
-  selecting = false;
-  if (paintingMetatiles) {
-    paintingMetatiles = false;
-    doc.EndGesture();
-  }
-}
-
 // The system clipboard gets the cells as the hex viewer's text and as a
 // picture of them as drawn; the program keeps their quadrants for its own paste.
 void frmMain::CopySelection() {
@@ -271,38 +206,7 @@ void frmMain::DeleteSelection() {
 void frmMain::StartPaste() {
   std::optional<CellBlock> block = CellsOnClipboard();
   if (!block) return;
-  stamp = std::move(block);
-  picNameTable->setMouseTracking(true);
-  dropStampItem->setEnabled(true);
-  const QPoint at = picNameTable->mapFromGlobal(QCursor::pos());
-  MoveStamp(std::clamp(at.x() / 8, 0, kScreenColumns - 1), std::clamp(at.y() / 8, 0, kScreenRows - 1));
+  screenTools->Hold(std::make_unique<StampTool>(*screenTools, std::move(*block)));
 }
 
-// The stamp snapped to cells, or to quadrants when it carries them, drawn as
-// it would look laid down there.
-void frmMain::MoveStamp(int column, int row) {
-  if (!stamp) return;
-  if (stamp->quadrants) {
-    column &= ~1;
-    row &= ~1;
-  }
-  stampColumn = column;
-  stampRow = row;
-  const MapRect screen = ScreenCellsInMap();
-  Canvas cells(8 * stamp->w, 8 * stamp->h);
-  for (int j = 0; j < stamp->h; ++j) {
-    for (int i = 0; i < stamp->w; ++i) {
-      RenderTile(doc.patterns(), stamp->tiles[static_cast<std::size_t>(j * stamp->w + i)],
-                 BlockCellColours(doc.scene(), *stamp, screen.x + column, screen.y + row, i, j, doc.look()), 1,
-                 8 * i, 8 * j, cells);
-    }
-  }
-  picNameTable->setStamp(CanvasImage(cells), QPoint(8 * column, 8 * row));
-}
-
-void frmMain::DropStamp() {
-  stamp.reset();
-  picNameTable->setStamp(QImage(), QPoint());
-  picNameTable->setMouseTracking(false);
-  dropStampItem->setEnabled(false);
-}
+void frmMain::DropStamp() { screenTools->tools().Cancel(); }

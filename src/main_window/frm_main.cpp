@@ -224,9 +224,7 @@ void frmMain::BuildControls() {
   attGridLines = {firstLine("lineVertATT", 32, 0, 32, 240),
                   firstLine("lineHorizATT", 0, 32, 256, 32)};
 
-  connect(picNameTable, &CanvasWidget::MouseDown, this, &frmMain::picNameTable_MouseDown);
-  connect(picNameTable, &CanvasWidget::MouseMove, this, &frmMain::picNameTable_MouseMove);
-  connect(picNameTable, &CanvasWidget::MouseUp, this, &frmMain::picNameTable_MouseUp);
+  BuildScreenTools();
   connect(picPatternTable, &CanvasWidget::MouseDown, this, &frmMain::picPatternTable_MouseDown);
   connect(cmdShiftUp, &QPushButton::clicked, this, &frmMain::cmdShiftUp_Click);
   connect(cmdShiftDown, &QPushButton::clicked, this, &frmMain::cmdShiftDown_Click);

@@ -33,6 +33,7 @@ class frmMetatiles;
 class frmSizes;
 class frmSprites;
 class FileWatcher;
+class ScreenViewTools;
 
 
 // The master palette remembered from the last run, when it is still there and good.
@@ -151,8 +152,8 @@ class frmMain : public QMainWindow {
   // Loads one file by its extension; the reason when it failed.
   raw_file::Result OpenFile(const QString& path);
 
-  // Editing on the window itself.
-  void picNameTable_MouseDown(int button, int shift, double x, double y);
+  // Editing on the window itself; the screen view's presses go to its tools.
+  void BuildScreenTools();
   void picPatternTable_MouseDown(int button, int shift, double x, double y);
   void cmdShiftUp_Click();
   void cmdShiftDown_Click();
@@ -171,9 +172,7 @@ class frmMain : public QMainWindow {
   frmMetatiles& MetatilesWindow();  // created on first use
   frmMetatiles* metatilesWindow = nullptr;
   frmSizes* sizesWindow = nullptr;
-  bool paintingMetatiles = false;  // a left drag on the screen view with the metatile brush
-  int strokeColumn = 0;  // the cell the stroke last painted
-  int strokeRow = 0;
+  ScreenViewTools* screenTools = nullptr;
 
   // Sprites over the screen view and the Sprites window (defined with the sprite view).
   void BuildSpriteItems(QMenu* menuView);
@@ -186,22 +185,13 @@ class frmMain : public QMainWindow {
   void RedrawSprites();
   // The screen pixels the sprites and the crowded rows' marks cover now.
   void SpriteAreas(PixelRect* sprites, PixelRect* marks) const;
-  // A middle press drags the stage while sprites are shown; false when it doesn't.
-  bool StartStageDrag(double x, double y);
-  void picNameTable_StageMove(int buttons, double x, double y);
-  void picNameTable_StageUp(int button);
   frmSprites* spritesWindow = nullptr;
   QAction* showSpritesItem = nullptr;
   PixelRect spriteArea;  // where the screen view shows sprites, and marks
   PixelRect markArea;
-  bool stageDragging = false;
-  double stageFromX = 0, stageFromY = 0;
-  int stageStartX = 0, stageStartY = 0;
 
   // Selection and clipboard on the screen view (defined with the editing).
   void BuildClipboardItems(QMenu* menuEdit);
-  void picNameTable_MouseMove(int buttons, int shift, double x, double y);
-  void picNameTable_MouseUp(int button, int shift, double x, double y);
   void Select(const MapRect& cells);
   void UpdateSelectionItems();  // Cut, Copy and Delete
   void UpdateClipboardItems();  // those and Paste
@@ -210,16 +200,9 @@ class frmMain : public QMainWindow {
   void DeleteSelection();
   void StartPaste();
   void DropStamp();
-  void MoveStamp(int column, int row);
   // The map cell of a cell of the current screen.
   MapRect ScreenCellsInMap() const;
   MapRect selection;            // in map cells, inside the current screen; empty: none
-  bool selecting = false;
-  int selectFromColumn = 0;
-  int selectFromRow = 0;
-  std::optional<CellBlock> stamp;  // a paste waiting to be laid down
-  int stampColumn = 0;
-  int stampRow = 0;
   QAction* cutItem = nullptr;
   QAction* copyItem = nullptr;
   QAction* pasteItem = nullptr;

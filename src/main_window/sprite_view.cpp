@@ -1,6 +1,7 @@
 // The sprites on the main window: View > Sprites and Show Sprites, the
-// selected metasprite drawn over the screen view, where a middle drag moves
-// its stage, and the red marks of the rows with more than 8 sprites.
+// selected metasprite drawn over the screen view (where a middle drag moves
+// its stage: src/tools/stage_tool.cpp), and the red marks of the rows with
+// more than 8 sprites.
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
@@ -31,9 +32,6 @@ void frmMain::BuildSpriteItems(QMenu* menuView) {
   const bool on = QSettings().value(QLatin1String(kShowSpritesKey), false).toBool();
   showSpritesItem->setChecked(on);
   doc.setShowSprites(on);
-  connect(picNameTable, &CanvasWidget::MouseMove, this,
-          [this](int buttons, int, double x, double y) { picNameTable_StageMove(buttons, x, y); });
-  connect(picNameTable, &CanvasWidget::MouseUp, this, [this](int button, int, double, double) { picNameTable_StageUp(button); });
   connect(showSpritesItem, &QAction::toggled, this, [this](bool checked) {
     QSettings().setValue(QLatin1String(kShowSpritesKey), checked);
     doc.setShowSprites(checked);
@@ -94,28 +92,4 @@ void frmMain::RedrawSprites() {
     ComposeSpritesOver(cells);
     canvas.Refresh(cells.x, cells.y, cells.w, cells.h);
   }
-}
-
-bool frmMain::StartStageDrag(double x, double y) {
-  if (!doc.showSprites() || !doc.sprites().hasSelected()) return false;
-  static const QString kStepName = ScreenDocument::tr("Move Stage");
-  doc.BeginSpriteGesture(kStepName);
-  stageDragging = true;
-  stageFromX = x;
-  stageFromY = y;
-  stageStartX = doc.sprites().stageX;
-  stageStartY = doc.sprites().stageY;
-  return true;
-}
-
-void frmMain::picNameTable_StageMove(int buttons, double x, double y) {
-  if (!stageDragging || !(buttons & kMiddleButton)) return;
-  doc.SetStage(stageStartX + static_cast<int>(std::lround(x - stageFromX)),
-               stageStartY + static_cast<int>(std::lround(y - stageFromY)));
-}
-
-void frmMain::picNameTable_StageUp(int button) {
-  if (button != kMiddleButton || !stageDragging) return;
-  stageDragging = false;
-  doc.EndSpriteGesture();
 }

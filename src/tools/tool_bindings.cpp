@@ -1,0 +1,32 @@
+#include "tools/tool_bindings.h"
+
+#include "document/screen_document.h"
+
+namespace {
+bool MetatileBrush(const ScreenDocument& doc) { return doc.metatileBrush(); }
+}  // namespace
+
+std::vector<ToolBinding> ScreenViewBindings() {
+  return {
+      // Before the stamp: a middle drag moves the stage even while a paste waits.
+      {Qt::MiddleButton, Qt::NoModifier, "stage", true, nullptr},
+      {Qt::AllButtons, Qt::NoModifier, kHeldTool, true, nullptr},
+      {Qt::LeftButton, Qt::ShiftModifier, "select", true, nullptr},
+      {Qt::LeftButton, Qt::ControlModifier, "fill", false, nullptr},
+      {Qt::LeftButton, Qt::NoModifier, kChosenTool, false, nullptr},
+      {Qt::LeftButton, Qt::NoModifier, "paint", false, MetatileBrush},
+      // Every button places, as the screen view always has.
+      {Qt::AllButtons, Qt::NoModifier, "place", false, nullptr},
+  };
+}
+
+std::vector<ToolBinding> MapBindings() {
+  return {
+      {Qt::AllButtons, Qt::NoModifier, kHeldTool, true, nullptr},
+      {Qt::LeftButton, Qt::ShiftModifier, "select", true, nullptr},
+      {Qt::LeftButton, Qt::ControlModifier, "fill", false, nullptr},
+      {Qt::LeftButton, Qt::NoModifier, kChosenTool, false, nullptr},
+      {Qt::LeftButton, Qt::NoModifier, "paint", false, nullptr},
+      {Qt::RightButton, Qt::NoModifier, "pick", false, nullptr},
+  };
+}

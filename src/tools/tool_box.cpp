@@ -1,0 +1,159 @@
+#include "tools/tool_box.h"
+
+#include <cstring>
+#include <utility>
+
+#include "document/screen_document.h"
+#include "tools/tool_registry.h"
+
+ToolBox::ToolBox(ToolHost& host, std::vector<ToolBinding> bindings) : host_(host), bindings_(std::move(bindings)) {}
+
+ToolBox::~ToolBox() = default;
+
+Tool* ToolBox::Find(const char* id) {
+  if (std::strcmp(id, kHeldTool) == 0) return held_.get();
+  if (std::strcmp(id, kChosenTool) == 0) return chosen_;
+  auto it = made_.find(id);
+  if (it != made_.end()) return it->second.get();
+  const ToolInfo* info = FindTool(id);
+  if (!info) return nullptr;
+  return made_.emplace(id, info->make(host_)).first->second.get();
+}
+
+Tool* ToolBox::Active() const {
+  if (pressed_) return pressed_;
+  if (held_) return held_.get();
+  return chosen_;
+}
+
+void ToolBox::Press(const ScenePoint& at) {
+  const Tool* before = Active();
+  // A press while another button drags ends that drag first: one gesture at a time.
+  if (pressed_) {
+    Tool* tool = pressed_;
+    pressed_ = nullptr;
+    tool->Release(at);
+  }
+  const ScreenDocument& doc = host_.document();
+  bool selectionDropped = false;
+  for (const ToolBinding& row : bindings_) {
+    if (!(row.buttons & at.button) || (at.modifiers & row.modifiers) != row.modifiers) continue;
+    if (row.when && !row.when(doc)) continue;
+    Tool* tool = Find(row.tool);
+    if (!tool) continue;
+    if (!row.keepsSelection && !selectionDropped) {
+      host_.Select({});
+      selectionDropped = true;
+    }
+    const Tool::Took took = tool->Press(at);
+    if (took == Tool::Took::Declined) continue;
+    if (took == Tool::Took::Drag) {
+      pressed_ = tool;
+      pressedButton_ = at.button;
+    }
+    AfterEvent(before);
+    return;
+  }
+  if (!selectionDropped) host_.Select({});
+  AfterEvent(before);
+}
+
+void ToolBox::Move(const ScenePoint& at) {
+  const Tool* before = Active();
+  if (pressed_ && (at.buttons & pressedButton_)) pressed_->Move(at);
+  for (Tool* tool : {held_.get(), chosen_}) {
+    if (tool && tool != pressed_ && tool->followsPointer()) tool->Move(at);
+  }
+  AfterEvent(before);
+}
+
+void ToolBox::Release(const ScenePoint& at) {
+  const Tool* before = Active();
+  if (pressed_ && at.button == pressedButton_) {
+    Tool* tool = pressed_;
+    pressed_ = nullptr;
+    tool->Release(at);
+  }
+  AfterEvent(before);
+}
+
+bool ToolBox::KeyPress(const QKeyEvent& key) {
+  Tool* tool = Active();
+  if (!tool) return false;
+  const bool used = tool->KeyPress(key);
+  AfterEvent(tool);
+  return used;
+}
+
+void ToolBox::Cancel() {
+  const Tool* before = Active();
+  if (pressed_ && pressed_->Cancel()) pressed_ = nullptr;
+  if (held_) {
+    if (pressed_ == held_.get()) pressed_ = nullptr;
+    held_.reset();
+    host_.PreviewChanged();
+  }
+  AfterEvent(before);
+}
+
+void ToolBox::Hold(std::unique_ptr<Tool> tool, const ScenePoint& pointer) {
+  const Tool* before = Active();
+  if (held_ && pressed_ == held_.get()) pressed_ = nullptr;
+  held_ = std::move(tool);
+  if (held_) held_->Move(pointer);
+  host_.PreviewChanged();
+  AfterEvent(before);
+}
+
+bool ToolBox::Choose(const std::string& id) {
+  if (id.empty()) {
+    chosen_ = nullptr;
+    chosenId_.clear();
+    host_.ToolStateChanged();
+    return true;
+  }
+  Tool* tool = Find(id.c_str());
+  if (!tool) return false;
+  if (pressed_ == chosen_ && pressed_) pressed_ = nullptr;
+  chosen_ = tool;
+  chosenId_ = id;
+  host_.PreviewChanged();
+  host_.ToolStateChanged();
+  return true;
+}
+
+// A held tool that has done its work goes; the host hears of a change of
+// the active tool once, after the event.
+void ToolBox::AfterEvent(const Tool* activeBefore) {
+  if (held_ && held_->finished()) {
+    if (pressed_ == held_.get()) pressed_ = nullptr;
+    held_.reset();
+    host_.PreviewChanged();
+  }
+  if (Active() != activeBefore) host_.ToolStateChanged();
+}
+
+void ToolBox::Paint(ToolPainter& painter) const {
+  const Tool* drawn[] = {chosen_, pressed_, held_.get()};
+  for (std::size_t i = 0; i < std::size(drawn); ++i) {
+    const Tool* tool = drawn[i];
+    if (!tool) continue;
+    bool again = false;
+    for (std::size_t j = 0; j < i; ++j) again = again || drawn[j] == tool;
+    if (!again) tool->Paint(painter);
+  }
+}
+
+QCursor ToolBox::cursor() const {
+  const Tool* tool = Active();
+  return tool ? tool->cursor() : QCursor(Qt::ArrowCursor);
+}
+
+QString ToolBox::status() const {
+  const Tool* tool = Active();
+  return tool ? tool->status() : QString();
+}
+
+bool ToolBox::followsPointer() const {
+  return (held_ && held_->followsPointer()) || (chosen_ && chosen_->followsPointer());
+}
