@@ -133,15 +133,11 @@ void ToolBox::AfterEvent(const Tool* activeBefore) {
   if (Active() != activeBefore) host_.ToolStateChanged();
 }
 
+// The chosen tool may be the one dragging: each draws once.
 void ToolBox::Paint(ToolPainter& painter) const {
-  const Tool* drawn[] = {chosen_, pressed_, held_.get()};
-  for (std::size_t i = 0; i < std::size(drawn); ++i) {
-    const Tool* tool = drawn[i];
-    if (!tool) continue;
-    bool again = false;
-    for (std::size_t j = 0; j < i; ++j) again = again || drawn[j] == tool;
-    if (!again) tool->Paint(painter);
-  }
+  if (chosen_) chosen_->Paint(painter);
+  if (pressed_ && pressed_ != chosen_ && pressed_ != held_.get()) pressed_->Paint(painter);
+  if (held_) held_->Paint(painter);
 }
 
 QCursor ToolBox::cursor() const {
