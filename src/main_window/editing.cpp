@@ -2,18 +2,14 @@
 // shifting the screen, stepping the palette set and showing the hex viewer.
 #include <QAction>
 #include <QClipboard>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
-#include <algorithm>
-#include <cstdlib>
 
 #include "display/canvas_widget.h"
 #include "display/cell_clipboard.h"
 #include "display/colour_qt.h"
-#include "render/render.h"
 #include "render/pointer_cell.h"
 #include "display/swatch.h"
 #include "editors/frm_hex_viewer.h"

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
-#include <cmath>
 
 #include "display/canvas_widget.h"
 #include "editors/frm_sprites.h"

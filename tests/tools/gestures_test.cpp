@@ -239,4 +239,27 @@ TEST_F(HostsTest, APlainPressDropsTheSelectionInBothHosts) {
   }
 }
 
+// One gesture at a time: a press of another button during a drag ends the
+// drag, whose step is whole, before the press does its own work.
+TEST_F(HostsTest, APressDuringADragEndsTheDragFirst) {
+  ScreenDocument& doc = TestDocument();
+  doc.PlaceTileOn(0, 9, 9, 0x66);
+  doc.setSelectedTile(0x21);
+  doc.StartHistoryHere();
+  Mouse(Host::Map, QEvent::MouseButtonPress, InCell(1, 1), Qt::LeftButton, Qt::LeftButton);
+  Mouse(Host::Map, QEvent::MouseMove, InCell(4, 1), Qt::NoButton, Qt::LeftButton);
+  Mouse(Host::Map, QEvent::MouseButtonPress, InCell(9, 9), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  EXPECT_FALSE(doc.inGesture());
+  EXPECT_EQ(doc.history().count(), 1);
+  EXPECT_EQ(doc.history().undoText(), "Paint Tiles");
+  EXPECT_EQ(doc.selectedTile(), 0x66) << "the right press picked";
+  Mouse(Host::Map, QEvent::MouseMove, InCell(8, 1), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+  Mouse(Host::Map, QEvent::MouseButtonRelease, InCell(8, 1), Qt::LeftButton, Qt::RightButton);
+  EXPECT_EQ(doc.scene().screens[0].names.getByte(1 * 32 + 6), 0) << "the ended drag paints no more";
+  EXPECT_EQ(doc.history().count(), 1);
+  doc.Undo();
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(doc.scene().screens[0].names.getByte(1 * 32 + c), 0) << c;
+  ExpectViewsShowTheDocument();
+}
+
 }  // namespace
