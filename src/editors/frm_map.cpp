@@ -341,15 +341,6 @@ void MapView::paintEvent(QPaintEvent* event) {
   }
 }
 
-bool MapView::MapCellAt(QPointF pos, int* x, int* y) const {
-  const MapPoint p = PointAt(pos);
-  if (!p.onScreen) return false;
-  const MapRect screen = ScreenCells(doc_.scene(), p.screen);
-  *x = screen.x + p.column;
-  *y = screen.y + p.row;
-  return true;
-}
-
 QRect MapView::MapPixels(const MapRect& cells) const {
   const auto pixel = [](int cell, int perScreen, int stride) {
     return 1 + (cell / perScreen) * stride + (cell % perScreen) * 8;

@@ -111,8 +111,6 @@ class MapView : public QWidget, public ToolHost {
   void UpdateMapRect(const QRect& mapRect);
   QRect MapToWidget(const QRect& mapRect) const;
   std::array<QRect, 4> FrameStrips(int screen) const;  // in the widget
-  // The map cell under a point, clamped to the map; false on no screen.
-  bool MapCellAt(QPointF pos, int* x, int* y) const;
   // The map pixels a rectangle of map cells covers, lines between included.
   QRect MapPixels(const MapRect& cells) const;
   // Draws a tool's preview in map pixels, the lines between screens left clear.
