@@ -27,7 +27,6 @@ Tool* ToolBox::Active() const {
 }
 
 void ToolBox::Press(const ScenePoint& at) {
-  const Tool* before = Active();
   // A press while another button drags ends that drag first: one gesture at a time.
   if (pressed_) {
     Tool* tool = pressed_;
@@ -51,64 +50,62 @@ void ToolBox::Press(const ScenePoint& at) {
       pressed_ = tool;
       pressedButton_ = at.button;
     }
-    AfterEvent(before);
+    AfterEvent();
     return;
   }
   if (!selectionDropped) host_.Select({});
-  AfterEvent(before);
+  AfterEvent();
 }
 
 void ToolBox::Move(const ScenePoint& at) {
-  const Tool* before = Active();
   if (pressed_ && (at.buttons & pressedButton_)) pressed_->Move(at);
   for (Tool* tool : {held_.get(), chosen_}) {
     if (tool && tool != pressed_ && tool->followsPointer()) tool->Move(at);
   }
-  AfterEvent(before);
+  AfterEvent();
 }
 
 void ToolBox::Release(const ScenePoint& at) {
-  const Tool* before = Active();
   if (pressed_ && at.button == pressedButton_) {
     Tool* tool = pressed_;
     pressed_ = nullptr;
     tool->Release(at);
   }
-  AfterEvent(before);
+  AfterEvent();
 }
 
 bool ToolBox::KeyPress(const QKeyEvent& key) {
   Tool* tool = Active();
   if (!tool) return false;
   const bool used = tool->KeyPress(key);
-  AfterEvent(tool);
+  AfterEvent();
   return used;
 }
 
 void ToolBox::Cancel() {
-  const Tool* before = Active();
   if (pressed_ && pressed_->Cancel()) pressed_ = nullptr;
   if (held_) {
     if (pressed_ == held_.get()) pressed_ = nullptr;
     held_.reset();
     host_.PreviewChanged();
   }
-  AfterEvent(before);
+  AfterEvent();
 }
 
 void ToolBox::Hold(std::unique_ptr<Tool> tool, const ScenePoint& pointer) {
-  const Tool* before = Active();
   if (held_ && pressed_ == held_.get()) pressed_ = nullptr;
   held_ = std::move(tool);
   if (held_) held_->Move(pointer);
   host_.PreviewChanged();
-  AfterEvent(before);
+  AfterEvent();
 }
 
 bool ToolBox::Choose(const std::string& id) {
   if (id.empty()) {
     chosen_ = nullptr;
     chosenId_.clear();
+    host_.PreviewChanged();
+    shownActive_ = Active();
     host_.ToolStateChanged();
     return true;
   }
@@ -118,19 +115,23 @@ bool ToolBox::Choose(const std::string& id) {
   chosen_ = tool;
   chosenId_ = id;
   host_.PreviewChanged();
+  shownActive_ = Active();
   host_.ToolStateChanged();
   return true;
 }
 
 // A held tool that has done its work goes; the host hears of a change of
-// the active tool once, after the event.
-void ToolBox::AfterEvent(const Tool* activeBefore) {
+// the active or the held tool once, after the event.
+void ToolBox::AfterEvent() {
   if (held_ && held_->finished()) {
     if (pressed_ == held_.get()) pressed_ = nullptr;
     held_.reset();
     host_.PreviewChanged();
   }
-  if (Active() != activeBefore) host_.ToolStateChanged();
+  if (Active() == shownActive_ && held_.get() == shownHeld_) return;
+  shownActive_ = Active();
+  shownHeld_ = held_.get();
+  host_.ToolStateChanged();
 }
 
 // The chosen tool may be the one dragging: each draws once.

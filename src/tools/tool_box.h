@@ -64,7 +64,7 @@ class ToolBox {
  private:
   Tool* Find(const char* id);
   Tool* Active() const;  // the gesture's tool, else the held one, else the chosen one
-  void AfterEvent(const Tool* activeBefore);
+  void AfterEvent();
 
   ToolHost& host_;
   std::vector<ToolBinding> bindings_;
@@ -74,4 +74,7 @@ class ToolBox {
   Tool* chosen_ = nullptr;
   Tool* pressed_ = nullptr;  // the tool of the drag under way
   Qt::MouseButton pressedButton_ = Qt::NoButton;
+  // The active and the held tool as the host last heard of them.
+  const Tool* shownActive_ = nullptr;
+  const Tool* shownHeld_ = nullptr;
 };

@@ -95,6 +95,27 @@ TEST_P(StampTest, EscapeDropsItAndThePressAfterPlacesAsBefore) {
   EXPECT_EQ(Cell(5, 5), 0);
 }
 
+// Paste while a drag is under way (Ctrl+V with the button still held): the
+// stamp still follows the pointer and Escape still has it to drop.
+TEST_P(StampTest, APasteDuringADragIsHeldAsAnyOther) {
+  const Host host = GetParam();
+  Mouse(host, QEvent::MouseButtonPress, {8 * 2 + 3, 8 * 2 + 3}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Paste();
+  ASSERT_TRUE(Waiting());
+  EXPECT_TRUE(widget(host)->hasMouseTracking());
+  if (host == Host::ScreenView) {
+    EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("actDropStamp"))->isEnabled());
+  }
+  Mouse(host, QEvent::MouseButtonRelease, {8 * 3 + 3, 8 * 3 + 3}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+  Escape();
+  EXPECT_FALSE(Waiting());
+  EXPECT_FALSE(widget(host)->hasMouseTracking());
+  if (host == Host::ScreenView) {
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actDropStamp"))->isEnabled());
+  }
+  EXPECT_EQ(TestDocument().history().count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, StampTest, ::testing::Values(Host::ScreenView, Host::Map),
                          [](const auto& info) { return std::string(info.param == Host::ScreenView ? "ScreenView" : "Map"); });
 
