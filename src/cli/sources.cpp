@@ -7,7 +7,7 @@
 
 #include "cli/cli_support.h"
 #include "formats/emphasis_sets.h"
-#include "formats/file_kinds.h"
+#include "formats/readers.h"
 #include "formats/screen_files.h"
 #include "screen_data/raw_file.h"
 
@@ -24,53 +24,21 @@ struct Tables {
   MasterColours master = BuiltInMasterColours();
 };
 
-// A table file of a size its kind doesn't have is used as the editor uses
-// it, but said so: a name table given where a CHR file was meant, say,
-// would otherwise go by unnoticed.
-void NoteOddSize(std::ostream& err, const std::string& path, TableFile kind) {
-  std::uint64_t size = 0;
-  if (!raw_file::FileSize(path, &size)) return;
-  if (const std::string note = OddSizeNote(kind, size); !note.empty()) {
-    err << "tilequill: " << path << ": " << note << '\n';
-  }
-}
-
-// Loads every file asked for; the first that fails ends the command with status 1.
+// Loads every file asked for, each by its option's reader; the first that
+// fails ends the command with status 1. A table file of a size its kind
+// doesn't have is used as the editor uses it, but said so: a name table given
+// where a CHR file was meant, say, would otherwise go by unnoticed.
 int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
-  if (r.nam) {
-    if (auto res = ReadScreenFile(*r.nam, t.names, t.attributes); !res) return FileError(err, *r.nam, res.reason);
-    NoteOddSize(err, *r.nam, TableFile::Screen);
-  }
-  if (r.nat) {
-    std::array<std::uint8_t, kNameTableBytes> bytes{};
-    if (auto res = raw_file::ReadAt(*r.nat, 0, bytes.data(), bytes.size()); !res) {
-      return FileError(err, *r.nat, res.reason);
-    }
-    t.names.setBytes(bytes);
-    NoteOddSize(err, *r.nat, TableFile::NameTable);
-  }
-  if (r.att) {
-    std::array<std::uint8_t, kAttributeTableBytes> bytes{};
-    if (auto res = raw_file::ReadAt(*r.att, 0, bytes.data(), bytes.size()); !res) {
-      return FileError(err, *r.att, res.reason);
-    }
-    t.attributes.setBytes(bytes);
-    NoteOddSize(err, *r.att, TableFile::AttributeTable);
-  }
-  if (r.chr) {
-    if (auto res = ReadChrBank(*r.chr, r.bank, t.patterns); !res) return FileError(err, *r.chr, res.reason);
-    NoteOddSize(err, *r.chr, TableFile::PatternTable);
-  }
-  if (r.pal) {
-    std::array<std::uint8_t, kPaletteBytes> bytes{};
-    if (auto res = raw_file::ReadAt(*r.pal, 0, bytes.data(), bytes.size()); !res) {
-      return FileError(err, *r.pal, res.reason);
-    }
-    t.palette.setBytes(bytes);
-    NoteOddSize(err, *r.pal, TableFile::Palette);
-  }
-  if (r.master) {
-    if (auto res = ReadMasterPalette(*r.master, t.master); !res) return FileError(err, *r.master, res.reason);
+  for (const auto& [row, file] : r.sources) {
+    const ReadAt at{row->into == ReadsInto::ChrBank ? static_cast<std::uint64_t>(r.bank) * kChrBankBytes : 0};
+    TablesRead read;
+    if (auto res = row->read(file, at, &read); !res) return FileError(err, file, res.reason);
+    if (!read.note.empty()) err << "tilequill: " << file << ": " << read.note << '\n';
+    if (read.tables & TableBit(TableKind::NameTable)) t.names = read.names;
+    if (read.tables & TableBit(TableKind::AttributeTable)) t.attributes = read.attributes;
+    if (read.tables & TableBit(TableKind::PatternTable)) t.patterns = read.patterns;
+    if (read.tables & TableBit(TableKind::Palette)) t.palette = read.palette;
+    if (read.master) t.master = *read.master;
   }
   return 0;
 }
@@ -93,9 +61,15 @@ int ProjectFileError(std::ostream& err, const std::string& path, const std::stri
 
 }  // namespace
 
-const std::vector<OptionKind> kTableOptions = {{"--nam", true}, {"--nat", true}, {"--att", true},
-                                               {"--chr", true}, {"--bank", true}, {"--pal", true},
-                                               {"--master", true}};
+// Every reader with an option of its own, and the bank of --chr.
+const std::vector<OptionKind> kTableOptions = [] {
+  std::vector<OptionKind> options;
+  for (const Reader& row : Readers()) {
+    if (row.option) options.push_back({row.option, true});
+  }
+  options.push_back({"--bank", true});
+  return options;
+}();
 
 std::vector<OptionKind> WithTableOptions(std::vector<OptionKind> own) {
   own.insert(own.begin(), kTableOptions.begin(), kTableOptions.end());
@@ -114,6 +88,10 @@ TableRequest CheckTables(const Parsed& p) {
   if (r.nam && r.att) throw UsageError{"--nam holds the attributes already; give --nam or --att, not both"};
   r.bank = Number(p, "--bank", 0, std::numeric_limits<int>::max(), 0);
   if (p.has("--bank") && !r.chr) throw UsageError{"--bank goes with --chr"};
+  for (const Reader& row : Readers()) {
+    if (!row.option) continue;
+    if (const auto file = p.get(row.option)) r.sources.emplace_back(&row, *file);
+  }
   return r;
 }
 
@@ -122,7 +100,8 @@ TableRequest CheckTables(const Parsed& p) {
 std::optional<std::string> ProjectArgument(const Parsed& p) {
   if (p.positional.empty()) return std::nullopt;
   const std::string& first = p.positional.front();
-  if (ChooseLoader(first) != FileLoader::Project) throw UsageError{"unexpected argument '" + first + "'"};
+  const Reader* row = FindReader(first);
+  if (!row || row->into != ReadsInto::Project) throw UsageError{"unexpected argument '" + first + "'"};
   if (p.positional.size() > 1) throw UsageError{"unexpected argument '" + p.positional[1] + "'"};
   return first;
 }

@@ -5,10 +5,12 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
 #include "formats/project_file.h"
+#include "formats/readers.h"
 #include "scene/scene.h"
 
 namespace cli {
@@ -21,13 +23,13 @@ std::vector<OptionKind> WithTableOptions(std::vector<OptionKind> own);
 struct TableRequest {
   std::optional<std::string> nam, nat, att, chr, pal, master;
   int bank = 0;
+  // Each table option given, with its reader, in the order of the readers' table.
+  std::vector<std::pair<const Reader*, std::string>> sources;
 
   // Every file the command reads.
   std::vector<std::string> files() const {
     std::vector<std::string> paths;
-    for (const auto* file : {&nam, &nat, &att, &chr, &pal, &master}) {
-      if (*file) paths.push_back(**file);
-    }
+    for (const auto& source : sources) paths.push_back(source.second);
     return paths;
   }
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "document/document_steps.h"
+#include "formats/readers.h"
 #include "formats/screen_files.h"
 
 using document_diff::AppendDiff;
@@ -90,20 +91,21 @@ QString LoadStepName(TableKind kind) {
   return {};
 }
 
-// One table's bytes from its place in a file, through the readers the
-// command line uses, in the form the document keeps (pixels for patterns).
+// One table's bytes from its place in a file, through the row of the
+// readers' table the command line uses too, in the form the document keeps
+// (pixels for patterns).
 raw_file::Result ReadRegion(TableKind kind, const std::string& path, std::uint64_t offset,
                             std::vector<std::uint8_t>& out) {
-  if (kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable) {
-    clsPatTable patterns;
-    raw_file::Result r = ReadChrBank(path, static_cast<int>(offset / kChrBankBytes), patterns);
-    if (!r) return r;
-    out.assign(patterns.pixels().begin(), patterns.pixels().end());
-    return r;
+  TablesRead read;
+  raw_file::Result r = ReaderOfTable(kind).read(path, ReadAt{offset}, &read);
+  if (!r) return r;
+  switch (kind) {
+    case TableKind::NameTable: out.assign(read.names.bytes().begin(), read.names.bytes().end()); break;
+    case TableKind::AttributeTable: out.assign(read.attributes.bytes().begin(), read.attributes.bytes().end()); break;
+    case TableKind::Palette: out.assign(read.palette.bytes().begin(), read.palette.bytes().end()); break;
+    case TableKind::PatternTable:
+    case TableKind::SpritePatternTable: out.assign(read.patterns.pixels().begin(), read.patterns.pixels().end()); break;
   }
-  std::vector<std::uint8_t> bytes(KindInfo(kind).bytes, 0);
-  raw_file::Result r = raw_file::ReadAt(path, offset, bytes.data(), bytes.size());
-  if (r) out = std::move(bytes);
   return r;
 }
 

@@ -1,21 +1,9 @@
 #include "formats/file_kinds.h"
 
-#include <cctype>
-
+#include "formats/readers.h"
 #include "formats/screen_files.h"
 
 namespace {
-
-// "png" for "dir/Picture.PNG"; empty for a name without a dot.
-std::string Extension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = base.find_last_of('.');
-  if (dot == std::string::npos) return {};
-  std::string ext = base.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
 
 std::string Bytes(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
@@ -28,20 +16,23 @@ std::string Taken(std::uint64_t size, std::uint64_t wanted) {
 
 }  // namespace
 
-bool LoaderNeedsSize(const std::string& path) { return Extension(path) == "pal"; }
+bool LoaderNeedsSize(const std::string& path) { return ReaderNeedsSize(path); }
 
 FileLoader ChooseLoader(const std::string& path, std::uint64_t size) {
-  const std::string ext = Extension(path);
-  if (ext == "nam") return FileLoader::Screen;
-  if (ext == "nat") return FileLoader::NameTable;
-  if (ext == "att") return FileLoader::AttributeTable;
-  if (ext == "chr" || ext == "bkg" || ext == "spr") return FileLoader::PatternTable;
-  if (ext == "pal") {
-    return size == kMasterPaletteBytes || size == kEmphasisMasterPaletteBytes ? FileLoader::MasterPalette
-                                                                              : FileLoader::Palette;
+  const Reader* row = FindReader(path, size);
+  if (!row) return FileLoader::Unknown;
+  switch (row->into) {
+    case ReadsInto::Project: return FileLoader::Project;
+    case ReadsInto::Screen: return FileLoader::Screen;
+    case ReadsInto::ChrBank: return FileLoader::PatternTable;
+    case ReadsInto::MasterPalette: return FileLoader::MasterPalette;
+    case ReadsInto::Picture: return FileLoader::Picture;
+    case ReadsInto::Table:
+      if (row->table == TableKind::AttributeTable) return FileLoader::AttributeTable;
+      if (row->table == TableKind::Palette) return FileLoader::Palette;
+      return FileLoader::NameTable;
+    case ReadsInto::Tables: break;
   }
-  if (ext == "png" || ext == "bmp" || ext == "gif") return FileLoader::Picture;
-  if (ext == "tilequill") return FileLoader::Project;
   return FileLoader::Unknown;
 }
 

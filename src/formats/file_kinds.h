@@ -1,6 +1,6 @@
 #pragma once
-// What a file holds, judged by its name and its size: the one rule by which
-// the editor opens the files it is given or has dropped on it, and the sizes
+// What a file holds, judged by its name and its size, in the loaders' words
+// (the rule itself is the readers' table, formats/readers.h), and the sizes
 // each kind of table file usually has. Plain C++, no toolkit.
 
 #include <cstdint>

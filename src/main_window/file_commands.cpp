@@ -15,10 +15,9 @@
 #include <functional>
 
 #include "display/canvas_widget.h"
-#include "formats/file_kinds.h"
 #include "formats/picture_file.h"
+#include "formats/readers.h"
 #include "formats/screen_files.h"
-#include "import/import_picture.h"
 #include "main_window/frm_main.h"
 #include "render/render.h"
 
@@ -57,6 +56,12 @@ constexpr char kPngFilter[] = "PNG Images (*.png)|*.png|All files (*.*)|*.*";
 constexpr char kMasterPaletteKey[] = "masterPalette";
 const QString kOpenProjectQuestion = QStringLiteral("Save your changes before opening the project?");
 
+// The row of the readers' table each Load item of a table uses.
+const Reader& TableReader(TableKind kind) {
+  const bool patterns = kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable;
+  return ReaderInto(patterns ? ReadsInto::ChrBank : ReadsInto::Table, kind);
+}
+
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 void Tell(const QString& text, int style, const QString& informative = QString()) {
@@ -66,20 +71,6 @@ void Tell(const char* text, int style) { Tell(QString::fromUtf8(text), style); }
 
 void TellError(const raw_file::Result& r) {
   Tell(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
-}
-
-// Up to this many banks are offered as a list; a longer file asks for the number.
-constexpr int kListedBanks = 32;
-
-// "bytes 4096–8191": where a bank lies in its file.
-QString BankBytes(int bank) {
-  const std::uint64_t first = static_cast<std::uint64_t>(bank) * kChrBankBytes;
-  return QStringLiteral("bytes %1\u2013%2").arg(first).arg(first + kChrBankBytes - 1);
-}
-
-// "game.chr : 1" for a bank of a file of several banks, the name alone otherwise.
-QString BankLabel(const QString& title, int bank, int banks) {
-  return banks > 1 ? QStringLiteral("%1 : %2").arg(title).arg(bank) : title;
 }
 
 QString TableName(TableKind kind) { return QString::fromUtf8(TableCaption(kind)); }
@@ -191,32 +182,12 @@ bool frmMain::ChooseFileToOpen(const QString& filter) {
 void frmMain::FileLoad(FileKind kind) {
   const FileKindInfo& info = kFileKinds[static_cast<int>(kind)];
   if (!ChooseFileToOpen(QLatin1String(info.filter))) return;
-  const std::string path = LocalPath(dlgmain.FileName);
-  raw_file::Result r;
-  if (kind == FileKind::PatternTable || kind == FileKind::SpritePatternTable) {
-    std::uint64_t size = 0;
-    r = raw_file::FileSize(path, &size);
-    const int banks = r ? ChrBankCount(size) : 1;
-    int bank = 0;
-    if (r && banks > kListedBanks) {
-      // A file of thousands or millions of banks: a list of them all would
-      // take longer to build than the load, and nobody scrolls it.
-      bank = Dialogs().ChooseNumber(QStringLiteral("Bank to load:"), 0, banks - 1, BankBytes,
-                                    QLatin1String(kProgramTitle));
-    } else if (r && banks > 1) {
-      QStringList items;
-      for (int b = 0; b < banks; ++b) items << QString::fromStdString(ChrBankCaption(b));
-      bank = Dialogs().ChooseItem(QStringLiteral("Bank to load:"), items,
-                                  QLatin1String(kProgramTitle));
-    }
-    if (r && banks > 1 && bank < 0) {
-      Tell("No file loaded!", kStyleNoIcon);
-      return;
-    }
-    if (r) r = doc.LoadChrBank(path, bank, BankLabel(dlgmain.FileTitle, bank, banks), kind);
-  } else {
-    r = doc.Load(kind, path, dlgmain.FileTitle);
-  }
+  bool cancelled = false;
+  OpenHow how;
+  how.byMenu = true;
+  how.cancelled = &cancelled;
+  const raw_file::Result r = OpenWith(TableReader(kind), dlgmain.FileName, dlgmain.FileTitle, how);
+  if (cancelled) return;
   if (!r) {
     TellError(r);
     return;
@@ -286,7 +257,9 @@ void frmMain::FileSaveAs(FileKind kind) {
 
 void frmMain::ScreenLoad() {
   if (!ChooseFileToOpen(QLatin1String(kScreenFilter))) return;
-  const raw_file::Result r = doc.LoadScreen(LocalPath(dlgmain.FileName), dlgmain.FileTitle);
+  OpenHow how;
+  how.byMenu = true;
+  const raw_file::Result r = OpenWith(ReaderInto(ReadsInto::Screen), dlgmain.FileName, dlgmain.FileTitle, how);
   if (!r) {
     TellError(r);
     return;
@@ -326,66 +299,6 @@ void frmMain::ScreenSaveAs() {
 
 namespace {
 
-// The picture's conversion, as one step; the message says what happened. A
-// picture of several screens becomes a map of them once the user agrees;
-// *cancelled says the user didn't. With intoPalette the current palette is
-// kept as it is and the picture mapped into it.
-raw_file::Result ImportInto(ScreenDocument& doc, const std::string& path, QString* report, bool intoPalette = false,
-                            bool* cancelled = nullptr) {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> argb;
-  if (raw_file::Result r = ReadPicture(path, &width, &height, &argb); !r) return r;
-  int across = 0, down = 0;
-  tq_import::ScreensOfPicture(width, height, &across, &down);
-  if (across * down > 1) {
-    const QString size = QStringLiteral("%1 \u00D7 %2").arg(across).arg(down);
-    const int choice = Dialogs().Question(
-        QStringLiteral("The picture holds %1 screens. Import it as a map of %1 screens?").arg(size), QString(),
-        {QStringLiteral("Yes"), QStringLiteral("Cancel")}, QLatin1String(kProgramTitle));
-    if (choice != 0) {
-      if (cancelled) *cancelled = true;
-      return {};
-    }
-  }
-  tq_import::ImportOptions options;
-  if (intoPalette) {
-    options.fixedPalette = true;
-    options.palette = doc.palette().bytes();
-  }
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  const tq_import::ImportResult result =
-      tq_import::ImportPictures({tq_import::PictureView{width, height, argb.data()}}, doc.masterColours(), options);
-  QApplication::restoreOverrideCursor();
-  if (!result.ok) return {false, result.error};
-  const QString stepName = ScreenDocument::tr("Import Image");
-  const ScreenBytes tables = tq_import::ImportedTables(result, doc.palette().bytes());
-  if (across * down > 1) {
-    std::vector<ScreenBytes> screens(result.screens.size());
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-      screens[i].names = result.screens[i].names;
-      screens[i].attributes = result.screens[i].attributes;
-    }
-    doc.ImportMap(result.mapWidth, result.mapHeight, screens, tables, stepName);
-  } else {
-    doc.ReplaceTables(tables, kAllTables, stepName);
-  }
-  if (report) {
-    std::string text = tq_import::ImportReport(result);
-    // "Imported exactly: 184 tiles, ..." becomes "Imported into the current palette: 184 tiles, ...".
-    if (intoPalette) {
-      const std::size_t colon = text.find(": ");
-      text = "Imported into the current palette: " + (colon == std::string::npos ? text : text.substr(colon + 2));
-    }
-    *report = QString::fromStdString(text);
-  }
-  return {};
-}
-
-}  // namespace
-
-namespace {
-
 // "a", "a and b", "a, b and c".
 QString AndList(const QStringList& items) {
   if (items.size() < 2) return items.join(QString());
@@ -422,7 +335,12 @@ void frmMain::ImportImage() {
   if (!ChooseFileToOpen(QLatin1String(kImageFilter))) return;
   QString report;
   bool cancelled = false;
-  const raw_file::Result r = ImportInto(doc, LocalPath(dlgmain.FileName), &report, intoPalette, &cancelled);
+  OpenHow how;
+  how.byMenu = true;
+  how.intoPalette = intoPalette;
+  how.report = &report;
+  how.cancelled = &cancelled;
+  const raw_file::Result r = OpenWith(ReaderInto(ReadsInto::Picture), dlgmain.FileName, dlgmain.FileTitle, how);
   if (cancelled) return;
   if (!r) {
     // A picture too large for a screen is refused in words of its own.
@@ -464,8 +382,10 @@ void frmMain::ExportPng(bool screen) {
 
 void frmMain::MasterPaletteLoad() {
   if (!ChooseFileToOpen(QStringLiteral("Master Palette (*.pal)|*.pal|All files (*.*)|*.*"))) return;
-  MasterColours colours{};
-  const raw_file::Result r = ReadMasterPalette(LocalPath(dlgmain.FileName), colours);
+  OpenHow how;
+  how.byMenu = true;
+  const raw_file::Result r =
+      OpenWith(ReaderInto(ReadsInto::MasterPalette), dlgmain.FileName, dlgmain.FileTitle, how);
   if (!r) {
     if (r.kind == raw_file::ErrorKind::NotMasterPalette) {
       Tell(QString::fromStdString(r.reason), kStyleWarning);
@@ -474,7 +394,6 @@ void frmMain::MasterPaletteLoad() {
     }
     return;
   }
-  doc.setMasterPalette(colours, LocalPath(dlgmain.FileName));
   QSettings().setValue(QLatin1String(kMasterPaletteKey), QFileInfo(dlgmain.FileName).absoluteFilePath());
   NoteOpened(dlgmain.FileName);
   Tell("File loaded successfully!", kStyleNoIcon);
@@ -489,8 +408,10 @@ void frmMain::MasterPaletteBuiltIn() {
 void RestoreMasterPalette(ScreenDocument& doc) {
   const QString path = QSettings().value(QLatin1String(kMasterPaletteKey)).toString();
   if (path.isEmpty()) return;
-  MasterColours colours{};
-  if (ReadMasterPalette(LocalPath(path), colours)) doc.setMasterPalette(colours, LocalPath(path));
+  TablesRead read;
+  if (ReaderInto(ReadsInto::MasterPalette).read(LocalPath(path), ReadAt{}, &read) && read.master) {
+    doc.setMasterPalette(*read.master, LocalPath(path));
+  }
 }
 
 namespace {
@@ -652,73 +573,6 @@ void frmMain::SaveAll() {
   }
 }
 
-raw_file::Result frmMain::OpenFile(const QString& path) {
-  const QFileInfo info(path);
-  const std::string local = LocalPath(path);
-  const QString title = info.fileName();
-  std::uint64_t size = 0;
-  if (LoaderNeedsSize(local)) {
-    raw_file::Result r = raw_file::FileSize(local, &size);
-    if (!r) return r;
-  }
-  switch (ChooseLoader(local, size)) {
-    case FileLoader::Screen: return doc.LoadScreen(local, title);
-    case FileLoader::NameTable: return doc.Load(TableKind::NameTable, local, title);
-    case FileLoader::AttributeTable: return doc.Load(TableKind::AttributeTable, local, title);
-    case FileLoader::PatternTable: {
-      raw_file::Result r = raw_file::FileSize(local, &size);
-      if (!r) return r;
-      // Without a question to ask, the first bank: the background tiles.
-      return doc.LoadChrBank(local, 0, BankLabel(title, 0, ChrBankCount(size)));
-    }
-    case FileLoader::MasterPalette: {
-      MasterColours colours{};
-      raw_file::Result r = ReadMasterPalette(local, colours);
-      if (r) doc.setMasterPalette(colours, local);
-      return r;
-    }
-    case FileLoader::Palette: return doc.Load(TableKind::Palette, local, title);
-    case FileLoader::Picture: return ImportInto(doc, local, nullptr);
-    case FileLoader::Project:
-      // A project replaces the whole scene: what is unsaved is the user's to keep or not.
-      if (!MayClose(kOpenProjectQuestion)) return {};
-      return OpenProject(path);
-    case FileLoader::Unknown: break;
-  }
-  return UnknownExtension(title.toStdString());
-}
-
-QStringList frmMain::OpenFiles(const QStringList& paths) {
-  QStringList failures;
-  for (const QString& path : paths) {
-    const raw_file::Result r = OpenFile(path);
-    if (r) {
-      NoteOpened(path);
-      continue;
-    }
-    QString reason = QString::fromStdString(r.reason);
-    const QString name = QFileInfo(path).fileName();
-    if (!reason.startsWith(name)) reason = name + QStringLiteral(": ") + reason;
-    failures << reason;
-  }
-  return failures;
-}
-
-QStringList frmMain::OpenAtStart(const QStringList& paths) {
-  const QStringList failures = OpenFiles(paths);
-  doc.StartHistoryHere();
-  return failures;
-}
-
-void frmMain::ReportFailedFiles(const QStringList& failures) {
-  if (!failures.isEmpty()) {
-    Tell(failures.size() == 1 ? QStringLiteral("A file could not be opened.")
-                              : QStringLiteral("Some files could not be opened."),
-         kStyleWarning, failures.join(QLatin1Char('\n')));
-  }
-  ReportUnreadProjectFiles();
-}
-
 // --- Projects.
 
 namespace {
@@ -742,7 +596,9 @@ raw_file::Result frmMain::OpenProject(const QString& path) {
 void frmMain::ProjectOpen() {
   if (!MayClose(kOpenProjectQuestion)) return;
   if (!ChooseFileToOpen(QLatin1String(kProjectFilter))) return;
-  const raw_file::Result r = OpenProject(dlgmain.FileName);
+  OpenHow how;
+  how.byMenu = true;
+  const raw_file::Result r = OpenWith(ReaderInto(ReadsInto::Project), dlgmain.FileName, dlgmain.FileTitle, how);
   if (!r) {
     // A file that is no project, or not one this version can open, says so in words of its own.
     if (r.kind == raw_file::ErrorKind::NotProject) {

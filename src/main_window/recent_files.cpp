@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "formats/file_kinds.h"
+#include "formats/readers.h"
 #include "main_window/frm_main.h"
 
 namespace recent_files {
@@ -46,10 +46,8 @@ void Remove(const QString& path) {
 
 void Clear() { QSettings().remove(QLatin1String(kKey)); }
 
-// By the same rule of extensions that opens the file again.
-bool OpensByExtension(const QString& path) {
-  return ChooseLoader(QFile::encodeName(path).toStdString()) != FileLoader::Unknown;
-}
+// By the same table of readers that opens the file again.
+bool OpensByExtension(const QString& path) { return FindReader(QFile::encodeName(path).toStdString()) != nullptr; }
 
 }  // namespace recent_files
 
