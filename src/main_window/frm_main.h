@@ -60,6 +60,18 @@ class frmMain : public QMainWindow {
   // the files of an opened project that could not be read.
   void ReportFailedFiles(const QStringList& failures);
 
+  // How a file was chosen, and what its load reports back.
+  struct OpenHow {
+    bool byMenu = false;        // a Load item: a CHR file of several banks asks which; the item asked about a project
+    bool intoPalette = false;   // a picture mapped into the current palette
+    QString* report = nullptr;  // a picture's import report
+    bool* cancelled = nullptr;  // set when the user answered a question with Cancel
+  };
+  // Loads path with the row's reader into the document, as one step: what
+  // every Load item, drop, Open Recent and file given at start comes to
+  // (open_with_reader.cpp, the one place the rows' kinds meet the document).
+  raw_file::Result OpenWith(const Reader& row, const QString& path, const QString& title, const OpenHow& how);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -152,16 +164,6 @@ class frmMain : public QMainWindow {
   std::string SaveAsPath(const QString& answer);
   // Loads one file by its extension; the reason when it failed.
   raw_file::Result OpenFile(const QString& path);
-  // How a file was chosen, and what its load reports back.
-  struct OpenHow {
-    bool byMenu = false;        // a Load item: a CHR file of several banks asks which; the item asked about a project
-    bool intoPalette = false;   // a picture mapped into the current palette
-    QString* report = nullptr;  // a picture's import report
-    bool* cancelled = nullptr;  // set when the user answered a question with Cancel
-  };
-  // Loads path with the row's reader into the document, as one step
-  // (open_with_reader.cpp: the one place the rows' kinds meet the document).
-  raw_file::Result OpenWith(const Reader& row, const QString& path, const QString& title, const OpenHow& how);
   // The bank of a CHR file of `banks` banks to load, or -1 when none was chosen.
   int AskBank(int banks);
 
