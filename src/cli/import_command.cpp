@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "formats/picture_file.h"
 #include "formats/project_file.h"
+#include "formats/readers.h"
 #include "formats/screen_files.h"
 #include "import/import_picture.h"
 #include "render/canvas.h"
@@ -90,9 +91,11 @@ int RunImport(const ImportRequest& request, std::ostream& out, std::ostream& err
 
   MasterColours master = BuiltInMasterColours();
   if (request.master) {
-    if (raw_file::Result r = ReadMasterPalette(*request.master, master); !r) {
+    TablesRead read;
+    if (raw_file::Result r = ReaderOfOption("--master")->read(*request.master, ReadAt{}, &read); !r) {
       return FileError(err, *request.master, r.reason);
     }
+    master = *read.master;
   }
   tq_import::ImportOptions options;
   options.maxTiles = request.maxTiles;
