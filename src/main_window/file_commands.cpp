@@ -54,13 +54,6 @@ constexpr char kImageFilter[] =
     "Images (*.png;*.bmp;*.gif)|*.png;*.bmp;*.gif|All files (*.*)|*.*";
 constexpr char kPngFilter[] = "PNG Images (*.png)|*.png|All files (*.*)|*.*";
 constexpr char kMasterPaletteKey[] = "masterPalette";
-const QString kOpenProjectQuestion = QStringLiteral("Save your changes before opening the project?");
-
-// The row of the readers' table each Load item of a table uses.
-const Reader& TableReader(TableKind kind) {
-  const bool patterns = kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable;
-  return ReaderInto(patterns ? ReadsInto::ChrBank : ReadsInto::Table, kind);
-}
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -186,7 +179,7 @@ void frmMain::FileLoad(FileKind kind) {
   OpenHow how;
   how.byMenu = true;
   how.cancelled = &cancelled;
-  const raw_file::Result r = OpenWith(TableReader(kind), dlgmain.FileName, dlgmain.FileTitle, how);
+  const raw_file::Result r = OpenWith(ReaderOfTable(kind), dlgmain.FileName, dlgmain.FileTitle, how);
   if (cancelled) return;
   if (!r) {
     TellError(r);
@@ -594,7 +587,7 @@ raw_file::Result frmMain::OpenProject(const QString& path) {
 }
 
 void frmMain::ProjectOpen() {
-  if (!MayClose(kOpenProjectQuestion)) return;
+  if (!MayOpenProject()) return;
   if (!ChooseFileToOpen(QLatin1String(kProjectFilter))) return;
   OpenHow how;
   how.byMenu = true;

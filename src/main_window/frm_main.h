@@ -166,6 +166,8 @@ class frmMain : public QMainWindow {
   raw_file::Result OpenFile(const QString& path);
   // The bank of a CHR file of `banks` banks to load, or -1 when none was chosen.
   int AskBank(int banks);
+  // The question before a project replaces the scene; false: keep the scene.
+  bool MayOpenProject();
 
   // Editing on the window itself; the screen view's presses go to its tools.
   void BuildScreenTools();

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kOpenProjectQuestion = QStringLiteral("Save your changes before opening the project?");
-
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Up to this many banks are offered as a list; a longer file asks for the number.
@@ -110,6 +108,8 @@ raw_file::Result LoadTablesRead(ScreenDocument& doc, const Reader& row, const st
 
 }  // namespace
 
+bool frmMain::MayOpenProject() { return MayClose(QStringLiteral("Save your changes before opening the project?")); }
+
 int frmMain::AskBank(int banks) {
   if (banks > kListedBanks) {
     // A file of thousands or millions of banks: a list of them all would
@@ -128,7 +128,7 @@ raw_file::Result frmMain::OpenWith(const Reader& row, const QString& path, const
     case ReadsInto::Project:
       // A project replaces the whole scene: what is unsaved is the user's to
       // keep or not. A Load item asked before its dialog.
-      if (!how.byMenu && !MayClose(kOpenProjectQuestion)) return {};
+      if (!how.byMenu && !MayOpenProject()) return {};
       return OpenProject(path);
     case ReadsInto::Screen: return doc.LoadScreen(local, title);
     case ReadsInto::Table: return doc.Load(row.table, local, title);
