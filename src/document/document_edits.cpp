@@ -100,7 +100,7 @@ void ScreenDocument::ShiftNames(int screen, Direction direction) {
   DocumentChange what;
   what.tables = TableBit(TableKind::NameTable);
   what.screen = screen;
-  what.cells = CellRect::Whole();
+  what.cells = ScreenCellRect();
   Emit(what);
 }
 
@@ -228,7 +228,7 @@ CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
   change.firstTile = 0;
   change.lastTile = 255;
   change.screen = current_;
-  change.cells = CellRect::Whole();
+  change.cells = ScreenCellRect();
   change.metatiles = setChanged;
   Emit(change);
   // Other screens' cells followed too: each is told.
@@ -237,7 +237,7 @@ CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
     DocumentChange other;
     other.tables = TableBit(TableKind::NameTable);
     other.screen = s;
-    other.cells = CellRect::Whole();
+    other.cells = ScreenCellRect();
     Emit(other);
   }
   return result;
@@ -266,7 +266,7 @@ void ScreenDocument::EditCells(const QString& stepName, const MapRect& rect,
   DocumentChange what;
   what.tables = kScreenTables;
   what.screen = current_;
-  what.cells = CellRect::Whole();
+  what.cells = ScreenCellRect();
   if (!Edit(stepName, regions, change, what)) return;
   for (std::size_t i = 0; i < regions.size(); i += 2) {
     if (regions[i].screen == current_) continue;
@@ -297,7 +297,7 @@ void ScreenDocument::FillCellsOn(int screen, int column, int row, std::uint8_t t
   DocumentChange what;
   what.tables = TableBit(TableKind::NameTable);
   what.screen = screen;
-  what.cells = CellRect::Whole();
+  what.cells = ScreenCellRect();
   Edit(kStepName, regions, [&] { FillCells(scene_, screen, column, row, tile, acrossMap); }, what);
   // The other screens the fill reached are told too.
   for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -363,7 +363,7 @@ void ScreenDocument::ReplaceTables(const ScreenBytes& tables, unsigned which, co
   }
   if (which & kScreenTables) {
     what.screen = current_;
-    what.cells = CellRect::Whole();
+    what.cells = ScreenCellRect();
   }
   if (which & TableBit(TableKind::PatternTable)) {
     what.firstTile = 0;

@@ -25,7 +25,7 @@ void ScreenDocument::LoadStep(const QString& stepName,
     if (!IsPerScreen(r.kind)) return change;
     DocumentChange& c = screens[r.screen];
     c.screen = r.screen;
-    c.cells = CellRect::Whole();
+    c.cells = ScreenCellRect();
     return c;
   };
   for (const auto& [r, bytes] : next) {

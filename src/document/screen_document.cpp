@@ -7,7 +7,7 @@ DocumentChange DocumentChange::Everything(int screen) {
   change.tables = kAllTables | TableBit(TableKind::SpritePatternTable);
   change.bindings = change.tables;
   change.screen = screen;
-  change.cells = CellRect::Whole();
+  change.cells = ScreenCellRect();
   change.firstTile = 0;
   change.lastTile = 255;
   change.look = true;
@@ -19,16 +19,6 @@ DocumentChange DocumentChange::Everything(int screen) {
   change.metatiles = true;
   change.sprites = true;
   return change;
-}
-
-CellRect CellRect::united(const CellRect& o) const {
-  if (empty()) return o;
-  if (o.empty()) return *this;
-  const int left = std::min(x, o.x);
-  const int top = std::min(y, o.y);
-  const int right = std::max(x + w, o.x + o.w);
-  const int bottom = std::max(y + h, o.y + o.h);
-  return {left, top, right - left, bottom - top};
 }
 
 ScreenDocument::ScreenDocument(QObject* parent) : QObject(parent) {
@@ -48,7 +38,7 @@ void ScreenDocument::setCurrentScreen(int screen) {
   change.tables = kScreenTables;
   change.bindings = kScreenTables;
   change.screen = screen;
-  change.cells = CellRect::Whole();
+  change.cells = ScreenCellRect();
   Emit(change);
 }
 

@@ -34,20 +34,11 @@
 #include "scene/scene.h"
 #include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
+#include "screen_data/rect.h"
 
 // A rectangle of name-table cells of one screen.
-struct CellRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool empty() const { return w <= 0 || h <= 0; }
-  bool contains(int column, int row) const {
-    return column >= x && column < x + w && row >= y && row < y + h;
-  }
-  bool whole() const { return x == 0 && y == 0 && w == kScreenColumns && h == kScreenRows; }
-  static CellRect Whole() { return {0, 0, kScreenColumns, kScreenRows}; }
-  // The smallest rectangle holding both.
-  CellRect united(const CellRect& o) const;
-  bool operator==(const CellRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-};
+using CellRect = Rect;
+inline CellRect ScreenCellRect() { return {0, 0, kScreenColumns, kScreenRows}; }
 
 // What one change touched: "the tile at (3, 4) of screen 2", "tiles 5-9",
 // "the palette", "the current screen".

@@ -625,7 +625,7 @@ void frmHexViewer::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   if (!change.touches(TableKind::NameTable, doc.currentScreen())) return;
-  if (change.cells.whole() || change.cells.empty() || text_.isEmpty()) {
+  if (change.cells == ScreenCellRect() || change.cells.empty() || text_.isEmpty()) {
     SetupViewer();
     return;
   }

@@ -200,7 +200,7 @@ void MapView::DrawLines(int screen) {
 // it: a line is drawn by each screen beside it, whichever comes first.
 void MapView::DrawScreen(int screen) {
   RenderScreen(TablesOf(doc_.scene(), screen), doc_.look(), scratch_, doc_.nesView());
-  ComposeSprites(screen, PixelRect::Screen());
+  ComposeSprites(screen, ScreenPixelRect());
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX;
   const int y0 = 1 + (screen / w) * kStrideY;
@@ -289,7 +289,7 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
   }
   const bool screenTables = (change.touches(TableKind::NameTable) || change.touches(TableKind::AttributeTable)) &&
                             scene.hasScreen(change.screen) && !change.currentScreen;
-  if (screenTables && (change.cells.whole() || change.cells.empty())) {
+  if (screenTables && (change.cells == ScreenCellRect() || change.cells.empty())) {
     Undraw(change.screen);
   } else if (screenTables) {
     DrawCells(change.screen, change.cells, 0, -1);

@@ -16,7 +16,7 @@ void MapView::NoteSpriteAreas() {
 }
 
 void MapView::ComposeSprites(int screen, const PixelRect& area) {
-  if (area == PixelRect::Screen() && screen == doc_.currentScreen()) NoteSpriteAreas();
+  if (area == ScreenPixelRect() && screen == doc_.currentScreen()) NoteSpriteAreas();
   if (screen != spriteScreen_ || !doc_.showSprites()) return;
   if (area.intersected(spriteArea_).empty() && area.intersected(markArea_).empty()) return;
   SpriteOptions options;

@@ -390,7 +390,7 @@ void frmMain::RedrawAll() {
 void frmMain::DrawScreen() {
   RenderScreen({doc.names(), doc.attributes(), doc.patterns(), doc.palette()}, doc.look(),
                picNameTable->canvas(), doc.nesView());
-  ComposeSpritesOver(PixelRect::Screen());
+  ComposeSpritesOver(ScreenPixelRect());
 }
 
 void frmMain::DrawPalette() {
@@ -470,7 +470,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
   const bool palette = change.touches(TableKind::Palette);
   const bool set = change.paletteSet;
   const bool fewTiles = patterns && change.hasTiles() && change.lastTile - change.firstTile < kFewTiles;
-  const bool wholeScreen = (names || attributes) && (change.cells.whole() || change.cells.empty());
+  const bool wholeScreen = (names || attributes) && (change.cells == ScreenCellRect() || change.cells.empty());
   if (palette) DrawPalette();
   if (set) ReadPaletteSetColours();
   if (attributes) {

@@ -56,7 +56,7 @@ void frmMain::SpriteAreas(PixelRect* sprites, PixelRect* marks) const {
 void frmMain::ComposeSpritesOver(const PixelRect& area) {
   // The whole screen drawn afresh (a new screen, a new scene): the sprites are
   // where they are now, and shown with their own refresh.
-  const bool whole = area == PixelRect::Screen();
+  const bool whole = area == ScreenPixelRect();
   if (whole) SpriteAreas(&spriteArea, &markArea);
   if (!doc.showSprites()) return;
   if (area.intersected(spriteArea).empty() && area.intersected(markArea).empty()) return;

@@ -6,25 +6,6 @@
 #include "render/nes_colours.h"
 #include "scene/scene.h"
 
-PixelRect PixelRect::united(const PixelRect& o) const {
-  if (empty()) return o;
-  if (o.empty()) return *this;
-  const int left = std::min(x, o.x);
-  const int top = std::min(y, o.y);
-  const int right = std::max(x + w, o.x + o.w);
-  const int bottom = std::max(y + h, o.y + o.h);
-  return {left, top, right - left, bottom - top};
-}
-
-PixelRect PixelRect::intersected(const PixelRect& o) const {
-  const int left = std::max(x, o.x);
-  const int top = std::max(y, o.y);
-  const int right = std::min(x + w, o.x + o.w);
-  const int bottom = std::min(y + h, o.y + o.h);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 BackgroundOpaque OpaqueBackground(const ScreenTables& tables) {
   return [&tables](int x, int y) {
     if (static_cast<unsigned>(x) >= 256 || static_cast<unsigned>(y) >= 240) return false;
@@ -52,7 +33,7 @@ std::vector<PixelRect> OnScreenRects(const Metasprite& m, bool tall, int stageX,
   const std::size_t n = std::min<std::size_t>(m.sprites.size(), kMaxSprites);
   rects.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    rects.push_back(SpriteRect(m.sprites[i], tall, stageX, stageY).intersected(PixelRect::Screen()));
+    rects.push_back(SpriteRect(m.sprites[i], tall, stageX, stageY).intersected(ScreenPixelRect()));
   }
   return rects;
 }
@@ -80,7 +61,7 @@ std::vector<int> CrowdedRows(const Metasprite& m, bool tall, int stageX, int sta
 void ComposeSprites(const Metasprite& m, bool tall, int stageX, int stageY, const SpriteTables& tables,
                     const BackgroundOpaque& opaque, const ColourLook& look, const SpriteOptions& options,
                     Canvas& dest, int dx, int dy, PixelRect clip) {
-  clip = clip.intersected(PixelRect::Screen());
+  clip = clip.intersected(ScreenPixelRect());
   if (clip.empty()) return;
   const std::vector<PixelRect> rects = OnScreenRects(m, tall, stageX, stageY);
   std::array<Colour, 16> colours{};

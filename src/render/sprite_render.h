@@ -15,6 +15,7 @@
 #include "render/render.h"
 #include "scene/nes_view.h"
 #include "scene/sprites.h"
+#include "screen_data/rect.h"
 
 struct SpriteOptions {
   bool showSprites = true;  // PPUMASK bit 4
@@ -24,14 +25,8 @@ struct SpriteOptions {
 };
 
 // A rectangle of screen pixels.
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool empty() const { return w <= 0 || h <= 0; }
-  PixelRect united(const PixelRect& o) const;
-  PixelRect intersected(const PixelRect& o) const;
-  bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-  static PixelRect Screen() { return {0, 0, 256, 240}; }
-};
+using PixelRect = Rect;
+inline PixelRect ScreenPixelRect() { return {0, 0, 256, 240}; }
 
 // What the sprites are drawn from.
 struct SpriteTables {
@@ -62,7 +57,7 @@ std::vector<int> CrowdedRows(const Metasprite& m, bool tall, int stageX, int sta
 // No refresh.
 void ComposeSprites(const Metasprite& m, bool tall, int stageX, int stageY, const SpriteTables& tables,
                     const BackgroundOpaque& opaque, const ColourLook& look, const SpriteOptions& options,
-                    Canvas& dest, int dx = 0, int dy = 0, PixelRect clip = PixelRect::Screen());
+                    Canvas& dest, int dx = 0, int dy = 0, PixelRect clip = ScreenPixelRect());
 
 // The scene's selected metasprite at its stage over screen `screen`, drawn
 // into dest as ComposeSprites draws it; nothing when there is none. With the
@@ -74,4 +69,4 @@ std::vector<int> SceneCrowdedRows(const struct Scene& scene);
 
 void ComposeSceneSprites(const struct Scene& scene, int screen, const ColourLook& look,
                          const SpriteOptions& options, Canvas& dest, int dx = 0, int dy = 0,
-                         PixelRect clip = PixelRect::Screen());
+                         PixelRect clip = ScreenPixelRect());

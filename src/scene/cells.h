@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "scene/scene.h"
+#include "screen_data/rect.h"
 
-struct MapRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool empty() const { return w <= 0 || h <= 0; }
-  bool operator==(const MapRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-};
+using MapRect = Rect;
 
 // A copied rectangle of cells, row by row, and the quadrants' palette sets
 // inside it when it starts and ends on quadrant boundaries.

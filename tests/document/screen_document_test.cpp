@@ -169,7 +169,7 @@ TEST(ScreenDocument, ChangesNameTheirScreenAndRegion) {
   EXPECT_FALSE(last().hasTiles());
 
   doc.ShiftScreen(ScreenDocument::Direction::Up);
-  EXPECT_TRUE(last().cells.whole()) << "a shift moves every cell";
+  EXPECT_EQ(last().cells, ScreenCellRect()) << "a shift moves every cell";
 
   doc.SetAttributeByte(63, 0xFF);
   EXPECT_EQ(last().tables, TableBit(TableKind::AttributeTable));
