@@ -22,7 +22,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kExportHelp =
-    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--compress none|%CODECS%] [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "Usage: tilequill export [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|sprite-patterns|chr|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--compress none|%CODECS%] [--name ID] [--segment NAME] [--header FILE.h] [CLEAN-UP] -o OUT\n"
     "       tilequill export [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] [--compress none|%ROM_CODECS%] [--compress-chr none|donut] -o OUT.nes\n"
     "       tilequill export --table decoder --compress %DECODERS% --format asm -o OUT.s\n"
     "\n"
@@ -38,6 +38,8 @@ constexpr const char* kExportHelp =
     "                 row by row (default 0)\n"
     "  --table TABLE  screen: name table and attributes, 1,024 bytes (the default)\n"
     "                 names: 960 bytes; attributes: 64; patterns: 4,096; palette: 32\n"
+    "                 sprite-patterns: the sprite pattern table, 4,096 bytes; chr: 8,192,\n"
+    "                 the background pattern table, then the sprite pattern table\n"
     "                 map: every screen's name table, row by row, then every screen's\n"
     "                 attribute table\n"
     "                 metatiles: the project's metatiles as six arrays of the set's length:\n"
@@ -72,6 +74,9 @@ constexpr const char* kExportHelp =
     "  --table decoder with --format asm and --compress C: the codec's 6502 decoder, ca65\n"
     "                 source that writes a stream to $2007 with rendering off; its comment\n"
     "                 gives where the stream's address goes and what it clobbers\n"
+    "  --header FILE.h with --format c: also a C header declaring each array (extern) with\n"
+    "                 its ID_SIZE; for metatiles ID_COUNT and an ID_FLAG_NAME bit for each named\n"
+    "                 flag; for metasprites the table ID and ID_COUNT\n"
     "  --segment NAME with --format asm: the ca65 segment of the bytes (default RODATA);\n"
     "                 \"\" leaves the .segment line out, for a file that is .included\n"
     "  -o OUT         the file to write, - for standard output (required)\n"
@@ -159,8 +164,8 @@ bool ParseStagePosition(const std::string& text, int* x, int* y) {
 // The row's output written to OUT, or its error told as the command line
 // tells a file's: the project (or OUT) for what the scene lacks, OUT for what
 // can't be written there.
-int Finish(const ExportOutput& written, const MapSource& source, const std::string& output, std::ostream& out,
-           std::ostream& err) {
+int Finish(const ExportOutput& written, const MapSource& source, const std::string& output,
+           const std::string& header, std::ostream& out, std::ostream& err) {
   for (const std::string& line : written.warnings) err << "tilequill: warning: " << line << '\n';
   if (!written.ok()) {
     switch (written.blame) {
@@ -169,8 +174,19 @@ int Finish(const ExportOutput& written, const MapSource& source, const std::stri
       case ExportOutput::Blame::Output: return FileError(err, output, written.error);
     }
   }
+  // The header is put in place only once the file it declares could be
+  // written, and is made ready first, so a failure leaves neither changed.
+  raw_file::PreparedWrite headerWrite;
+  if (!header.empty()) {
+    if (auto res = headerWrite.Prepare(header, written.header.data(), written.header.size()); !res) {
+      return FileError(err, header, res.reason);
+    }
+  }
   if (auto res = WriteOutput(output, written.bytes.data(), written.bytes.size(), out); !res) {
     return FileError(err, output, res.reason);
+  }
+  if (!header.empty()) {
+    if (auto res = headerWrite.Commit(); !res) return FileError(err, header, res.reason);
   }
   return 0;
 }
@@ -208,7 +224,7 @@ int ExportDecoder(const Parsed& p, std::ostream& out, std::ostream& err) {
     throw UsageError{"--compress must be " + DecoderChoices() + " with --table decoder, not '" + *p.get("--compress") + "'"};
   }
   const std::string output = Required(p, "-o", "-o OUT.s");
-  return Finish(WriteDecoder(*row, request), MapSource{}, output, out, err);
+  return Finish(WriteDecoder(*row, request), MapSource{}, output, "", out, err);
 }
 
 // export --format nes: the scene as a test ROM.
@@ -217,6 +233,7 @@ int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& o
   std::vector<std::string> refused = {"--table"};
   refused.insert(refused.end(), CodecFlags().begin(), CodecFlags().end());
   if (!(row.options & kExportName)) refused.push_back("--name");
+  if (!(row.options & kExportHeader)) refused.push_back("--header");
   if (!(row.options & kExportSegment)) refused.push_back("--segment");
   for (const std::string& option : refused) {
     if (p.has(option)) throw UsageError{option + " doesn't go with --format nes"};
@@ -245,7 +262,7 @@ int ExportRom(const Parsed& p, const TableRequest& tableRequest, std::ostream& o
   if (p.has("--compress-chr") && Choice(p, "--compress-chr", {"none", "donut"}) == 1) {
     request.romPatterns = FindExportCodec("donut");
   }
-  return Finish(WriteExport(row, scene, request), source, output, out, err);
+  return Finish(WriteExport(row, scene, request), source, output, "", out, err);
 }
 
 }  // namespace
@@ -262,6 +279,7 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
                          {"--at", true},
                          {"--mirroring", true},
                          {"--ppumask", true},
+                         {"--header", true},
                          {"-o", true}});
   const Parsed p = ParseOptions(argc, argv, 2, WithTableOptions(WithCleanupOptions(own)));
   if (p.help) {
@@ -355,9 +373,17 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     request.at = std::make_pair(x, y);
   }
+  if (p.has("--header") && !(row.options & kExportHeader)) {
+    throw UsageError{"--header goes with --format " + RowsWith(kExportHeader)};
+  }
   const std::string output = Required(p, "-o", "-o OUT");
   // Standard output has no name to take one from.
   request.fileName = output == kStandardOutput ? std::string() : output;
+  request.header = p.get("--header").value_or("");
+  if (request.header == kStandardOutput) throw UsageError{"--header needs a file name: standard output is for -o"};
+  if (!request.header.empty() && (request.header == output || raw_file::SameFile(request.header, output))) {
+    throw UsageError{"--header and -o name the same file"};
+  }
   MapSource source;
   // A metamap is of the whole map unless --screen names one; a set made from
   // the map needs every screen whatever is written.
@@ -367,7 +393,9 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
       status != 0) {
     return status;
   }
-  if (int status = RefuseOverwritingInputs(err, {output}, Inputs(source, tables)); status != 0) return status;
+  std::vector<std::string> outputs = {output};
+  if (!request.header.empty()) outputs.push_back(request.header);
+  if (int status = RefuseOverwritingInputs(err, outputs, Inputs(source, tables)); status != 0) return status;
 
   Scene scene;
   if (int status = LoadMap(source, tables, scene, err); status != 0) return status;
@@ -386,7 +414,7 @@ int Export(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     request.metasprite = n;
   }
-  return Finish(WriteExport(row, scene, request), source, output, out, err);
+  return Finish(WriteExport(row, scene, request), source, output, request.header, out, err);
 }
 
 }  // namespace cli

@@ -47,6 +47,11 @@ ExportContent TableContent(const Scene& scene, const ExportRequest& request) {
     case ExportTable::Names: Append(content.bytes, screen->names.bytes()); break;
     case ExportTable::Attributes: Append(content.bytes, screen->attributes.bytes()); break;
     case ExportTable::Patterns: Append(content.bytes, scene.patterns.chrBytes()); break;
+    case ExportTable::SpritePatterns: Append(content.bytes, scene.spritePatterns.chrBytes()); break;
+    case ExportTable::Chr:
+      Append(content.bytes, scene.patterns.chrBytes());
+      Append(content.bytes, scene.spritePatterns.chrBytes());
+      break;
     case ExportTable::Palette: Append(content.bytes, scene.palette.bytes()); break;
     case ExportTable::Map:
       for (const SceneScreen& s : scene.screens) Append(content.bytes, s.names.bytes());
@@ -59,6 +64,7 @@ ExportContent TableContent(const Scene& scene, const ExportRequest& request) {
         return Failed("the set has no metatiles (--from-map makes them from the map)", ExportOutput::Blame::None);
       }
       for (int a = 0; a < kMetatileArrays; ++a) content.arrays.emplace_back(kMetatileArrayNames[a], MetatileArray(set, a));
+      content.flags.assign(set.flags.begin(), set.flags.end());
       break;
     }
     case ExportTable::Metamap: {

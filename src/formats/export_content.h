@@ -16,6 +16,7 @@ struct ExportContent {
   // Arrays: each one's name after the export's name and '_' ("tl"), and its bytes.
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> arrays;
   const SceneSprites* sprites = nullptr;  // Metasprites: the scene's
+  std::vector<std::string> flags;         // Arrays of metatiles: the set's flag names, bit 0 first
   ExportOutput problem;                   // its error and warnings
 };
 
@@ -26,6 +27,13 @@ ExportContent TableContent(const Scene& scene, const ExportRequest& request);
 // The content's single array packed with the request's codec, when it has
 // one; false, with the output's error, when the codec can't pack it.
 bool PackContent(const ExportCodec* codec, ExportContent& content, ExportOutput& out);
+
+// The C header of what CArray, the metatile arrays or MetaspritesC define
+// under id: an include guard made from headerName, each array's extern
+// declaration and its _SIZE, a metatile set's _COUNT and _FLAG_ bits, the
+// metasprites' pointer table and its _COUNT. The content is as the C file
+// was written from it (packed bytes, when they were).
+std::string CHeader(const std::string& headerName, const std::string& id, const ExportContent& content);
 
 // The rows ExportRows lists, each written in a file of its own.
 ExportRow BinRow();

@@ -24,14 +24,21 @@ ExportOutput WriteC(const ExportRow& row, const Scene& scene, const ExportReques
       break;
     case ExportShape::Metasprites: {
       MetaspriteExport made = MetaspritesC(*content.sprites, id);
-      out.bytes = std::move(made.bytes);
-      out.error = made.error;
-      out.blame = ExportOutput::Blame::Scene;
-      return out;
+      if (!made.ok()) {
+        out.error = made.error;
+        out.blame = ExportOutput::Blame::Scene;
+        return out;
+      }
+      text.assign(made.bytes.begin(), made.bytes.end());
+      break;
     }
     case ExportShape::Scene: out.error = "the whole scene is written as a test ROM"; return out;
   }
   out.bytes.assign(text.begin(), text.end());
+  if (!request.header.empty()) {
+    const std::string header = CHeader(request.header, id, content);
+    out.header.assign(header.begin(), header.end());
+  }
   return out;
 }
 
@@ -68,7 +75,7 @@ ExportOutput WriteAsm(const ExportRow& row, const Scene& scene, const ExportRequ
 
 ExportRow CRow() {
   return {{ExportForm::C, "c", ".h", "C array", "const unsigned char ID[SIZE] = { ... }; 16 values a line", false},
-          kExportName | kExportPacking | kExportCompress,
+          kExportName | kExportPacking | kExportCompress | kExportHeader,
           nullptr,
           AnyShapeButScene,
           CIdentifier,

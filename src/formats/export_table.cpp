@@ -31,6 +31,8 @@ const std::vector<ExportTableInfo>& ExportTables() {
       {ExportTable::Names, "names", "Name table", ExportShape::Bytes, kExportScreen},
       {ExportTable::Attributes, "attributes", "Attribute table", ExportShape::Bytes, kExportScreen},
       {ExportTable::Patterns, "patterns", "Pattern table", ExportShape::Bytes, 0, true},
+      {ExportTable::SpritePatterns, "sprite-patterns", "Sprite pattern table", ExportShape::Bytes, 0, true},
+      {ExportTable::Chr, "chr", "CHR (background, then sprite pattern table)", ExportShape::Bytes, 0, true},
       {ExportTable::Palette, "palette", "Palette", ExportShape::Bytes, 0},
       {ExportTable::Map, "map", "Map (every name table, then every attribute table)", ExportShape::Bytes, 0},
       {ExportTable::Metatiles, "metatiles", "Metatiles", ExportShape::Arrays, kExportFromMap},
@@ -148,6 +150,8 @@ ExportOutput WriteExport(const ExportRow& row, const Scene& scene, const ExportR
   } else if (const ExportCodec* codec = request.packing ? request.packing : row.codec;
              codec && !CodecProblem(*codec, request.table).empty()) {
     out.error = std::string(table.caption) + " can't be " + codec->adjective + ": " + CodecProblem(*codec, request.table);
+  } else if (!request.header.empty() && !(options & kExportHeader)) {
+    out.error = std::string("a header goes with ") + RowsWith(kExportHeader) + ", not " + row.format.caption;
   } else if ((options & kExportScreen) && !scene.hasScreen(request.screen) &&
              !(request.table == ExportTable::Metamap && request.screen == -1)) {
     out.error = "the map has no screen " + std::to_string(request.screen);
@@ -170,7 +174,9 @@ std::string ExportStem(const Scene& scene, ExportTable table, int screen, const 
     case ExportTable::Screen:
     case ExportTable::Names: path = scene.binding(TableKind::NameTable, on).path; break;
     case ExportTable::Attributes: path = scene.binding(TableKind::AttributeTable, on).path; break;
-    case ExportTable::Patterns: path = scene.binding(TableKind::PatternTable, on).path; break;
+    case ExportTable::Patterns:
+    case ExportTable::Chr: path = scene.binding(TableKind::PatternTable, on).path; break;
+    case ExportTable::SpritePatterns: path = scene.binding(TableKind::SpritePatternTable, on).path; break;
     case ExportTable::Palette: path = scene.binding(TableKind::Palette, on).path; break;
     case ExportTable::Map:
     case ExportTable::Metatiles:

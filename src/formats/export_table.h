@@ -19,7 +19,21 @@
 #include "scene/scene.h"
 
 // What is written.
-enum class ExportTable { Screen, Names, Attributes, Patterns, Palette, Map, Metatiles, Metamap, Metasprites, Oam, Scene };
+enum class ExportTable {
+  Screen,
+  Names,
+  Attributes,
+  Patterns,
+  SpritePatterns,
+  Chr,  // the 8 KB a CHR-ROM holds: the background table, then the sprite table
+  Palette,
+  Map,
+  Metatiles,
+  Metamap,
+  Metasprites,
+  Oam,
+  Scene
+};
 
 // How a table's content is laid out, which decides what a format can make
 // of it: one array of bytes (which a codec can pack), the metatile set's
@@ -40,6 +54,7 @@ enum ExportOption : unsigned {
   kExportMirroring = 1u << 7,   // the test ROM's mirroring
   kExportPpuMask = 1u << 8,     // the test ROM's PPUMASK value
   kExportCompress = 1u << 9,    // any codec, chosen by --compress (bin, c, asm)
+  kExportHeader = 1u << 10,     // a C header declaring what the C file defines
 };
 
 struct ExportTableInfo {
@@ -105,6 +120,7 @@ struct ExportRequest {
   // of the pattern tables (donut, into CHR-RAM); nullptr for as they are.
   const ExportCodec* romScreens = nullptr;
   const ExportCodec* romPatterns = nullptr;
+  std::string header;  // the C header's file name, which its include guard is made from; "" writes none
 };
 
 struct ExportOutput {
@@ -115,6 +131,7 @@ struct ExportOutput {
   std::string error;  // why there are no bytes
   Blame blame = Blame::None;
   std::vector<std::string> warnings;  // written all the same: a sprite OAM can't place
+  std::vector<std::uint8_t> header;   // the C header, when the request names one
   bool ok() const { return error.empty(); }
 };
 

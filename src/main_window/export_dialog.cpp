@@ -91,6 +91,17 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   mirroring->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
   mirroring->setCurrentIndex(DefaultMirroring(scene) == Mirroring::Vertical ? 0 : 1);
   form->addRow(QStringLiteral("Mirroring:"), mirroring);
+  headerRow = new QWidget(this);
+  auto* headerLayout = new QHBoxLayout(headerRow);
+  headerLayout->setContentsMargins(0, 0, 0, 0);
+  writeHeader = new QCheckBox(headerRow);
+  writeHeader->setObjectName(QStringLiteral("chkExportHeader"));
+  header = new QLineEdit(headerRow);
+  header->setObjectName(QStringLiteral("txtExportHeader"));
+  header->setEnabled(false);
+  headerLayout->addWidget(writeHeader);
+  headerLayout->addWidget(header, 1);
+  form->addRow(QStringLiteral("Header:"), headerRow);
 
   auto* fileRow = new QWidget(this);
   auto* fileLayout = new QHBoxLayout(fileRow);
@@ -125,6 +136,14 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   connect(file, &QLineEdit::textChanged, this, [this](const QString& text) {
     ok->setEnabled(!text.isEmpty());
     ProposeName();
+    ProposeHeader();
+  });
+  connect(header, &QLineEdit::textEdited, this, [this] { headerChosen = true; });
+  connect(writeHeader, &QCheckBox::toggled, this, [this](bool on) {
+    header->setEnabled(on);
+    // A C file proposed as .h gives way to its header: the data becomes .c.
+    ProposeFileName();
+    ProposeHeader();
   });
   connect(browse, &QPushButton::clicked, this, &ExportDialog::Browse);
   connect(buttons, &QDialogButtonBox::accepted, this, &ExportDialog::accept);
@@ -152,10 +171,16 @@ ExportRequest ExportDialog::request() const {
     r.packing = ExportCodecs()[static_cast<std::size_t>(packing->currentIndex() - 1)];
   }
   if (options & kExportMirroring) r.mirroring = mirroring->currentIndex() == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
+  r.header = LocalName(headerName());
   return r;
 }
 
 QString ExportDialog::fileName() const { return file->text(); }
+
+QString ExportDialog::headerName() const {
+  const unsigned options = ExportOptions(row(), ExportTables()[static_cast<std::size_t>(std::max(0, table->currentIndex()))].table);
+  return (options & kExportHeader) && writeHeader->isChecked() ? header->text() : QString();
+}
 
 void ExportDialog::accept() {
   const ExportRequest r = request();
@@ -174,6 +199,16 @@ void ExportDialog::accept() {
     }
   }
   if (file->text().isEmpty()) return;
+  if (writeHeader->isChecked() && (options & kExportHeader)) {
+    if (header->text().isEmpty()) {
+      Say(QStringLiteral("The header needs a file name"), kStyleWarning);
+      return;
+    }
+    if (QFileInfo(header->text()).absoluteFilePath() == QFileInfo(file->text()).absoluteFilePath()) {
+      Say(QStringLiteral("The header and the file are the same file: give each its own name"), kStyleWarning);
+      return;
+    }
+  }
   QDialog::accept();
 }
 
@@ -232,7 +267,7 @@ void ExportDialog::ShowOptions() {
     unsigned option;
   } rows[] = {{screen, kExportScreen},   {metasprite, kExportMetasprite}, {position, kExportPosition},
               {fromMap, kExportFromMap}, {name, kExportName},             {segment, kExportSegment},
-              {packing, kExportPacking | kExportCompress}, {mirroring, kExportMirroring}};
+              {packing, kExportPacking | kExportCompress}, {mirroring, kExportMirroring}, {headerRow, kExportHeader}};
   for (const auto& r : rows) form->setRowVisible(r.field, (options & r.option) != 0);
   ShowSize();
 }
@@ -241,8 +276,21 @@ void ExportDialog::ProposeFileName() {
   if (fileChosen) return;
   const ExportRequest r = request();
   const std::string stem = ExportStem(scene, r.table, r.screen >= 0 ? r.screen : currentScreen, projectPath);
-  const QString proposed = QFile::decodeName(QByteArray::fromStdString(stem + row().format.extension));
+  const bool withHeader = (ExportOptions(row(), r.table) & kExportHeader) && writeHeader->isChecked();
+  const QString proposed = QFile::decodeName(QByteArray::fromStdString(stem + (withHeader ? ".c" : row().format.extension)));
   file->setText(QDir::isAbsolutePath(proposed) ? proposed : QDir(folder).filePath(proposed));
+}
+
+void ExportDialog::ProposeHeader() {
+  if (headerChosen) return;
+  const QFileInfo info(file->text());
+  const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+  QString proposed = QDir(info.path()).filePath(base + QStringLiteral(".h"));
+  // A file already named .h leaves its header no name of its own to take.
+  if (QFileInfo(proposed).absoluteFilePath() == info.absoluteFilePath()) {
+    proposed = QDir(info.path()).filePath(base + QStringLiteral("_header.h"));
+  }
+  header->setText(proposed);
 }
 
 void ExportDialog::ProposeName() {
@@ -268,13 +316,19 @@ void frmMain::ExportWithDialog() {
     Say(QStringLiteral("No file saved!"), kStyleNoIcon);
     return;
   }
-  const ExportOutput out = WriteExport(dialog.row(), doc.scene(), dialog.request());
+  const ExportRequest request = dialog.request();
+  const ExportOutput out = WriteExport(dialog.row(), doc.scene(), request);
   if (!out.ok()) {
     Say(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(out.error));
     return;
   }
-  // Beside the old file, then renamed over it: a failed write leaves it whole.
-  const raw_file::Result r = raw_file::WriteWhole(LocalName(dialog.fileName()), out.bytes.data(), out.bytes.size());
+  // Each beside its old file, then renamed over it: a failed write leaves
+  // both whole, and the header follows only a file that was written.
+  raw_file::PreparedWrite headerWrite;
+  raw_file::Result r;
+  if (!request.header.empty()) r = headerWrite.Prepare(request.header, out.header.data(), out.header.size());
+  if (r) r = raw_file::WriteWhole(LocalName(dialog.fileName()), out.bytes.data(), out.bytes.size());
+  if (r && !request.header.empty()) r = headerWrite.Commit();
   if (!r) {
     Say(QStringLiteral("An Error Occurred!"), kStyleWarning, QString::fromStdString(r.reason));
     return;

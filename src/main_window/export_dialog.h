@@ -30,6 +30,8 @@ class ExportDialog : public QDialog {
   // The export as the fields have it, the file name included.
   ExportRequest request() const;
   QString fileName() const;
+  // The C header's file, "" for none.
+  QString headerName() const;
 
   void accept() override;
 
@@ -45,12 +47,15 @@ class ExportDialog : public QDialog {
   // STEM + the format's extension, unless the user chose a file.
   void ProposeFileName();
   void ProposeName();
+  // The file's name with ".h", unless the user chose the header's.
+  void ProposeHeader();
 
   const Scene& scene;
   const int currentScreen;
   const std::string projectPath;
   const QString folder;
   bool fileChosen = false;  // typed or browsed: no longer proposed
+  bool headerChosen = false;
 
   QFormLayout* form = nullptr;
   QComboBox* table = nullptr;
@@ -66,6 +71,9 @@ class ExportDialog : public QDialog {
   QComboBox* packing = nullptr;
   QLabel* size = nullptr;
   QComboBox* mirroring = nullptr;
+  QWidget* headerRow = nullptr;
+  QCheckBox* writeHeader = nullptr;
+  QLineEdit* header = nullptr;
   QLineEdit* file = nullptr;
   QPushButton* ok = nullptr;
 };

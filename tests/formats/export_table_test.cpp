@@ -93,8 +93,8 @@ TEST(ExportRows, WhatEachRowTakes) {
       {"c", {ExportTable::Scene}},
       {"asm", {ExportTable::Scene}},
       {"nes",
-       {ExportTable::Screen, ExportTable::Names, ExportTable::Attributes, ExportTable::Patterns, ExportTable::Palette,
-        ExportTable::Map, ExportTable::Metatiles, ExportTable::Metamap, ExportTable::Metasprites, ExportTable::Oam}},
+       {ExportTable::Screen, ExportTable::Names, ExportTable::Attributes, ExportTable::Patterns,
+        ExportTable::SpritePatterns, ExportTable::Chr, ExportTable::Palette, ExportTable::Map, ExportTable::Metatiles, ExportTable::Metamap, ExportTable::Metasprites, ExportTable::Oam}},
   };
   for (const auto& c : cases) {
     const ExportRow* row = FindExportRow(c.row);
@@ -110,11 +110,11 @@ TEST(ExportOptions, ARowsAndItsTablesLessPackingOfWhatIsNoSingleArray) {
   const ExportRow& c = *FindExportRow("c");
   const ExportRow& asm_ = *FindExportRow("asm");
   const ExportRow& nes = *FindExportRow("nes");
-  EXPECT_EQ(ExportOptions(c, ExportTable::Names), kExportName | kExportPacking | kExportCompress | kExportScreen);
+  EXPECT_EQ(ExportOptions(c, ExportTable::Names), kExportName | kExportPacking | kExportCompress | kExportHeader | kExportScreen);
   EXPECT_EQ(ExportOptions(asm_, ExportTable::Oam),
             kExportName | kExportSegment | kExportPacking | kExportCompress | kExportMetasprite | kExportPosition);
   EXPECT_EQ(ExportOptions(asm_, ExportTable::Metatiles), kExportName | kExportSegment | kExportFromMap);
-  EXPECT_EQ(ExportOptions(c, ExportTable::Metasprites), kExportName);
+  EXPECT_EQ(ExportOptions(c, ExportTable::Metasprites), kExportName | kExportHeader);
   EXPECT_EQ(ExportOptions(nes, ExportTable::Scene), kExportMirroring | kExportPpuMask | kExportScreen);
   EXPECT_EQ(ExportOptions(*FindExportRow("bin"), ExportTable::Patterns), kExportCompress);
 }
@@ -176,6 +176,10 @@ TEST(WriteExport, RefusesWhatTheSceneOrTheRowCantHaveWithAReason) {
        "the map has no screen 2"},
       {"a metasprite past the list", &bin, [&] { auto r = request(ExportTable::Oam); r.metasprite = 1; return r; }(),
        "there is no metasprite 1"},
+      {"a header beside raw bytes", &bin, [&] { auto r = request(ExportTable::Names); r.header = "n.h"; return r; }(),
+       "a header goes with c, not Raw bytes"},
+      {"a header beside ca65 source", &asm_, [&] { auto r = request(ExportTable::Names); r.header = "n.h"; return r; }(),
+       "a header goes with c, not ca65 source"},
       {"a place off the stage", &bin,
        [&] { auto r = request(ExportTable::Oam); r.at = std::make_pair(0, kMaxStage + 1); return r; }(),
        "the position must be from -128 to 383"},
@@ -221,6 +225,29 @@ TEST(WriteExport, PackedSourceIsTheCodecsBytesUnderTheName) {
   EXPECT_EQ(Text(WriteExport(*FindExportRow("asm"), scene, request).bytes), AsmBytes("pal", packed.bytes, "RODATA"));
 }
 
+// The two halves of an 8 KB CHR-ROM, alone and together, each table's own
+// bytes (a mix-up of the two would pass with tables alike, so they differ).
+TEST(WriteExport, TheSpritePatternTableAndTheWholeChr) {
+  Scene scene = FullScene();
+  scene.patterns.setPixelValue(0, 0, 0, 0, 1);
+  scene.spritePatterns.setPixelValue(15, 15, 7, 7, 2);
+  const auto bytes = [&](ExportTable table) {
+    ExportRequest r;
+    r.table = table;
+    const ExportOutput out = WriteExport(*FindExportRow("bin"), scene, r);
+    EXPECT_TRUE(out.ok()) << out.error;
+    return out.bytes;
+  };
+  const auto background = scene.patterns.chrBytes();
+  const auto sprites = scene.spritePatterns.chrBytes();
+  ASSERT_NE(Bytes(background.begin(), background.end()), Bytes(sprites.begin(), sprites.end()));
+  EXPECT_EQ(bytes(ExportTable::SpritePatterns), Bytes(sprites.begin(), sprites.end()));
+  Bytes chr(background.begin(), background.end());
+  chr.insert(chr.end(), sprites.begin(), sprites.end());
+  EXPECT_EQ(bytes(ExportTable::Chr), chr);
+  EXPECT_EQ(chr.size(), 8192u);
+}
+
 TEST(WriteExport, AnOamTellsOfTheSpritesItHides) {
   const Scene scene = FullScene();
   ExportRequest request;
@@ -250,6 +277,8 @@ TEST(ExportStem, TheTablesFileElseTheProjectsElseExport) {
       {ExportTable::Attributes, 1, "", "/work/room2"},
       {ExportTable::Names, 0, "/p/level.tilequill", "/p/level"},
       {ExportTable::Patterns, 0, "", "/work/v1.2/tiles"},
+      {ExportTable::Chr, 0, "", "/work/v1.2/tiles"},
+      {ExportTable::SpritePatterns, 0, "/p/level.tilequill", "/p/level"},
       {ExportTable::Palette, 0, "", "/work/.palette"},
       {ExportTable::Metasprites, 1, "/p/level.tilequill", "/p/level"},
       {ExportTable::Map, 0, "", "export"},

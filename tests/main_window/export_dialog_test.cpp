@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -43,6 +44,7 @@ struct ExportCase {
   std::optional<std::pair<int, int>> at;
   bool fromMap = false;
   const char* mirroring = nullptr;  // "vertical" or "horizontal"
+  bool header = false;              // a C header beside the file, out_header.h
 };
 
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.what; }
@@ -66,6 +68,7 @@ class ExportDialogTest : public MainWindowTest {
     }
     scene.screens[1].attributes.setAttByte(9, 0xE4);
     scene.patterns.setPixelValue(3, 0, 2, 1, 3);
+    scene.spritePatterns.setPixelValue(1, 0, 4, 4, 2);
     std::array<std::uint8_t, kPaletteBytes> palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>((i * 7) % 0x3D);
     scene.palette.setBytes(palette);
@@ -114,6 +117,7 @@ class ExportDialogTest : public MainWindowTest {
     if (c.at) args.insert(args.end(), {"--at", std::to_string(c.at->first) + "," + std::to_string(c.at->second)});
     if (c.fromMap) args.push_back("--from-map");
     if (c.mirroring) args.insert(args.end(), {"--mirroring", c.mirroring});
+    if (c.header) args.insert(args.end(), {"--header", folder.file("cli/out_header.h")});
     args.insert(args.end(), {"-o", output});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -182,7 +186,10 @@ class ExportDialogTest : public MainWindowTest {
       if (c.mirroring) {
         field<QComboBox>(d, "cboExportMirroring")->setCurrentIndex(std::string(c.mirroring) == "vertical" ? 0 : 1);
       }
+      // Checked first: the box proposes the file's name anew.
+      if (c.header) field<QCheckBox>(d, "chkExportHeader")->setChecked(true);
       field<QLineEdit>(d, "txtExportFile")->setText(QString::fromStdString(output));
+      if (c.header) field<QLineEdit>(d, "txtExportHeader")->setText(QString::fromStdString(folder.file("gui/out_header.h")));
       clickOk(d);
     });
     EXPECT_FALSE(dialogs.messages.empty());
@@ -202,6 +209,7 @@ std::vector<ExportCase> Cases() {
       if (!RowTakes(row, table.table)) continue;
       ExportCase c;
       c.what = std::string(row.format.word) + "_of_" + (*table.word ? table.word : "scene");
+      std::replace(c.what.begin(), c.what.end(), '-', '_');
       c.table = table.table;
       c.format = row.format.word;
       cases.push_back(c);
@@ -233,6 +241,9 @@ std::vector<ExportCase> Cases() {
     c.metasprite = 0;
     c.at = std::make_pair(16, 32);
   });
+  with("names_with_a_header", ExportTable::Names, "c", [](ExportCase& c) { c.header = true; });
+  with("metatiles_with_a_header", ExportTable::Metatiles, "c", [](ExportCase& c) { c.header = true; });
+  with("metasprites_with_a_header", ExportTable::Metasprites, "c", [](ExportCase& c) { c.header = true; });
   with("metatiles_from_the_map", ExportTable::Metatiles, "c", [](ExportCase& c) { c.fromMap = true; });
   with("rom_of_screen_1_horizontal", ExportTable::Scene, "nes", [](ExportCase& c) {
     c.screen = 1;
@@ -249,6 +260,11 @@ TEST_P(ExportBothWaysTest, TheDialogWritesTheCommandLinesBytes) {
   const Bytes cli = runCli(project, GetParam());
   ASSERT_FALSE(cli.empty());
   EXPECT_EQ(runDialog(GetParam()), cli);
+  if (GetParam().header) {
+    const Bytes header = ReadFileBytes(folder.file("cli/out_header.h"));
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(ReadFileBytes(folder.file("gui/out_header.h")), header);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, ExportBothWaysTest, ::testing::ValuesIn(Cases()),
@@ -265,13 +281,14 @@ TEST_F(ExportDialogTest, TheItemIsCtrlEAndTheFieldsAreThoseOfTheFormat) {
   } cases[] = {
       {ExportTable::Names, "bin", {"cboExportScreen", "cboExportPacking"}},
       {ExportTable::Names, "asm", {"cboExportScreen", "txtExportName", "txtExportSegment", "cboExportPacking"}},
-      {ExportTable::Palette, "c", {"txtExportName", "cboExportPacking"}},
-      {ExportTable::Metatiles, "c", {"chkExportFromMap", "txtExportName"}},
+      {ExportTable::Palette, "c", {"txtExportName", "cboExportPacking", "txtExportHeader"}},
+      {ExportTable::Metatiles, "c", {"chkExportFromMap", "txtExportName", "txtExportHeader"}},
       {ExportTable::Oam, "rle", {"cboExportMetasprite", "spinExportX"}},
       {ExportTable::Scene, "nes", {"cboExportScreen", "cboExportMirroring"}},
   };
-  const char* const fields[] = {"cboExportScreen", "cboExportMetasprite", "spinExportX",     "chkExportFromMap",
-                                "txtExportName",   "txtExportSegment",    "cboExportPacking", "cboExportMirroring"};
+  const char* const fields[] = {"cboExportScreen",  "cboExportMetasprite", "spinExportX",
+                                "chkExportFromMap", "txtExportName",       "txtExportSegment",
+                                "cboExportPacking", "cboExportMirroring",  "txtExportHeader"};
   whileDialogIsUp([&](ExportDialog* d) {
     auto* form = qobject_cast<QFormLayout*>(d->layout());
     ASSERT_NE(form, nullptr);
@@ -281,8 +298,10 @@ TEST_F(ExportDialogTest, TheItemIsCtrlEAndTheFieldsAreThoseOfTheFormat) {
       chooseData(field<QComboBox>(d, "cboExportFormat"), QString::fromLatin1(c.format));
       for (const char* f : fields) {
         QWidget* w = d->findChild<QWidget*>(QLatin1String(f));
-        // The position's two boxes share a row.
-        if (QLatin1String(f) == QLatin1String("spinExportX")) w = w->parentWidget();
+        // The position's two boxes share a row, as the header's box and its name do.
+        if (QLatin1String(f) == QLatin1String("spinExportX") || QLatin1String(f) == QLatin1String("txtExportHeader")) {
+          w = w->parentWidget();
+        }
         const bool shown = std::find_if(c.shown.begin(), c.shown.end(), [&](const char* s) {
                              return QLatin1String(s) == QLatin1String(f);
                            }) != c.shown.end();
@@ -334,6 +353,12 @@ TEST_F(ExportDialogTest, TheFileIsProposedFromTheTablesFileElseTheProjects) {
     chooseData(field<QComboBox>(d, "cboExportScreen"), 1);
     EXPECT_EQ(file->text().toStdString(), folderName + "/room2.h");
     EXPECT_EQ(field<QLineEdit>(d, "txtExportName")->placeholderText(), "room2");
+    // With a header the C file gives its .h to it and becomes .c.
+    field<QCheckBox>(d, "chkExportHeader")->setChecked(true);
+    EXPECT_EQ(file->text().toStdString(), folderName + "/room2.c");
+    EXPECT_EQ(field<QLineEdit>(d, "txtExportHeader")->text().toStdString(), folderName + "/room2.h");
+    field<QCheckBox>(d, "chkExportHeader")->setChecked(false);
+    EXPECT_EQ(file->text().toStdString(), folderName + "/room2.h");
     EXPECT_EQ(proposed(ExportTable::Metasprites, "asm"), folderName + "/level.s");
     EXPECT_EQ(proposed(ExportTable::Scene, "nes"), folderName + "/level.nes");
     // A name the user typed stays, whatever is chosen after.
