@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ExportFormat", {"export", "--format", "hex", "-o", "@o.bin"},
                   "tilequill export: --format must be bin, rle, c or asm, not 'hex'"},
         UsageCase{"ExportTable", {"export", "--format", "bin", "--table", "sprites", "-o", "@o.bin"},
-                  "tilequill export: --table must be screen, names, attributes, patterns, palette, map, metatiles, metamap, metasprites or oam, not 'sprites'"},
+                  "tilequill export: --table must be screen, names, attributes, patterns, sprite-patterns, chr, palette, map, metatiles, metamap, metasprites or oam, not 'sprites'"},
         UsageCase{"ExportNoOutput", {"export", "--format", "c"}, "tilequill export: missing -o OUT"},
         UsageCase{"ExportRleWithBin", {"export", "--format", "bin", "--rle", "-o", "@o.bin"},
                   "tilequill export: --rle goes with --format c or asm"},
