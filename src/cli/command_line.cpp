@@ -22,6 +22,7 @@ constexpr const char* kMainHelp =
     "       tilequill import  PICTURE... [--master FILE] [--max-tiles N] [--exact] [--palette FILE.pal | --background 0xNN] [--error-map OUT.png] -o STEM\n"
     "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|sprite-patterns|chr|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
     "       tilequill export  [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
+    "       tilequill build   PROJECT [--list] [--depfile FILE] [--allow-outside]\n"
     "       tilequill check   [PROJECT] [TABLES]\n"
     "       tilequill sizes   [PROJECT] [TABLES] [--screen N] [--format text|csv]\n"
     "       tilequill --help | --version | COMMAND --help\n"
@@ -33,6 +34,7 @@ constexpr const char* kMainHelp =
     "  render     draw the screen, the pattern table or the attribute map as a PNG\n"
     "  import     turn a picture into a pattern table, a screen file and a palette\n"
     "  export     write one table as raw bytes, RLE, a C array or ca65 source, or the scene as a test ROM\n"
+    "  build      write every export of a project's build list, each only when it changes\n"
     "  check      list what the NES shows differently from the editor\n"
     "  sizes      how many bytes each table takes in every codec\n"
     "\n"
@@ -46,8 +48,8 @@ constexpr const char* kMainHelp =
 // The words that start a command, and the options a mistyped word may have
 // meant, as the user would type them.
 const std::pair<const char*, const char*> kCommandWords[] = {
-    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"check", "check"}, {"sizes", "sizes"},
-    {"help", "--help"}, {"version", "--version"}};
+    {"render", "render"}, {"import", "import"}, {"export", "export"}, {"build", "build"}, {"check", "check"},
+    {"sizes", "sizes"}, {"help", "--help"}, {"version", "--version"}};
 
 // Edits (insertions, deletions, substitutions, swaps of neighbours) from a to b.
 std::size_t EditDistance(const std::string& a, const std::string& b) {
@@ -103,6 +105,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
   if (first == "render") command = cli::Render;
   if (first == "import") command = cli::Import;
   if (first == "export") command = cli::Export;
+  if (first == "build") command = cli::Build;
   if (first == "check") command = cli::Check;
   if (first == "sizes") command = cli::Sizes;
   if (command) {

@@ -9,6 +9,7 @@ namespace cli {
 int Render(int argc, char** argv, std::ostream& out, std::ostream& err);
 int Import(int argc, char** argv, std::ostream& out, std::ostream& err);
 int Export(int argc, char** argv, std::ostream& out, std::ostream& err);
+int Build(int argc, char** argv, std::ostream& out, std::ostream& err);
 int Check(int argc, char** argv, std::ostream& out, std::ostream& err);
 int Sizes(int argc, char** argv, std::ostream& out, std::ostream& err);
 

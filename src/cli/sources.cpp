@@ -48,8 +48,8 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A project's failure, told with the project named as the user named it:
-// "tilequill: games/level1.tilequill was written by a newer Tilequill (format 2)".
+}  // namespace
+
 int ProjectFileError(std::ostream& err, const std::string& path, const std::string& reason) {
   const std::string base = BaseName(path);
   if (reason.compare(0, base.size() + 1, base + " ") == 0) {
@@ -58,8 +58,6 @@ int ProjectFileError(std::ostream& err, const std::string& path, const std::stri
   }
   return FileError(err, path, reason);
 }
-
-}  // namespace
 
 // Every reader with an option of its own, and the bank of --chr.
 const std::vector<OptionKind> kTableOptions = [] {

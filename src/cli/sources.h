@@ -37,6 +37,11 @@ struct TableRequest {
 // The table options given, checked against each other.
 TableRequest CheckTables(const Parsed& p);
 
+// A project's failure, told with the project named as the user named it:
+// "tilequill: games/level1.tilequill was written by a newer Tilequill (format 2)".
+// Returns 1.
+int ProjectFileError(std::ostream& err, const std::string& path, const std::string& reason);
+
 // The project file given in place of the table options, if any: the one
 // argument that is no option, named .tilequill.
 std::optional<std::string> ProjectArgument(const Parsed& p);

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/project_build.h"
 #include "scene/scene.h"
 #include "screen_data/raw_file.h"
 
@@ -74,12 +75,14 @@ struct ProjectFile {
   // "sprites": the metasprites, the sprite size, the selection and the stage;
   // left out of the text while they are as a new scene has them.
   SceneSprites metasprites;
+  // "exports", last: the build's list, in order; left out while empty.
+  std::vector<BuildExport> exports;
 
   bool operator==(const ProjectFile& o) const {
     return width == o.width && height == o.height && current == o.current && patterns == o.patterns &&
            sprites == o.sprites && palette == o.palette && masterPalette == o.masterPalette &&
            nesView == o.nesView && ppumask == o.ppumask && screens == o.screens && metatiles == o.metatiles &&
-           metasprites == o.metasprites;
+           metasprites == o.metasprites && exports == o.exports;
   }
 };
 
