@@ -72,7 +72,8 @@ void ScreenDocument::UpdateProjectModified(bool announce) {
                (kept.ppumask & ~ppu_mask::kGreyscale) != (scene_.nes.ppumask & ~ppu_mask::kGreyscale) ||
                kept.masterPalette != masterFile_ || differs(kept.patterns, TableKind::PatternTable, 0) ||
                differs(kept.sprites, TableKind::SpritePatternTable, 0) ||
-               differs(kept.palette, TableKind::Palette, 0) || kept.metatiles != scene_.metatiles;
+               differs(kept.palette, TableKind::Palette, 0) || kept.metatiles != scene_.metatiles ||
+               kept.exports != exports_;
     for (int s = 0; !modified && s < scene_.screenCount(); ++s) {
       const ProjectScreen& screen = kept.screens[static_cast<std::size_t>(s)];
       modified = differs(screen.names, TableKind::NameTable, s) ||
@@ -93,7 +94,29 @@ void ScreenDocument::ResetProject() {
   projectBytes_.clear();
   unread_.clear();
   masterFile_.clear();
+  exports_.clear();
   projectModified_ = false;
+}
+
+bool ScreenDocument::AddBuildExport(const BuildExport& e) {
+  const std::vector<std::string> writes = BuildExportOutputs(e);
+  const auto sameFile = [&](const BuildExport& other) {
+    for (const std::string& name : BuildExportOutputs(other)) {
+      for (const std::string& mine : writes) {
+        if (BuildOutputPath(projectPath_, name) == BuildOutputPath(projectPath_, mine)) return true;
+      }
+    }
+    return false;
+  };
+  const auto at = std::find_if(exports_.begin(), exports_.end(), sameFile);
+  const bool replaced = at != exports_.end();
+  if (replaced) {
+    *at = e;
+  } else {
+    exports_.push_back(e);
+  }
+  UpdateProjectModified();
+  return replaced;
 }
 
 void ScreenDocument::setMasterPalette(const MasterColours& colours, const std::string& file) {
@@ -128,6 +151,7 @@ raw_file::Result ScreenDocument::OpenProject(const std::string& path, std::vecto
   metatileBrush_ = false;
   projectPath_ = absolute;
   masterFile_ = project.masterPalette;
+  exports_ = project.exports;
   disk_.clear();
   unread_.clear();
   for (const Region& r : AllRegions()) {
@@ -157,7 +181,8 @@ raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
   if (gestureOpen_) EndGesture();
   if (spriteGesture_) EndSpriteGesture();
   const std::string absolute = AbsoluteFileName(path);
-  const ProjectFile project = ProjectOfScene(scene_, current_, masterFile_);
+  ProjectFile project = ProjectOfScene(scene_, current_, masterFile_);
+  project.exports = exports_;
   std::string text;
   if (raw_file::Result r = WriteProjectText(project, absolute, &text); !r) {
     return {r.kind, BaseName(path) + ": " + r.reason};

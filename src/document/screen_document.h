@@ -256,6 +256,13 @@ class ScreenDocument : public QObject {
   // The file the master colours came from; empty for the built-in ones.
   const std::string& masterPaletteFile() const { return masterFile_; }
   void setMasterPalette(const MasterColours& colours, const std::string& file);
+  // The project's build: the exports File > Build writes, kept in the
+  // project file. Adding one makes the project unsaved; it is no step of
+  // the history, as the project's file names are none. An export of a file
+  // the list writes already takes that one's place (true), since one build
+  // can't write a file twice.
+  const std::vector<BuildExport>& buildExports() const { return exports_; }
+  bool AddBuildExport(const BuildExport& e);
 
   // --- Metatiles (document_metatiles.cpp). The set is part of the scene and
   // of its project file; every change of it is one step of the history.
@@ -352,6 +359,7 @@ class ScreenDocument : public QObject {
   std::map<MapPlace, std::vector<std::uint8_t>> projectBytes_;  // the tables it keeps, as RegionBytes has them
   std::set<std::tuple<std::string, std::uint64_t, TableKind>> unread_;  // bound places whose file couldn't be read
   std::string masterFile_;
+  std::vector<BuildExport> exports_;
   bool projectModified_ = false;
 
  signals:

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 
 #include "display/dialogs.h"
+#include "formats/project_file.h"
 #include "main_window/frm_main.h"
 #include "program.h"
 #include "screen_data/raw_file.h"
@@ -120,6 +121,14 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok = buttons->button(QDialogButtonBox::Ok);
+  addToBuild = buttons->addButton(QStringLiteral("Add to Project Build"), QDialogButtonBox::ActionRole);
+  addToBuild->setObjectName(QStringLiteral("cmdExportAddToBuild"));
+  // The build's names are relative to the project's folder: there must be one.
+  addToBuild->setEnabled(!projectPath.empty());
+  if (projectPath.empty()) addToBuild->setToolTip(QStringLiteral("Save the scene as a project first"));
+  connect(addToBuild, &QPushButton::clicked, this, [this] {
+    if (Checked()) done(kAddToBuild);
+  });
   form->addRow(buttons);
 
   connect(table, &QComboBox::currentIndexChanged, this, &ExportDialog::TableChanged);
@@ -183,33 +192,61 @@ QString ExportDialog::headerName() const {
 }
 
 void ExportDialog::accept() {
+  if (Checked()) QDialog::accept();
+}
+
+bool ExportDialog::Checked() {
   const ExportRequest r = request();
   const unsigned options = ExportOptions(row(), r.table);
   // Told while the fields are still there to mend.
   if (r.name) {
     if (const std::string problem = NameProblem(row(), *r.name); !problem.empty()) {
       Say(QStringLiteral("The name ") + QString::fromStdString(problem), kStyleWarning);
-      return;
+      return false;
     }
   }
   if (options & kExportSegment) {
     if (const std::string problem = SegmentProblem(r.segment); !problem.empty()) {
       Say(QStringLiteral("The segment ") + QString::fromStdString(problem), kStyleWarning);
-      return;
+      return false;
     }
   }
-  if (file->text().isEmpty()) return;
+  if (file->text().isEmpty()) return false;
   if (writeHeader->isChecked() && (options & kExportHeader)) {
     if (header->text().isEmpty()) {
       Say(QStringLiteral("The header needs a file name"), kStyleWarning);
-      return;
+      return false;
     }
     if (QFileInfo(header->text()).absoluteFilePath() == QFileInfo(file->text()).absoluteFilePath()) {
       Say(QStringLiteral("The header and the file are the same file: give each its own name"), kStyleWarning);
-      return;
+      return false;
     }
   }
-  QDialog::accept();
+  return true;
+}
+
+BuildExport ExportDialog::buildExport() const {
+  using Kind = BuildValue::Kind;
+  const ExportRequest r = request();
+  const unsigned options = ExportOptions(row(), r.table);
+  BuildExport e;
+  const auto add = [&](const char* key, Kind kind, std::string text) { e.options.push_back({key, {kind, std::move(text)}}); };
+  const auto fileName = [&](const QString& path) {
+    return ProjectFileName(projectPath, LocalName(QFileInfo(path).absoluteFilePath()));
+  };
+  if (r.table != ExportTable::Scene) add("table", Kind::Text, TableInfo(r.table).word);
+  add("format", Kind::Text, row().format.word);
+  if (r.packing) add("compress", Kind::Text, r.packing->word);
+  add("output", Kind::Text, fileName(file->text()));
+  if (!r.header.empty()) add("header", Kind::Text, fileName(headerName()));
+  if ((options & kExportScreen) && r.screen >= 0) add("screen", Kind::Number, std::to_string(r.screen));
+  if (r.name) add("name", Kind::Text, *r.name);
+  if ((options & kExportSegment) && r.segment != kDefaultAsmSegment) add("segment", Kind::Text, r.segment);
+  if (r.metasprite) add("metasprite", Kind::Number, std::to_string(*r.metasprite));
+  if (r.at) add("at", Kind::Pair, std::to_string(r.at->first) + "," + std::to_string(r.at->second));
+  if (r.fromMap) add("from-map", Kind::Flag, "true");
+  if (r.mirroring) add("mirroring", Kind::Text, *r.mirroring == Mirroring::Vertical ? "vertical" : "horizontal");
+  return e;
 }
 
 void ExportDialog::TableChanged() {
@@ -312,7 +349,18 @@ void ExportDialog::Browse() {
 
 void frmMain::ExportWithDialog() {
   ExportDialog dialog(doc.scene(), doc.currentScreen(), doc.projectPath(), workingFolder, this);
-  if (dialog.exec() != QDialog::Accepted) {
+  const int answer = dialog.exec();
+  if (answer == ExportDialog::kAddToBuild) {
+    const BuildExport e = dialog.buildExport();
+    const bool replaced = doc.AddBuildExport(e);
+    const QString name = QString::fromStdString(e.find("output")->text);
+    Say((replaced ? QStringLiteral("Replaced the project build's export of ") : QStringLiteral("Added to the project's build: ")) +
+            name,
+        kStyleNoIcon,
+        QStringLiteral("File > Build (Ctrl+B) writes it with the project's other exports; Project > Save keeps the list."));
+    return;
+  }
+  if (answer != QDialog::Accepted) {
     Say(QStringLiteral("No file saved!"), kStyleNoIcon);
     return;
   }

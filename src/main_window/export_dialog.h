@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/export_table.h"
+#include "formats/project_build.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,10 @@ class ExportDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // What exec() returns when "Add to Project Build" closed the dialog: the
+  // export goes into the project's list instead of being written now.
+  static constexpr int kAddToBuild = 2;
+
   // folder: where a file name with no folder of its own is proposed.
   ExportDialog(const Scene& scene, int currentScreen, const std::string& projectPath, const QString& folder,
                QWidget* parent = nullptr);
@@ -34,8 +39,14 @@ class ExportDialog : public QDialog {
   QString headerName() const;
 
   void accept() override;
+  // The export as the project's build keeps it: the options the fields set
+  // (those a format's defaults give left out), the files named relative to
+  // the project's folder.
+  BuildExport buildExport() const;
 
  private:
+  // Whether the fields make an export, after saying what is wrong when they don't.
+  bool Checked();
   void TableChanged();
   void FormatChanged();
   void ScreenChanged();
@@ -76,4 +87,5 @@ class ExportDialog : public QDialog {
   QLineEdit* header = nullptr;
   QLineEdit* file = nullptr;
   QPushButton* ok = nullptr;
+  QPushButton* addToBuild = nullptr;
 };

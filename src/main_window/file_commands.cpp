@@ -148,6 +148,9 @@ void frmMain::BuildExtraFileMenus(QMenu* menuFile) {
   QAction* exportAny = AddItem(menuFile, QStringLiteral("Export\u2026"), QStringLiteral("menuFileExportAny"));
   exportAny->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   connect(exportAny, &QAction::triggered, this, [this] { ExportWithDialog(); });
+  QAction* build = AddItem(menuFile, QStringLiteral("Build"), QStringLiteral("menuFileBuild"));
+  build->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  connect(build, &QAction::triggered, this, [this] { BuildProject(); });
   QMenu* master =
       AddSubmenu(menuFile, QStringLiteral("Master Palette"), QStringLiteral("menuFileMasterPalette"));
   connect(AddItem(master, QStringLiteral("Load\u2026"), QStringLiteral("menuFileMasterPaletteLoad")),

@@ -277,6 +277,8 @@ class frmMain : public QMainWindow {
   void ExportNesRom();
   // File > Export...: any table in any format, through the export table (export_dialog.cpp).
   void ExportWithDialog();
+  // File > Build: every export of the project's build list (build_menu.cpp).
+  void BuildProject();
   QAction* nesViewItem = nullptr;
   std::array<QCheckBox*, 8> ppuMaskBoxes{};  // by PPUMASK bit; bit 0 is chkGreyscale
 
