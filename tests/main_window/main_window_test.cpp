@@ -203,14 +203,14 @@ TEST_F(MainWindowTest, MenusStartWithEverySaveDisabled) {
     EXPECT_EQ(a->isEnabled(), item.enabled);
   }
   // The four table submenus, the screen files, projects, the files opened last,
-  // import, export, master palettes, Save All and Exit, in that order, under File.
+  // import, export, the build, master palettes, Save All and Exit, in that order, under File.
   QStringList fileItems;
   for (const QAction* a : find<QMenu>("menuFile")->actions()) {
     fileItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
   }
   EXPECT_EQ(fileItems, QStringList({"Name Table", "Pattern Table", "Attribute Table", "Palette",
                                     "Screen", "Project", "Sprite Pattern Table", "Open Recent", "-", "Import Image\u2026", "Export PNG",
-                                    "Export NES ROM\u2026", "Export\u2026", "Master Palette", "-", "Save All", "-", "Exit"}));
+                                    "Export NES ROM\u2026", "Export\u2026", "Build", "Master Palette", "-", "Save All", "-", "Exit"}));
   QStringList bar;
   for (const QAction* a : find<QMenuBar>("menuBar")->actions()) bar << a->text();
   EXPECT_EQ(bar, QStringList({"File", "Edit", "View", "Help"}));
