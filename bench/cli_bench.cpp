@@ -23,9 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "cli/command_line.h"
-#include "render/render.h"
 #include "formats/export_formats.h"
+#include "formats/project_build.h"
+#include "formats/project_file.h"
+#include "render/render.h"
+#include "scene/metatiles.h"
 
 extern char** environ;
 
@@ -253,5 +257,121 @@ void BM_ExportScreenCommand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportScreenCommand)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A game's thirteen assets from one project: `tilequill build` against the
+// thirteen `tilequill export` commands a Makefile ran one by one, as
+// processes, every output written each time (the outputs are removed before
+// each run). The target: build_over_exports of 0.5 or less.
+class BuildProject {
+ public:
+  BuildProject() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tilequill-build-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    std::filesystem::create_directory(folder_ / "out");
+    const ScreenBytes real = RealLookingTables();
+    Scene scene;
+    scene.Resize(2, 2);
+    for (int s = 0; s < 4; ++s) {
+      std::array<std::uint8_t, kNameTableBytes> names = real.names;
+      for (std::size_t i = 0; i < names.size(); i += 97) names[i] = static_cast<std::uint8_t>(s + i);
+      scene.screens[static_cast<std::size_t>(s)].names.setBytes(names);
+      scene.screens[static_cast<std::size_t>(s)].attributes.setBytes(real.attributes);
+    }
+    scene.patterns.setChrBytes(real.chr);
+    scene.spritePatterns.setChrBytes(real.chr);
+    scene.palette.setBytes(real.palette);
+    scene.metatiles.set = MetatilesFromMap(scene).metatiles;
+    Metasprite hero{"Hero", {Sprite(), Sprite()}};
+    hero.sprites[0].x = hero.sprites[0].y = hero.sprites[1].y = -8;
+    hero.sprites[0].tile = 1;
+    hero.sprites[1].tile = 2;
+    scene.sprites.metasprites = {hero};
+    ProjectFile file = ProjectOfScene(scene, 0, "");
+    const auto text = [](const char* t) { return BuildValue{BuildValue::Kind::Text, t}; };
+    for (const auto& [table, format, output, extra] : Exports()) {
+      BuildExport e;
+      e.options = {{"table", text(table)}, {"format", text(format)}, {"output", text(output)}};
+      if (*extra) e.options.push_back({"screen", {BuildValue::Kind::Number, extra}});
+      file.exports.push_back(e);
+    }
+    project_ = (folder_ / "level.tilequill").string();
+    std::string json;
+    if (!WriteProjectText(file, project_, &json)) throw std::runtime_error("the project can't be written");
+    std::ofstream(project_, std::ios::binary) << json;
+  }
+  ~BuildProject() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::vector<std::string> buildCommand() const { return {TILEQUILL_BINARY, "build", project_}; }
+  std::vector<std::vector<std::string>> exportCommands() const {
+    std::vector<std::vector<std::string>> commands;
+    for (const auto& [table, format, output, extra] : Exports()) {
+      std::vector<std::string> c = {TILEQUILL_BINARY, "export", project_, "--table", table, "--format", format};
+      if (*extra) c.insert(c.end(), {"--screen", extra});
+      c.insert(c.end(), {"-o", (folder_ / output).string()});
+      commands.push_back(c);
+    }
+    return commands;
+  }
+  void removeOutputs() const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out")) std::filesystem::remove(entry.path());
+  }
+
+ private:
+  struct Export {
+    const char* table;
+    const char* format;
+    const char* output;
+    const char* screen;  // "" for none
+  };
+  static std::vector<Export> Exports() {
+    return {{"screen", "rle", "out/screen0.rle", "0"}, {"screen", "rle", "out/screen1.rle", "1"},
+            {"screen", "rle", "out/screen2.rle", "2"}, {"screen", "rle", "out/screen3.rle", "3"},
+            {"chr", "bin", "out/game.chr", ""},        {"palette", "bin", "out/game.pal", ""},
+            {"names", "c", "out/title.c", "0"},        {"attributes", "asm", "out/title_att.s", "0"},
+            {"map", "rle", "out/map.rle", ""},         {"metatiles", "c", "out/metatiles.c", ""},
+            {"metamap", "bin", "out/metamap.bin", ""}, {"metasprites", "asm", "out/sprites.s", ""},
+            {"oam", "bin", "out/oam.bin", ""}};
+  }
+  std::filesystem::path folder_;
+  std::string project_;
+};
+
+void BM_BuildOverExports(benchmark::State& state) {
+  BuildProject project;
+  const auto exports = project.exportCommands();
+  const auto build = project.buildCommand();
+  double exportsWall = 0, buildWall = 0, fastestExports = 1e9, fastestBuild = 1e9;
+  for (auto _ : state) {
+    project.removeOutputs();
+    double one = 0;
+    for (const auto& command : exports) one += TimeProcess(command).wall;
+    project.removeOutputs();
+    const double b = TimeProcess(build).wall;
+    exportsWall += one;
+    buildWall += b;
+    fastestExports = std::min(fastestExports, one);
+    fastestBuild = std::min(fastestBuild, b);
+    state.SetIterationTime(one + b);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["exports_ms"] = 1000 * exportsWall / n;
+  state.counters["build_ms"] = 1000 * buildWall / n;
+  state.counters["build_over_exports"] = buildWall / exportsWall;
+  state.counters["fastest_build_over_exports"] = fastestBuild / fastestExports;
+}
+BENCHMARK(BM_BuildOverExports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The build again with nothing changed: every output read and compared, none written.
+void BM_BuildUnchanged(benchmark::State& state) {
+  BuildProject project;
+  const auto build = project.buildCommand();
+  TimeProcess(build);
+  for (auto _ : state) state.SetIterationTime(TimeProcess(build).wall);
+}
+BENCHMARK(BM_BuildUnchanged)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
