@@ -465,7 +465,7 @@ const JsonShape* JsonShape::key(const std::string& name) const {
   for (const auto& [k, shape] : keys) {
     if (name == k) return shape;
   }
-  return nullptr;
+  return otherKeys;
 }
 
 bool JsonDocument::Read(const std::string& text, const JsonShape& shape, JsonError* error) {

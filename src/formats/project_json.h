@@ -24,6 +24,9 @@ struct JsonShape {
   std::vector<std::pair<std::string_view, const JsonShape*>> keys;  // an object's keys that are kept
   const JsonShape* items = nullptr;                            // an array's items, when they are kept
   std::size_t most = static_cast<std::size_t>(-1);             // items kept; the rest are only counted
+  // An object's other keys, kept with this shape; nullptr passes them over.
+  // For objects whose keys are another part's to judge (a build's exports).
+  const JsonShape* otherKeys = nullptr;
 
   const JsonShape* key(const std::string& name) const;
 };

@@ -114,10 +114,44 @@ class ProjectReader {
     }
     if (const Json* metatiles = Find(root, "metatiles")) p.metatiles = Metatiles(*metatiles);
     if (const Json* sprites = Find(root, "sprites")) p.metasprites = Sprites(*sprites);
+    if (const Json* exports = Find(root, "exports")) p.exports = Exports(*exports);
     return p;
   }
 
  private:
+  // "exports": [{"table": ..., "format": ..., "output": ..., ...}, ...]. The
+  // keys and their order are kept as written; what they mean is the build's
+  // to judge when it runs, so a project with a mistyped export still opens.
+  std::vector<BuildExport> Exports(const Json& v) const {
+    if (!v.is_array()) NotProject(v, "\"exports\" must be an array");
+    std::vector<BuildExport> out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const Json& item = v[i];
+      const std::string which = "export " + std::to_string(i + 1);
+      NeedObject(item, which);
+      BuildExport e;
+      for (const auto& [key, value] : item.items()) {
+        BuildValue b;
+        if (value.is_string()) {
+          b = {BuildValue::Kind::Text, value.get<std::string>()};
+        } else if (value.is_number() && doc_.IsWhole(value)) {
+          b = {BuildValue::Kind::Number, doc_.Written(value)};
+        } else if (value.is_boolean()) {
+          b = {BuildValue::Kind::Flag, value.get<bool>() ? "true" : "false"};
+        } else if (value.is_array() && doc_.Count(value) == 2 && value[0].is_number() && value[1].is_number() &&
+                   doc_.IsWhole(value[0]) && doc_.IsWhole(value[1])) {
+          b = {BuildValue::Kind::Pair, doc_.Written(value[0]) + "," + doc_.Written(value[1])};
+        } else {
+          NotProject(value, "\"" + CutForMessage(key) + "\" of " + which +
+                                " must be a string, a whole number, true, false or two whole numbers");
+        }
+        e.options.emplace_back(key, std::move(b));
+      }
+      out.push_back(std::move(e));
+    }
+    return out;
+  }
+
   // "sprites": {"size", "selected", "stage", "metasprites": [{"name", "sprites": [...]}]}.
   SceneSprites Sprites(const Json& v) const {
     NeedObject(v, "\"sprites\"");
@@ -461,6 +495,31 @@ Json SpritesJson(const SceneSprites& s) {
   return j;
 }
 
+// An export's options as the build's list keeps them: each key in its place,
+// each value of the kind it was read as.
+Json ExportsJson(const std::vector<BuildExport>& exports) {
+  Json list = Json::array();
+  for (const BuildExport& e : exports) {
+    Json j = Json::object();
+    for (const auto& [key, value] : e.options) {
+      switch (value.kind) {
+        case BuildValue::Kind::Text: j[key] = value.text; break;
+        case BuildValue::Kind::Flag: j[key] = value.text == "true"; break;
+        case BuildValue::Kind::Number: j[key] = Json::parse(value.text, nullptr, false); break;
+        case BuildValue::Kind::Pair: {
+          const std::size_t comma = value.text.find(',');
+          j[key] = {Json::parse(value.text.substr(0, comma), nullptr, false),
+                    Json::parse(value.text.substr(comma + 1), nullptr, false)};
+          break;
+        }
+        case BuildValue::Kind::Other: j[key] = Json::parse(value.text, nullptr, false); break;
+      }
+    }
+    list.push_back(std::move(j));
+  }
+  return list;
+}
+
 }  // namespace
 
 const JsonShape& ProjectShape() {
@@ -489,6 +548,10 @@ const JsonShape& ProjectShape() {
   static const JsonShape kMetasprites{{}, &kMetasprite};
   static const JsonShape kSprites{
       {{"size", &kValue}, {"selected", &kValue}, {"stage", &kStage}, {"metasprites", &kMetasprites}}};
+  // Every key of an export is kept, with the values under it (an "at" pair).
+  static const JsonShape kExportValue{{}, &kValue, 2};
+  static const JsonShape kExport{{}, nullptr, static_cast<std::size_t>(-1), &kExportValue};
+  static const JsonShape kExports{{}, &kExport};
   static const JsonShape kProject{{{"tilequill", &kValue},
                                    {"map", &kMap},
                                    {"patterns", &kPatterns},
@@ -498,12 +561,13 @@ const JsonShape& ProjectShape() {
                                    {"ppumask", &kValue},
                                    {"screens", &kScreens},
                                    {"metatiles", &kMetatiles},
-                                   {"sprites", &kSprites}}};
+                                   {"sprites", &kSprites},
+                                   {"exports", &kExports}}};
   return kProject;
 }
 
 const std::vector<std::string>& ProjectOneLineItems() {
-  static const std::vector<std::string> kItems = {"set", "sprites"};
+  static const std::vector<std::string> kItems = {"set", "sprites", "exports"};
   return kItems;
 }
 
@@ -542,6 +606,13 @@ raw_file::Result ProjectToJson(const ProjectFile& p, const std::string& projectP
   if (!p.masterPalette.empty() && !IsJsonText(p.masterPalette)) {
     return {ErrorKind::Other, "the name of " + BaseName(p.masterPalette) + " is not UTF-8"};
   }
+  for (const BuildExport& e : p.exports) {
+    for (const auto& [key, value] : e.options) {
+      if (!IsJsonText(key) || (value.kind == BuildValue::Kind::Text && !IsJsonText(value.text))) {
+        return {ErrorKind::Other, "an export's \"" + CutForMessage(key) + "\" is not UTF-8"};
+      }
+    }
+  }
   for (std::size_t i = 0; i < p.metasprites.metasprites.size(); ++i) {
     if (!IsJsonText(p.metasprites.metasprites[i].name)) {
       return {ErrorKind::Other, "the name of metasprite " + std::to_string(i) + " is not UTF-8"};
@@ -573,6 +644,7 @@ raw_file::Result ProjectToJson(const ProjectFile& p, const std::string& projectP
   // holds, so an older project's text stays as it was.
   if (!p.metatiles.isDefault()) j["metatiles"] = MetatilesJson(p.metatiles);
   if (p.metasprites != SceneSprites{}) j["sprites"] = SpritesJson(p.metasprites);
+  if (!p.exports.empty()) j["exports"] = ExportsJson(p.exports);
   *out = std::move(j);
   return {};
 }

@@ -140,6 +140,24 @@ TEST_F(BuildMenuTest, AddedExportsAreBuiltAsTheCommandLineExportsThem) {
   action("menuFileBuild")->trigger();
   EXPECT_EQ(dialogs.messages.back().informative,
             "unchanged gfx/game.rle\nunchanged gfx/names.c\nunchanged gfx/names.h\nunchanged test.nes");
+
+  // Project > Save keeps the list, and the command line builds the same files from it.
+  const std::vector<BuildExport> list = TestDocument().buildExports();
+  action("menuFileProjectSave")->trigger();
+  EXPECT_FALSE(TestDocument().isProjectModified());
+  ProjectFile saved;
+  ASSERT_TRUE(ReadProjectFile(project, &saved).ok);
+  EXPECT_EQ(saved.exports, list);
+  const Bytes nes = ReadFileBytes(folder.file("test.nes"));
+  std::filesystem::remove(folder.file("test.nes"));
+  std::vector<std::string> args = {"tilequill", "build", project};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+  EXPECT_EQ(ReadFileBytes(folder.file("test.nes")), nes);
+  open(project);
+  EXPECT_EQ(TestDocument().buildExports(), list);
 }
 
 TEST_F(BuildMenuTest, OutsideTheFolderIsAskedAboutOnceNamingEach) {
