@@ -21,14 +21,18 @@
 //     "sprites": {"size": "8x8", "selected": 0, "stage": [120, 112],
 //                 "metasprites": [{"name": "Hero", "sprites": [{"x": -8, "y": -16,
 //                   "tile": 1, "palette": 4, "hflip": false, "vflip": false,
-//                   "behind": false}, ...]}, ...]}   (left out when there are none)
+//                   "behind": false}, ...]}, ...]},  (left out when there are none)
+//     "exports": [{"table": "names", "format": "c", "output": "gfx/level1.c"}, ...]
+//                                                 (the build's list, an export to a line, its
+//                                                  keys in their order; left out while empty)
 //   }
 //
 // (written one key to a line, a metatile to a line; "metatiles" left out
 // while the set is empty and the flags keep their first names). A table without a file is kept in the project
 // itself, {"bytes": "0a1b..."} in hexadecimal. File names are relative to the
 // project's folder when they lie under it, absolute otherwise. Keys this
-// version does not know are passed over. Plain C++, no toolkit.
+// version does not know are passed over, but for an export's, which the build
+// refuses by name. Plain C++, no toolkit.
 
 #include <cstdint>
 #include <set>
