@@ -84,7 +84,8 @@ int Build(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (file.exports.empty() && !p.has("--list")) {
     err << "tilequill: " << project << " has no exports to build (File > Export... > Add to Project Build adds them)\n";
   }
-  if (!p.has("--allow-outside")) {
+  // Listing writes none of them, so only a build asks where they go.
+  if (!p.has("--allow-outside") && !p.has("--list")) {
     for (const std::string& name : names) {
       if (OutsideProjectFolder(absolute, name)) {
         err << "tilequill: " << shown(name) << ": outside the project's folder; give --allow-outside to write it\n";
