@@ -20,7 +20,7 @@ constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
     "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--nes] [--ppumask 0xNN] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
     "       tilequill import  PICTURE... [--master FILE] [--max-tiles N] [--exact] [--palette FILE.pal | --background 0xNN] [--error-map OUT.png] -o STEM\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|sprite-patterns|chr|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [CLEAN-UP] -o OUT\n"
+    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|sprite-patterns|chr|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [--header FILE.h] [CLEAN-UP] -o OUT\n"
     "       tilequill export  [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
     "       tilequill build   PROJECT [--list] [--depfile FILE] [--allow-outside]\n"
     "       tilequill check   [PROJECT] [TABLES]\n"
