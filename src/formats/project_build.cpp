@@ -173,39 +173,30 @@ bool ReadKeys(const BuildExport& e, BuildRequest& r) {
   if (!compress.empty() && compress != "none") {
     q.packing = FindExportCodec(compress);
     if (!q.packing) {
-      std::vector<std::string> words = {"none"};
-      for (const ExportCodec* codec : ExportCodecs()) words.push_back(codec->word);
-      r.error = "'compress' must be " + OneOf(words) + ", not '" + compress + "'";
+      r.error = "'compress' must be " + OneOf(CompressWords()) + ", not '" + compress + "'";
       return false;
     }
-    // Raw bytes packed are the codec's own row, as --format rle is.
-    if (r.row->format.form == ExportForm::Bin) {
-      r.row = FindExportRow(q.packing->word);
-      q.packing = nullptr;
-    }
+  }
+  if (r.row->codec && q.packing) {
+    r.error = std::string("format ") + format + " is packed already: give 'compress' with format " +
+              RowsWith(kExportCompress);
+    return false;
   }
 
   const unsigned options = ExportOptions(*r.row, q.table);
   const struct {
     const char* key;
     unsigned option;
-  } owned[] = {{"name", kExportName},         {"segment", kExportSegment},   {"compress", kExportPacking},
+  } owned[] = {{"name", kExportName},         {"segment", kExportSegment},   {"compress", kExportCompress},
                {"screen", kExportScreen},     {"metasprite", kExportMetasprite}, {"at", kExportPosition},
                {"from-map", kExportFromMap}, {"mirroring", kExportMirroring}, {"ppumask", kExportPpuMask},
                {"header", kExportHeader}};
   for (const auto& o : owned) {
     if (!e.find(o.key) || (options & o.option)) continue;
-    // compress: none asks for nothing, bin with a codec became its row, and
-    // a table a codec can't pack is WriteExport's to refuse by name.
-    if (std::string(o.key) == "compress" &&
-        (compress == "none" || r.row->codec || (r.row->options & kExportPacking))) {
-      continue;
-    }
+    // compress: none asks for nothing, and a table a codec can't pack is
+    // WriteExport's to refuse by name.
+    if (std::string(o.key) == "compress" && (compress == "none" || (r.row->options & kExportCompress))) continue;
     r.error = Quoted(o.key) + " goes with " + WhereItGoes(o.option);
-    return false;
-  }
-  if (r.row->codec && q.packing) {
-    r.error = std::string("format ") + format + " is packed already: give 'compress' with bin, c or asm";
     return false;
   }
 

@@ -59,7 +59,7 @@ class BuildCli : public ::testing::Test {
 
   static BuildExport Of(std::vector<std::pair<std::string, BuildValue>> options) { return {std::move(options)}; }
 
-  std::vector<Pairing> thirteen() const {
+  std::vector<Pairing> pairings() const {
     const auto t = Text;
     return {
         {Of({{"table", t("screen")}, {"format", t("rle")}, {"output", t("out/screen0.rle")}}),
@@ -75,6 +75,8 @@ class BuildCli : public ::testing::Test {
         {Of({{"table", t("sprite-patterns")}, {"format", t("c")}, {"compress", t("rle")}, {"output", t("out/spr.c")},
              {"name", t("sprite_tiles")}}),
          {"--table", "sprite-patterns", "--format", "c", "--rle", "--name", "sprite_tiles"}},
+        {Of({{"table", t("chr")}, {"format", t("c")}, {"compress", t("donut")}, {"output", t("out/chr_donut.c")}}),
+         {"--table", "chr", "--format", "c", "--compress", "donut", "--name", "chr_donut"}},
         {Of({{"table", t("palette")}, {"format", t("bin")}, {"output", t("out/game.pal")}}),
          {"--table", "palette", "--format", "bin"}},
         {Of({{"table", t("map")}, {"format", t("rle")}, {"output", t("out/map.rle")}}), {"--table", "map", "--format", "rle"}},
@@ -105,7 +107,7 @@ class BuildCli : public ::testing::Test {
 };
 
 TEST_F(BuildCli, EveryExportIsWhatTheExportCommandWritesAndAnUnchangedOneIsLeftAlone) {
-  const std::vector<Pairing> pairs = thirteen();
+  const std::vector<Pairing> pairs = pairings();
   save(builds(pairs));
   fs::create_directory(dir.file("game/out"));
   const CliRun first = RunCli({"build", project});
