@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "formats/project_file.h"
+#include "rom/rom_decoders.h"
 #include "scene/tile_cleanup.h"
 #include "screen_data/raw_file.h"
 
@@ -22,7 +23,8 @@ const BuildValue* BuildExport::find(const std::string& key) const {
 const std::vector<std::string>& BuildExportKeys() {
   static const std::vector<std::string> kKeys = {
       "table",      "format", "compress", "output",  "header",   "screen",        "name",          "segment",
-      "metasprite", "at",     "from-map", "mirroring", "ppumask", "remove-duplicates", "remove-unused", "pack"};
+      "metasprite", "at",     "from-map", "mirroring", "ppumask", "compress-chr", "remove-duplicates", "remove-unused",
+      "pack"};
   return kKeys;
 }
 
@@ -170,6 +172,35 @@ bool ReadKeys(const BuildExport& e, BuildRequest& r) {
       if (word == t.word) q.table = t.table;
     }
   }
+  // The test ROM's screens and pattern tables, each in the codec its own
+  // 6502 program unpacks, as export --format nes --compress and --compress-chr.
+  if (q.table == ExportTable::Scene) {
+    std::string chr;
+    if (!text("compress-chr", &chr)) return false;
+    if (!chr.empty() && chr != "none") {
+      if (chr != "donut") {
+        r.error = "'compress-chr' must be none or donut, not '" + chr + "'";
+        return false;
+      }
+      q.romPatterns = FindExportCodec("donut");
+    }
+    if (!compress.empty() && compress != "none") {
+      const ExportCodec* codec = FindExportCodec(compress);
+      if (!codec || codec->tilesOnly || !PackedRomProgram(codec->word).bytes) {
+        std::vector<std::string> words = {"none"};
+        for (const ExportCodec* c : ExportCodecs()) {
+          if (!c->tilesOnly && PackedRomProgram(c->word).bytes) words.push_back(c->word);
+        }
+        r.error = "'compress' must be " + OneOf(words) + " with format " + format + ", not '" + compress + "'";
+        return false;
+      }
+      q.romScreens = codec;
+    }
+    compress.clear();
+  } else if (e.find("compress-chr")) {
+    r.error = "'compress-chr' goes with format nes";
+    return false;
+  }
   if (!compress.empty() && compress != "none") {
     q.packing = FindExportCodec(compress);
     if (!q.packing) {
@@ -195,7 +226,10 @@ bool ReadKeys(const BuildExport& e, BuildRequest& r) {
     if (!e.find(o.key) || (options & o.option)) continue;
     // compress: none asks for nothing, and a table a codec can't pack is
     // WriteExport's to refuse by name.
-    if (std::string(o.key) == "compress" && (compress == "none" || (r.row->options & kExportCompress))) continue;
+    if (std::string(o.key) == "compress" &&
+        (compress.empty() || compress == "none" || (r.row->options & kExportCompress))) {
+      continue;
+    }
     r.error = Quoted(o.key) + " goes with " + WhereItGoes(o.option);
     return false;
   }

@@ -91,6 +91,8 @@ class BuildCli : public ::testing::Test {
          {"--table", "oam", "--at", "64,80", "--format", "bin", "--remove-unused"}},
         {Of({{"format", t("nes")}, {"output", t("out/test.nes")}, {"mirroring", t("horizontal")}}),
          {"--format", "nes", "--mirroring", "horizontal"}},
+        {Of({{"format", t("nes")}, {"output", t("out/packed.nes")}, {"compress", t("konami")}, {"compress-chr", t("donut")}}),
+         {"--format", "nes", "--compress", "konami", "--compress-chr", "donut"}},
     };
   }
 
@@ -139,7 +141,7 @@ TEST_F(BuildCli, EveryExportIsWhatTheExportCommandWritesAndAnUnchangedOneIsLeftA
   ASSERT_EQ(second.status, 0) << second.err;
   for (const auto& entry : fs::directory_iterator(dir.file("game/out"))) {
     const std::string name = entry.path().filename();
-    const bool changed = name == "game.pal" || name == "test.nes";
+    const bool changed = name == "game.pal" || name == "test.nes" || name == "packed.nes";
     EXPECT_EQ(fs::last_write_time(entry.path()) == old, !changed) << name;
     EXPECT_NE(second.out.find((changed ? "wrote " : "unchanged ") + entry.path().string()), std::string::npos)
         << name << "\n" << second.out;

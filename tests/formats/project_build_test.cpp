@@ -94,6 +94,14 @@ TEST(MakeBuildRequest, TheKeysAreTheExportsOptions) {
   ASSERT_TRUE(rom.ok()) << rom.error;
   EXPECT_EQ(rom.request.mirroring, std::optional<Mirroring>(Mirroring::Horizontal));
   EXPECT_EQ(rom.request.ppumask, std::optional<std::uint8_t>(0x1F));
+
+  const BuildRequest packed = MakeBuildRequest(Export({{"format", Text("nes")}, {"output", Text("t.nes")},
+                                                       {"compress", Text("zx02")}, {"compress-chr", Text("donut")}}),
+                                               "/p/level.tilequill");
+  ASSERT_TRUE(packed.ok()) << packed.error;
+  EXPECT_EQ(packed.request.romScreens, FindExportCodec("zx02"));
+  EXPECT_EQ(packed.request.romPatterns, FindExportCodec("donut"));
+  EXPECT_EQ(packed.request.packing, nullptr);
 }
 
 TEST(MakeBuildRequest, AWrongKeyIsNamedWithWhatItTakes) {
@@ -113,8 +121,12 @@ TEST(MakeBuildRequest, AWrongKeyIsNamedWithWhatItTakes) {
       {Export({{"format", Text("c")}, {"compress", Text("lz4")}, {"output", Text("a.c")}}), "'compress' must be none"},
       {Export({{"format", Text("rle")}, {"compress", Text("rle")}, {"output", Text("a.rle")}}),
        "format rle is packed already"},
-      {Export({{"format", Text("nes")}, {"compress", Text("rle")}, {"output", Text("a.nes")}}),
-       "'compress' goes with format bin, c or asm"},
+      {Export({{"format", Text("nes")}, {"compress", Text("donut")}, {"output", Text("a.nes")}}),
+       "'compress' must be none, "},
+      {Export({{"format", Text("nes")}, {"compress-chr", Text("rle")}, {"output", Text("a.nes")}}),
+       "'compress-chr' must be none or donut, not 'rle'"},
+      {Export({{"format", Text("bin")}, {"compress-chr", Text("donut")}, {"output", Text("a.bin")}}),
+       "'compress-chr' goes with format nes"},
       {Export({{"format", Text("bin")}, {"name", Text("x")}, {"output", Text("a.bin")}}), "'name' goes with format c or asm"},
       {Export({{"format", Text("c")}, {"segment", Text("X")}, {"output", Text("a.c")}}), "'segment' goes with format asm"},
       {Export({{"format", Text("asm")}, {"header", Text("a.h")}, {"output", Text("a.s")}}), "'header' goes with format c"},
