@@ -1,13 +1,9 @@
 #include "cli/cli_support.h"
+#include "screen_data/names.h"
 
 #include <ostream>
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 

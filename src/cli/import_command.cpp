@@ -16,6 +16,7 @@
 #include "render/canvas.h"
 #include "screen_data/palette.h"
 #include "screen_data/raw_file.h"
+#include "screen_data/names.h"
 
 namespace {
 
@@ -211,14 +212,9 @@ constexpr const char* kImportHelp =
 
 // A colour index as the user writes it: 0x0F, 0X0f or 15.
 int ColourIndex(const std::string& name, const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::string digits = hex ? text.substr(2) : text;
-  int value = -1;
-  if (!digits.empty() && digits.size() <= 3 &&
-      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos) {
-    value = std::stoi(digits, nullptr, hex ? 16 : 10);
-  }
-  if (value < 0 || value > 63) {
+  const std::optional<unsigned> parsed = ParseNumber(text);
+  const int value = parsed && *parsed <= 63 ? static_cast<int>(*parsed) : -1;
+  if (value < 0) {
     throw UsageError{name + " must be a master colour index, 0x00 to 0x3F, not '" + text + "'"};
   }
   if (value == 0x0D) {

@@ -1,4 +1,5 @@
 #include "cli/options.h"
+#include "screen_data/names.h"
 
 #include <charconv>
 #include <limits>
@@ -82,15 +83,9 @@ std::string Required(const Parsed& p, const std::string& name, const std::string
 std::optional<std::uint8_t> PpuMaskOption(const Parsed& p) {
   const auto text = p.get("--ppumask");
   if (!text) return std::nullopt;
-  const bool hex = text->size() > 2 && (*text)[0] == '0' && ((*text)[1] == 'x' || (*text)[1] == 'X');
-  const char* begin = text->data() + (hex ? 2 : 0);
-  const char* end = text->data() + text->size();
-  unsigned value = 0;
-  const auto [stop, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
-  if (ec != std::errc() || stop != end || value > 0xFF) {
-    throw UsageError{"--ppumask must be a byte, 0x00 to 0xFF, not '" + *text + "'"};
-  }
-  return static_cast<std::uint8_t>(value);
+  const std::optional<unsigned> value = ParseNumber(*text);
+  if (!value || *value > 0xFF) throw UsageError{"--ppumask must be a byte, 0x00 to 0xFF, not '" + *text + "'"};
+  return static_cast<std::uint8_t>(*value);
 }
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include "formats/readers.h"
 #include "formats/screen_files.h"
 #include "screen_data/raw_file.h"
+#include "screen_data/names.h"
 
 namespace cli {
 
@@ -41,11 +42,6 @@ int LoadTables(const TableRequest& r, Tables& t, std::ostream& err) {
     if (read.master) t.master = *read.master;
   }
   return 0;
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -6,13 +6,9 @@
 #include "document/screen_document.h"
 
 #include "formats/emphasis_sets.h"
+#include "screen_data/names.h"
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A table's bytes as the document compares them: pattern tables as pixels.
 std::vector<std::uint8_t> RegionForm(TableKind kind, const std::vector<std::uint8_t>& fileBytes) {

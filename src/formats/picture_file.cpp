@@ -15,15 +15,11 @@
 
 #include "formats/picture_bytes.h"
 #include "import/import_picture.h"
+#include "screen_data/names.h"
 
 namespace {
 
 using raw_file::ErrorKind;
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 raw_file::Result Fail(const std::string& path, ErrorKind kind, const std::string& words) {
   return {kind, BaseName(path) + ": " + words};

@@ -8,16 +8,12 @@
 #include "formats/project_json.h"
 #include "formats/project_schema.h"
 #include "formats/screen_files.h"
+#include "screen_data/names.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using raw_file::ErrorKind;
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A reader's reason without the base name it starts with.
 std::string Words(const std::string& path, const std::string& reason) {

@@ -7,15 +7,11 @@
 #include <utility>
 
 #include "formats/screen_files.h"
+#include "screen_data/names.h"
 
 namespace {
 
 using raw_file::ErrorKind;
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 struct ProjectError {
   std::string message;

@@ -1,15 +1,11 @@
 #include "formats/screen_files.h"
+#include "screen_data/names.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 raw_file::Result Fail(const std::string& path, raw_file::ErrorKind kind, const std::string& words) {
   return {kind, path.empty() ? words : BaseName(path) + ": " + words};

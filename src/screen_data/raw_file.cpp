@@ -1,4 +1,5 @@
 #include "screen_data/raw_file.h"
+#include "screen_data/names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,14 +53,6 @@ class Fd {
  private:
   int fd_ = -1;
 };
-
-std::string BaseName(const std::string& path) {
-  const std::size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return path;
-  const std::size_t slash = path.rfind('/', end);
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(start, end + 1 - start);
-}
 
 // The folder part of path as it was written: "sub/missing" for
 // "sub/missing/x.nat", "." for "x.nat", "/" for "/x.nat".
