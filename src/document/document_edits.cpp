@@ -166,14 +166,16 @@ void ScreenDocument::PasteTilePatterns(int firstTile, int columns,
   Edit(kStepName, {{TableKind::PatternTable, 0}}, [&] { scene_.patterns.setChrBytes(chr); }, what);
 }
 
-void ScreenDocument::SetAttributeByte(int block, std::uint8_t value) {
-  if (static_cast<unsigned>(block) >= kAttributeTableBytes) return;
+void ScreenDocument::SetAttributeByte(int block, std::uint8_t value) { SetAttributeByteOn(current_, block, value); }
+
+void ScreenDocument::SetAttributeByteOn(int screen, int block, std::uint8_t value) {
+  if (!scene_.hasScreen(screen) || static_cast<unsigned>(block) >= kAttributeTableBytes) return;
   static const QString kStepName = tr("Set Attribute");
   DocumentChange what;
   what.tables = TableBit(TableKind::AttributeTable);
-  what.screen = current_;
+  what.screen = screen;
   what.cells = CellsOfBlocks(static_cast<std::size_t>(block), static_cast<std::size_t>(block));
-  EditByte(kStepName, {TableKind::AttributeTable, current_}, static_cast<std::size_t>(block), value, what);
+  EditByte(kStepName, {TableKind::AttributeTable, screen}, static_cast<std::size_t>(block), value, what);
 }
 
 void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {

@@ -63,6 +63,15 @@ void ScreenDocument::setPaletteSet(int set) {
   Emit(change);
 }
 
+void ScreenDocument::setSelectedColour(int colour) {
+  colour &= 3;
+  if (colour == selectedColour_) return;
+  selectedColour_ = colour;
+  DocumentChange change;
+  change.paletteSet = true;
+  Emit(change);
+}
+
 void ScreenDocument::setGreyscale(bool on) {
   if (look_.greyscale == on) return;
   look_.greyscale = on;
@@ -99,6 +108,7 @@ void ScreenDocument::Clear() {
   current_ = 0;
   selectedTile_ = 0;
   paletteSet_ = 0;
+  selectedColour_ = 1;
   selectedMetatile_ = 0;
   metatileBrush_ = false;
   disk_.clear();

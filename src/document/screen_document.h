@@ -111,6 +111,10 @@ class ScreenDocument : public QObject {
   void setSelectedTile(int tile);
   int paletteSet() const { return paletteSet_; }
   void setPaletteSet(int set);
+  // The colour (0-3) the map draws pixels in; told as a change of the palette
+  // set, since whoever shows one shows the other.
+  int selectedColour() const { return selectedColour_; }
+  void setSelectedColour(int colour);
 
   // Makes the map w x h screens (1-16 each), as one step: screens keep their
   // place, new ones are empty, screens outside the new size go (and come back
@@ -134,6 +138,7 @@ class ScreenDocument : public QObject {
   // bottom edges. One step ("Paste Tiles").
   void PasteTilePatterns(int firstTile, int columns, const std::vector<TilePattern>& patterns);
   void SetAttributeByte(int block, std::uint8_t value);
+  void SetAttributeByteOn(int screen, int block, std::uint8_t value);  // inside a gesture, or a step of its own
   void SetPaletteEntry(int index, std::uint8_t value);
 
   // Cleans up the background pattern table across the whole map, as one
@@ -475,6 +480,7 @@ class ScreenDocument : public QObject {
   ColourLook look_{&scene_.master, false};
   int selectedTile_ = 0;
   int paletteSet_ = 0;
+  int selectedColour_ = 1;
 
   std::map<DiskKey, std::vector<std::uint8_t>> disk_;
   std::vector<std::array<bool, 2>> screenModified_ = std::vector<std::array<bool, 2>>(1);  // names, attributes

@@ -18,6 +18,7 @@
 #include "display/cell_clipboard.h"
 #include "display/colour_qt.h"
 #include "display/undo_actions.h"
+#include "editors/map_workspace.h"
 #include "render/render.h"
 #include "tools/stamp_tool.h"
 #include "tools/tool_bindings.h"
@@ -538,6 +539,12 @@ frmMap::frmMap(ScreenDocument& doc, QWidget* parent) : QMainWindow(parent, Qt::W
   scroll_->setWidget(view_);
   setCentralWidget(scroll_);
   resize(560, 540);
+
+  addToolBarBreak();
+  auto* toolBar = addToolBar(QStringLiteral("Tools"));
+  toolBar->setObjectName(QStringLiteral("tlbMapTools"));
+  toolBar->setMovable(false);
+  workspace_ = new MapWorkspace(*this, *toolBar, *view_, doc_);
 
   auto shortcut = [this](const QList<QKeySequence>& keys, const std::function<void()>& run) {
     auto* action = new QAction(this);

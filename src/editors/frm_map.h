@@ -21,6 +21,7 @@
 #include "tools/tool.h"
 #include "tools/tool_box.h"
 
+class MapWorkspace;
 class QAction;
 class QPainter;
 class QScrollArea;
@@ -148,6 +149,7 @@ class frmMap : public QMainWindow {
   frmMap(ScreenDocument& doc, QWidget* parent);
 
   MapView* view() const { return view_; }
+  MapWorkspace& workspace() const { return *workspace_; }
   // Zooms by one step in or out (or back to 1x), keeping the map point under
   // the pointer (or the middle of the view) where it is.
   void Zoom(int step);
@@ -159,6 +161,7 @@ class frmMap : public QMainWindow {
 
   ScreenDocument& doc_;
   MapView* view_ = nullptr;
+  MapWorkspace* workspace_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QAction* addColumn_ = nullptr;
   QAction* addRow_ = nullptr;

@@ -53,6 +53,8 @@ class ToolBox {
   // chooses none. False, changing nothing, for an id no tool has.
   bool Choose(const std::string& id);
   const std::string& chosen() const { return chosenId_; }
+  // A button is held on a tool's gesture.
+  bool dragging() const { return pressed_ != nullptr; }
 
   // The active tool's preview, and any held tool's.
   void Paint(ToolPainter& painter) const;
