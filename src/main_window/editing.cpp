@@ -94,12 +94,18 @@ void frmMain::menuViewSizes_Click() {
 }
 
 frmMetatiles& frmMain::MetatilesWindow() {
-  if (!metatilesWindow) metatilesWindow = new frmMetatiles(doc, this);
+  if (!metatilesWindow) {
+    metatilesWindow = new frmMetatiles(doc, this);
+    ShareKeys(*metatilesWindow);
+  }
   return *metatilesWindow;
 }
 
 frmMap& frmMain::MapWindow() {
-  if (!mapWindow) mapWindow = new frmMap(doc, this);
+  if (!mapWindow) {
+    mapWindow = new frmMap(doc, this);
+    ShareKeys(*mapWindow);
+  }
   return *mapWindow;
 }
 

@@ -319,7 +319,23 @@ void frmMain::BuildMenus() {
   menuHelpAbout->setObjectName(QStringLiteral("menuHelpAbout"));
   connect(menuHelpAbout, &QAction::triggered, this, &frmMain::menuHelpAbout_Click);
 
+  // Found by name after the menus are built, while no other window exists
+  // whose items could carry the same names.
+  for (const char* name : {"menuFileSaveAll", "menuViewMap", "menuViewNextScreen", "menuViewPreviousScreen",
+                           "menuViewSprites", "menuViewShowSprites"}) {
+    if (auto* item = findChild<QAction*>(QLatin1String(name))) sharedItems.push_back(item);
+  }
+
   setFixedSize(kClientWidth, kClientHeight + bar->sizeHint().height());
+}
+
+// The same items, not copies: their keys then answer wherever the user is
+// working, and each key stays bound once per window, which Qt needs to take
+// it as unambiguous. They keep the window context so that a modal editor,
+// being a window of its own, never sets them off. The tool windows (the hex
+// viewer, Sizes) need none of this: Qt lets the owner's keys work in them.
+void frmMain::ShareKeys(QWidget& window) {
+  window.addActions(QList<QAction*>(sharedItems.begin(), sharedItems.end()));
 }
 
 void frmMain::Form_Load() {

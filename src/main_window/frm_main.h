@@ -188,6 +188,10 @@ class frmMain : public QMainWindow {
   void menuViewSizes_Click();
   frmMetatiles& MetatilesWindow();  // created on first use
   frmMetatiles* metatilesWindow = nullptr;
+  // Gives a window of its own (not a tool window) the main window's Save All
+  // and View keys; each such window has its own Undo and Redo.
+  void ShareKeys(QWidget& window);
+  std::vector<QAction*> sharedItems;
   frmSizes* sizesWindow = nullptr;
   ScreenViewTools* screenTools = nullptr;
 

@@ -38,7 +38,10 @@ void frmMain::BuildSpriteItems(QMenu* menuView) {
 }
 
 frmSprites& frmMain::SpritesWindow() {
-  if (!spritesWindow) spritesWindow = new frmSprites(doc, this);
+  if (!spritesWindow) {
+    spritesWindow = new frmSprites(doc, this);
+    ShareKeys(*spritesWindow);
+  }
   return *spritesWindow;
 }
 
