@@ -2,6 +2,7 @@
 // what they do in the main window; pressed in an editor that stands in for
 // the main window, they do nothing.
 #include <QApplication>
+#include <QSpinBox>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
@@ -157,6 +158,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowKeysTest::ParamType>& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// A text field keeps its own Ctrl+Z: it takes back the typing, not the
+// document's last step.
+TEST_F(WindowKeysFixture, CtrlZInATextFieldOfTheSpritesWindowUndoesTheTyping) {
+  action("menuViewSprites")->trigger();
+  QWidget* sprites = child("frmSprites");
+  ASSERT_NE(sprites, nullptr);
+  ShowAndSettle(sprites);
+  auto* box = sprites->findChild<QSpinBox*>(QStringLiteral("spnStageX"));
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  const QString text = box->text();
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  ASSERT_NE(box->text(), text);
+  const int index = TestDocument().history().index();
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), text);
+  // The field's new value is a step of its own; the document's Undo would
+  // have gone back one instead.
+  EXPECT_GE(TestDocument().history().index(), index) << "the document's Undo ran";
+}
 
 // The modal editors stand in for the main window while they are open: the
 // main window's keys must not reach past them to the hidden windows. Undo and
