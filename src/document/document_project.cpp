@@ -177,6 +177,16 @@ raw_file::Result ScreenDocument::SaveProjectAs(const std::string& path) {
   if (gestureOpen_) EndGesture();
   if (spriteGesture_) EndSpriteGesture();
   const std::string absolute = AbsoluteFileName(path);
+  // The project's text over a table it reads would destroy that table and
+  // leave nothing on disk to say it was ever there.
+  std::vector<std::string> read;
+  for (const Region& r : AllRegions()) read.push_back(BindingOf(r).path);
+  read.push_back(masterFile_);
+  for (const std::string& file : read) {
+    if (!file.empty() && raw_file::SameFile(path, file)) {
+      return {raw_file::ErrorKind::Other, BaseName(path) + " is one of this project's files; choose another name"};
+    }
+  }
   ProjectFile project = ProjectOfScene(scene_, current_, masterFile_);
   project.exports = exports_;
   std::string text;

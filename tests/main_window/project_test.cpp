@@ -197,6 +197,50 @@ TEST_F(ProjectWindowTest, SaveAsProposesANameInTheWorkingFolderAndTheTitleFollow
   EXPECT_EQ(dialogs.messages, std::vector<RecordedMessage>({{"No file saved!", kStyleNoIcon, kTitle}}));
 }
 
+// The project's text over a table it reads would destroy the table; a name
+// for it by another spelling or link is the same file.
+TEST_F(ProjectWindowTest, SaveAsOntoOneOfTheProjectsOwnFilesIsRefused) {
+  const std::string path = makeProject(2, 1);
+  fs::create_directory(folder.file("sub"));
+  fs::create_hard_link(folder.file("room1.nam"), folder.file("hard.bin"));
+  fs::create_symlink(folder.file("game.pal"), folder.file("link.tilequill"));
+  openFromMenu(path);
+  TestDocument().PlaceTile(0, 0, 0x44);
+  const Bytes room0 = ReadFileBytes(folder.file("room0.nam"));
+  const Bytes room1 = ReadFileBytes(folder.file("room1.nam"));
+  const Bytes palette = ReadFileBytes(folder.file("game.pal"));
+  const std::string project = ReadText(path);
+  const struct {
+    std::string chosen;
+    QString named;
+  } cases[] = {
+      {"room0.nam", "room0.nam"},
+      {"sub/../room1.nam", "room1.nam"},
+      {"game.pal", "game.pal"},
+      {"hard.bin", "hard.bin"},
+      {"link.tilequill", "link.tilequill"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    dialogs.messages.clear();
+    dialogs.saveAnswers.push_back(QString::fromStdString(folder.file(c.chosen)));
+    action("menuFileProjectSaveAs")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], (RecordedMessage{"An Error Occurred!", kStyleWarning, kTitle}));
+    EXPECT_EQ(dialogs.messages[0].informative, c.named + " is one of this project's files; choose another name");
+    EXPECT_EQ(ReadFileBytes(folder.file("room0.nam")), room0);
+    EXPECT_EQ(ReadFileBytes(folder.file("room1.nam")), room1);
+    EXPECT_EQ(ReadFileBytes(folder.file("game.pal")), palette);
+    EXPECT_EQ(ReadText(path), project);
+    EXPECT_EQ(window->windowTitle(), kTitle + " - level1.tilequill - Screen 1 of 2[*]") << "still unsaved";
+  }
+  // The project over itself is an ordinary Save.
+  dialogs.messages.clear();
+  dialogs.saveAnswers.push_back(QString::fromStdString(path));
+  action("menuFileProjectSaveAs")->trigger();
+  EXPECT_EQ(dialogs.messages, std::vector<RecordedMessage>({{"File saved!", kStyleNoIcon, kTitle}}));
+}
+
 TEST_F(ProjectWindowTest, TheCloseQuestionAndSaveAllCountTheProject) {
   openFromMenu(makeProject(2, 1));
   const std::string before = ReadText(folder.file("level1.tilequill"));
