@@ -87,7 +87,18 @@ int RunImport(const ImportRequest& request, std::ostream& out, std::ostream& err
   outputs.insert(outputs.end(), screenFiles.begin(), screenFiles.end());
   outputs.push_back(request.stem + ".pal");
   if (!oneScreen) outputs.push_back(request.stem + ".tilequill");
-  if (request.errorMap) outputs.push_back(*request.errorMap);
+  if (request.errorMap) {
+    // The outputs don't exist yet, so their names are compared as well as
+    // their inodes: the error map would win the race for the same name.
+    const std::string map = AbsoluteFileName(*request.errorMap);
+    for (const std::string& output : outputs) {
+      if (AbsoluteFileName(output) == map || raw_file::SameFile(output, *request.errorMap)) {
+        err << "tilequill: " << *request.errorMap << ": the error map would overwrite an output\n";
+        return 1;
+      }
+    }
+    outputs.push_back(*request.errorMap);
+  }
   if (int status = RefuseOverwritingInputs(err, outputs, inputs); status != 0) return status;
 
   MasterColours master = BuiltInMasterColours();

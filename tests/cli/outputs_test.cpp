@@ -123,6 +123,43 @@ TEST(OverwritingAnInput, RefusedByDeviceAndInode) {
   }
 }
 
+// The error map is one more output: under another output's name, however
+// spelt, it would replace that table with a PNG. Nothing is written.
+TEST(OverwritingAnInput, ErrorMapOverAnOutputRefused) {
+  TempDir dir;
+  fs::create_directory(dir.file("sub"));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 0, 0));
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("pic.png"))));
+  const Bytes old = PatternBytes(8192, 7);
+  dir.write("old.chr", old);
+  const std::string at = dir.path().string() + "/";
+  const struct {
+    std::string errorMap;
+    std::string stem;
+  } cases[] = {
+      {at + "out.chr", at + "out"},
+      {at + "out.nam", at + "out"},
+      {at + "out.pal", at + "out"},
+      {at + "sub/../out.chr", at + "out"},
+      {at + "old.chr", at + "sub/../old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.errorMap);
+    const auto before = FolderNames(dir.path().string());
+    const CliRun run = RunCli({"import", at + "pic.png", "--error-map", c.errorMap, "-o", c.stem});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tilequill: " + c.errorMap + ": the error map would overwrite an output\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(FolderNames(dir.path().string()), before);
+    EXPECT_EQ(ReadFileBytes(dir.file("old.chr")), old);
+  }
+  const CliRun apart = RunCli({"import", at + "pic.png", "--error-map", at + "err.png", "-o", at + "out"});
+  EXPECT_EQ(apart.status, 0) << apart.err;
+  EXPECT_TRUE(fs::exists(dir.file("err.png")));
+  EXPECT_TRUE(fs::exists(dir.file("out.chr")));
+}
+
 // Sizes that fit no form of the table are used as always, and said; the
 // usual ones stay quiet.
 TEST(OddSizes, WarnedOnStandardErrorWithStatusZero) {
