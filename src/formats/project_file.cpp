@@ -1,5 +1,6 @@
 #include "formats/project_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "formats/project_json.h"
 #include "formats/project_schema.h"
 #include "formats/screen_files.h"
+#include "screen_data/att_table.h"
 #include "screen_data/names.h"
 
 namespace {
@@ -22,7 +24,7 @@ std::string Words(const std::string& path, const std::string& reason) {
 }
 
 std::string BankLabel(const std::string& file, std::uint64_t offset, std::uint64_t size) {
-  const int banks = ChrBankCount(size);
+  const std::uint64_t banks = ChrBankCount(size);
   return banks > 1 ? BaseName(file) + " : " + std::to_string(offset / kChrBankBytes) : BaseName(file);
 }
 
@@ -169,12 +171,60 @@ ProjectFile ProjectOfScene(const Scene& scene, int current, const std::string& m
   return p;
 }
 
+namespace {
+
+// Two screens over the same bytes of a file would each save its own version
+// in turn and never both be saved, so such a project is refused. Any overlap
+// counts, names over another screen's attributes too: the bytes are what is
+// lost. Files are told apart by their names as the project gives them.
+raw_file::Result RefuseSharedScreenBytes(const ProjectFile& p, const std::string& projectPath) {
+  struct Span {
+    const std::string* file;
+    std::uint64_t start, end;
+    std::size_t screen;
+  };
+  std::vector<Span> spans;
+  for (std::size_t i = 0; i < p.screens.size(); ++i) {
+    const ProjectTable& names = p.screens[i].names;
+    const ProjectTable& attributes = p.screens[i].attributes;
+    if (!names.file.empty()) spans.push_back({&names.file, names.offset, names.offset + kNameTableBytes, i});
+    if (!attributes.file.empty()) {
+      spans.push_back({&attributes.file, attributes.offset, attributes.offset + kAttributeTableBytes, i});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    if (*a.file != *b.file) return *a.file < *b.file;
+    if (a.start != b.start) return a.start < b.start;
+    return a.screen < b.screen;
+  });
+  // Against the span reaching furthest so far in its file: the first
+  // overlap of two screens, in this order, is always with that one (an
+  // earlier span it missed would overlap the furthest, and be found there).
+  const Span* reach = nullptr;
+  for (const Span& span : spans) {
+    if (reach && *reach->file != *span.file) reach = nullptr;
+    if (reach && reach->screen != span.screen && span.start < reach->end) {
+      const std::size_t first = std::min(reach->screen, span.screen);
+      const std::size_t second = std::max(reach->screen, span.screen);
+      return {ErrorKind::NotProject, BaseName(projectPath) + ": screens " + std::to_string(first) + " and " +
+                                         std::to_string(second) + " both name " +
+                                         ProjectFileName(projectPath, *span.file) + " at offset " +
+                                         std::to_string(span.start)};
+    }
+    if (!reach || span.end > reach->end) reach = &span;
+  }
+  return {};
+}
+
+}  // namespace
+
 raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& projectPath, ProjectScene* out) {
   const std::string base = BaseName(projectPath);
   if (p.width < 1 || p.width > kMaxMapSide || p.height < 1 || p.height > kMaxMapSide ||
       p.screens.size() != static_cast<std::size_t>(p.width * p.height)) {
     return {ErrorKind::NotProject, base + ": the map's screens are not its size"};
   }
+  if (raw_file::Result r = RefuseSharedScreenBytes(p, projectPath); !r) return r;
   ProjectScene result;
   Scene& scene = result.scene;
   scene.width = p.width;
@@ -219,8 +269,8 @@ raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& proje
     }
     if (kind == TableKind::PatternTable || kind == TableKind::SpritePatternTable) {
       const std::uint64_t bank = t.offset / kChrBankBytes;
-      const int banks = ChrBankCount(file.size);
-      if (bank >= static_cast<std::uint64_t>(banks)) {
+      const std::uint64_t banks = ChrBankCount(file.size);
+      if (bank >= banks) {
         return {ErrorKind::NotProject,
                 base + ": " + name + " are bank " + std::to_string(bank) + " of " + BaseName(t.file) +
                     ", past the file's end (it has " +
@@ -228,7 +278,7 @@ raw_file::Result LoadProjectScene(const ProjectFile& p, const std::string& proje
       }
       b.label = BankLabel(t.file, t.offset, file.size);
       clsPatTable patterns;
-      if (raw_file::Result r = ReadChrBank(t.file, static_cast<int>(bank), patterns); !r) {
+      if (raw_file::Result r = ReadChrBank(t.file, static_cast<std::int64_t>(bank), patterns); !r) {
         unreadable(t.file, r.reason);
         return {};
       }

@@ -445,6 +445,62 @@ TEST(ProjectScene, WhatAReadableFileDoesNotHaveIsAnError) {
   EXPECT_EQ(TableBytes(s.scene, TableKind::NameTable, 0), Bytes(960, 0));
 }
 
+// Two screens over the same bytes would save in turn over each other, so the
+// project is refused whatever kinds of table the bytes are; tables that only
+// touch, or one screen's own two tables, are fine.
+TEST(ProjectScene, ScreensSharingBytesOfAFileAreRefused) {
+  Files f;
+  f.dir.write("big.bin", Counting(4096, 4));
+  // Screens given as "names file, offset; attributes file, offset".
+  const auto screens = [](const std::vector<std::string>& each) {
+    std::string list;
+    for (const std::string& s : each) {
+      const std::size_t semi = s.find(';');
+      const auto table = [](const std::string& part) {
+        const std::size_t comma = part.find(',');
+        return "{\"file\": \"" + part.substr(0, comma) + "\", \"offset\": " + part.substr(comma + 1) + "}";
+      };
+      if (!list.empty()) list += ", ";
+      list += "{\"names\": " + table(s.substr(0, semi)) + ", \"attributes\": " + table(s.substr(semi + 1)) + "}";
+    }
+    return "{\"tilequill\": 1, \"map\": {\"width\": " + std::to_string(each.size()) +
+           ", \"height\": 1}, \"palette\": {\"file\": \"game.pal\"}, \"screens\": [" + list + "]}";
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> screens;
+    std::string message;  // empty: the project opens
+  } cases[] = {
+      {"SameScreenFile", {"room.nam,0;room.nam,960", "room.nam,0;room.nam,960"},
+       "level1.tilequill: screens 0 and 1 both name room.nam at offset 0"},
+      {"SameNamesOtherAttributes", {"big.bin,0;big.bin,960", "big.bin,0;room.nam,960"},
+       "level1.tilequill: screens 0 and 1 both name big.bin at offset 0"},
+      {"NamesOverlapping", {"big.bin,0;room.nam,960", "big.bin,959;big.bin,3000"},
+       "level1.tilequill: screens 0 and 1 both name big.bin at offset 959"},
+      {"AttributesOverOtherNames", {"big.bin,0;big.bin,960", "room.nam,0;big.bin,100"},
+       "level1.tilequill: screens 0 and 1 both name big.bin at offset 100"},
+      {"LastTwoOfThree", {"big.bin,0;big.bin,960", "room.nam,0;room.nam,960", "big.bin,2000;room.nam,961"},
+       "level1.tilequill: screens 1 and 2 both name room.nam at offset 961"},
+      // Screen 1's attributes lie inside screen 0's names, past its own.
+      {"InsideAnotherAfterItsOwn", {"big.bin,0;big.bin,2000", "big.bin,1000;big.bin,500"},
+       "level1.tilequill: screens 0 and 1 both name big.bin at offset 500"},
+      {"Touching", {"big.bin,0;big.bin,960", "big.bin,1024;big.bin,1984"}, ""},
+      {"OneScreensOwnTablesOverlap", {"big.bin,0;big.bin,900", "room.nam,0;room.nam,960"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectScene s;
+    const raw_file::Result r = f.Load(screens(c.screens), &s);
+    if (c.message.empty()) {
+      EXPECT_TRUE(r.ok) << r.reason;
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.kind, raw_file::ErrorKind::NotProject);
+      EXPECT_EQ(r.reason, c.message);
+    }
+  }
+}
+
 TEST(ProjectScene, UnreadableFilesAreListedOnceAndTheirTablesStayBound) {
   Files f;
   fs::create_directory(f.dir.file("locked"));
@@ -457,7 +513,8 @@ TEST(ProjectScene, UnreadableFilesAreListedOnceAndTheirTablesStayBound) {
       " \"palette\": {\"file\": \"locked/secret.pal\"},"
       " \"masterPalette\": {\"file\": \"game.pal\"},"
       " \"screens\": [{\"names\": {\"file\": \"lost.nam\"}, \"attributes\": {\"file\": \"lost.nam\", \"offset\": 960}},"
-      "               {\"names\": {\"file\": \"lost.nam\"}, \"attributes\": {\"file\": \"room.nam\", \"offset\": 960}}]}";
+      "               {\"names\": {\"file\": \"lost.nam\", \"offset\": 1024},"
+      "                \"attributes\": {\"file\": \"room.nam\", \"offset\": 960}}]}";
   ProjectScene s;
   ASSERT_TRUE(f.Load(text, &s).ok);
   fs::permissions(f.dir.file("locked"), fs::perms::owner_all);
