@@ -29,7 +29,8 @@ constexpr const char* kCheckHelp =
     "Options:\n"
     "  --help         show this help\n"
     "\n"
-    "Exit status: 0 no problems, 4 some, 1 a file can't be read, 2 a usage error.\n";
+    "Exit status: 0 no problems, 4 some, 1 a file can't be read or the list can't be written,\n"
+    "2 a usage error.\n";
 
 }  // namespace
 
@@ -51,6 +52,13 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (const NesProblem& problem : problems) {
     const std::string& file = problem.where == NesProblem::Where::Palette ? paletteFile : source.project.value_or("sprites");
     out << "tilequill: " << file << ": " << problem.text << '\n';
+  }
+  // A list that never arrived is a failure of its own: 4 would tell a
+  // script the problems were shown.
+  out.flush();
+  if (!out) {
+    err << "tilequill: could not write to standard output\n";
+    return 1;
   }
   return problems.empty() ? 0 : 4;
 }

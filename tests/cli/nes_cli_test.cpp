@@ -5,10 +5,13 @@
 
 #include <QImage>
 
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_test_support.h"
+#include "cli/command_line.h"
 #include "render/render.h"
 #include "rom/nes_rom.h"
 #include "support/temp_dir.h"
@@ -53,6 +56,35 @@ TEST(CheckCommand, ProblemsAreLinesOnTheOutputAndStatusFour) {
   EXPECT_EQ(run.out, at + "palette entry 4 ($16) differs from entry 0 ($0F): the NES shows entry 0 there\n" + at +
                          "palette entry 9 is $0D: blacker than black, which upsets some televisions; use $0F\n" + at +
                          "palette entry 25 is $0D: blacker than black, which upsets some televisions; use $0F\n");
+}
+
+// A full standard output loses the list: a write error, status 1, as render
+// and export give, never 4, which says the problems were shown.
+TEST(CheckCommand, AListThatCannotBeWrittenIsStatusOne) {
+  TempDir dir;
+  Bytes bad = GoodPalette();
+  bad[4] = 0x16;
+  const struct {
+    const char* name;
+    Bytes palette;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"Problems", bad, 1, "tilequill: could not write to standard output\n"},
+      {"NothingToWrite", GoodPalette(), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pal = dir.write("p.pal", c.palette);
+    std::vector<std::string> words = {"tilequill", "check", "--pal", pal};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::ostream full(nullptr);  // every write fails, as on a full disk or a closed pipe
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(static_cast<int>(words.size()), argv.data(), full, err), c.status);
+    EXPECT_EQ(err.str(), c.err);
+  }
 }
 
 TEST(CheckCommand, AProjectNamesItself) {
