@@ -61,9 +61,8 @@ raw_file::Result ReadPalette(const std::string& path, const ReadAt& at, TablesRe
 // The bank that starts at (or holds) the offset; the bank reader's own words
 // for one the file doesn't have.
 raw_file::Result ReadBank(const std::string& path, const ReadAt& at, TableKind kind, TablesRead* out) {
-  const std::uint64_t bank = at.offset / kChrBankBytes;
-  const int number = bank > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(bank);
-  if (raw_file::Result r = ReadChrBank(path, number, out->patterns); !r) return r;
+  const auto bank = static_cast<std::int64_t>(at.offset / kChrBankBytes);
+  if (raw_file::Result r = ReadChrBank(path, bank, out->patterns); !r) return r;
   std::uint64_t size = 0;
   if (raw_file::FileSize(path, &size)) out->note = OddSizeNote(TableFile::PatternTable, size);
   out->tables |= TableBit(kind);

@@ -26,10 +26,9 @@ raw_file::Result ReadScreenFile(const std::string& path, clsNameTable& names,
   return {};
 }
 
-int ChrBankCount(std::uint64_t fileSize) {
-  const std::uint64_t banks = (fileSize + kChrBankBytes - 1) / kChrBankBytes;
-  if (banks == 0) return 1;
-  return static_cast<int>(std::min<std::uint64_t>(banks, std::numeric_limits<int>::max()));
+std::uint64_t ChrBankCount(std::uint64_t fileSize) {
+  const std::uint64_t banks = fileSize / kChrBankBytes + (fileSize % kChrBankBytes != 0);
+  return banks == 0 ? 1 : banks;
 }
 
 std::string ChrBankCaption(int bank) {
@@ -38,7 +37,7 @@ std::string ChrBankCaption(int bank) {
          std::to_string(first + kChrBankBytes - 1) + ")";
 }
 
-raw_file::Result ReadChrBank(const std::string& path, int bank, clsPatTable& patterns) {
+raw_file::Result ReadChrBank(const std::string& path, std::int64_t bank, clsPatTable& patterns) {
   if (bank < 0) return Fail(path, raw_file::ErrorKind::NoSuchBank, "no bank " + std::to_string(bank));
   std::array<std::uint8_t, kChrBankBytes> bytes{};
   std::uint64_t fileSize = 0;
@@ -46,7 +45,7 @@ raw_file::Result ReadChrBank(const std::string& path, int bank, clsPatTable& pat
   if (raw_file::Result r = raw_file::ReadAt(path, offset, bytes.data(), bytes.size(), &fileSize); !r) {
     return r;
   }
-  if (const int count = ChrBankCount(fileSize); bank >= count) {
+  if (const std::uint64_t count = ChrBankCount(fileSize); static_cast<std::uint64_t>(bank) >= count) {
     return Fail(path, raw_file::ErrorKind::NoSuchBank, "no bank " + std::to_string(bank) + " (the file has " +
                           (count == 1 ? std::string("only bank 0")
                                       : "banks 0\u2013" + std::to_string(count - 1)) +

@@ -25,13 +25,14 @@ raw_file::Result ReadScreenFile(const std::string& path, clsNameTable& names,
                                 clsAttTable& attributes);
 
 // Every whole or partial 4 KB block of a file is a bank; an empty file still
-// has bank 0, so there is always one to load.
-int ChrBankCount(std::uint64_t fileSize);
+// has bank 0, so there is always one to load. Counted in 64 bits: a sparse
+// file of terabytes has billions of banks.
+std::uint64_t ChrBankCount(std::uint64_t fileSize);
 // "Bank 1 (bytes 4096–8191)", with an en dash.
 std::string ChrBankCaption(int bank);
 // The 4096 bytes at 4096 * bank (a partial last bank is zero-filled). A bank
 // that the file does not have fails; patterns are left untouched on failure.
-raw_file::Result ReadChrBank(const std::string& path, int bank, clsPatTable& patterns);
+raw_file::Result ReadChrBank(const std::string& path, std::int64_t bank, clsPatTable& patterns);
 
 // 64 RGB triples. A 1536-byte file (eight emphasis variants) gives its first
 // 64. Any other size fails with "Not a master palette: expected 192 or 1536

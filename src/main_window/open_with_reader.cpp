@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "formats/file_kinds.h"
 #include "formats/picture_file.h"
@@ -135,7 +138,9 @@ raw_file::Result frmMain::OpenWith(const Reader& row, const QString& path, const
     case ReadsInto::ChrBank: {
       std::uint64_t size = 0;
       if (raw_file::Result r = raw_file::FileSize(local, &size); !r) return r;
-      const int banks = ChrBankCount(size);
+      // The number dialog counts in int; banks past its reach are for the
+      // command line.
+      const int banks = static_cast<int>(std::min<std::uint64_t>(ChrBankCount(size), INT_MAX));
       // Without a question to ask, the first bank: the background tiles.
       const int bank = how.byMenu && banks > 1 ? AskBank(banks) : 0;
       if (bank < 0) {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Byte i of a fixture file: a pattern that differs between neighbouring
 // bytes and between the 4 KB banks, so a wrong offset shows.
@@ -107,6 +111,32 @@ TEST(ChrBank, CountsEveryPartialBlock) {
   EXPECT_EQ(ChrBankCount(8191), 2);
   EXPECT_EQ(ChrBankCount(1ull << 40), 1 << 28);
   EXPECT_GT(ChrBankCount(~0ull), 0);
+  EXPECT_EQ(ChrBankCount(~0ull), (1ull << 52));
+}
+
+// Banks past what an int holds, in a sparse file that takes no room: the
+// message names the file's real last bank, and the banks near it read.
+TEST(ChrBank, ATerabyteFileCountsItsRealBanks) {
+  TempDir dir;
+  const std::string path = dir.file("big.chr");
+  const std::uint64_t size = 9'000'000'000'000ull;
+  {
+    std::ofstream create(path, std::ios::binary);
+  }
+  std::error_code error;
+  fs::resize_file(path, size, error);
+  if (error) GTEST_SKIP() << "no sparse file of 9 TB here: " << error.message();
+  const std::uint64_t banks = (size + 4095) / 4096;
+  EXPECT_EQ(ChrBankCount(size), banks);
+  const std::int64_t last = static_cast<std::int64_t>(banks - 1);
+  clsPatTable patterns;
+  patterns.setPixelValue(0, 0, 0, 0, 3);
+  EXPECT_TRUE(ReadChrBank(path, last, patterns).ok);
+  EXPECT_EQ(patterns.getPixelValue(0, 0, 0, 0), 0);
+  const raw_file::Result past = ReadChrBank(path, last + 1, patterns);
+  EXPECT_FALSE(past.ok);
+  EXPECT_EQ(past.reason, "big.chr: no bank " + std::to_string(banks) + " (the file has banks 0\u2013" +
+                             std::to_string(banks - 1) + ")");
 }
 
 TEST(ChrBank, Captions) {
