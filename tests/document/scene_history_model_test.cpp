@@ -688,14 +688,38 @@ class SceneRun {
     ASSERT_TRUE(doc_.SaveProjectAs(folder_.file(name)));
     KeepProject(name);
   }
+  static bool ScreensShareBytes(const MProject& p) {
+    const auto size = [](int k) -> std::uint64_t { return k == kNames ? kNameTableBytes : kAttributeTableBytes; };
+    for (int s = 0; s < p.w * p.h; ++s) {
+      for (int t = s + 1; t < p.w * p.h; ++t) {
+        for (int k : {kNames, kAttrs}) {
+          for (int j : {kNames, kAttrs}) {
+            const Bind& a = p.files.at(PlaceOf(k, s, p.w));
+            const Bind& b = p.files.at(PlaceOf(j, t, p.w));
+            if (!a.path.empty() && a.path == b.path && a.offset < b.offset + size(j) &&
+                b.offset < a.offset + size(k)) {
+              return true;
+            }
+          }
+        }
+      }
+    }
+    return false;
+  }
   // A fresh start: the tables as their files hold them now, the others as
   // the project keeps them; no history.
   void DoProjectOpen(const std::string& name) {
     const auto it = saved_.find(name);
     if (it == saved_.end()) return;
     log_ << "project open " << name << "\n";
-    ASSERT_TRUE(doc_.OpenProject(folder_.file(name)));
     const MProject& p = it->second;
+    // Two screens over the same bytes of a file would save over each other
+    // in turn: such a project is refused and the document stays as it was.
+    if (ScreensShareBytes(p)) {
+      EXPECT_FALSE(doc_.OpenProject(folder_.file(name)));
+      return;
+    }
+    ASSERT_TRUE(doc_.OpenProject(folder_.file(name)));
     MState next;
     next.w = p.w;
     next.h = p.h;

@@ -464,7 +464,8 @@ TEST(ProjectScene, ScreensSharingBytesOfAFileAreRefused) {
       list += "{\"names\": " + table(s.substr(0, semi)) + ", \"attributes\": " + table(s.substr(semi + 1)) + "}";
     }
     return "{\"tilequill\": 1, \"map\": {\"width\": " + std::to_string(each.size()) +
-           ", \"height\": 1}, \"palette\": {\"file\": \"game.pal\"}, \"screens\": [" + list + "]}";
+           ", \"height\": 1}, \"patterns\": {\"background\": {\"file\": \"game.chr\"}},"
+           " \"palette\": {\"file\": \"game.pal\"}, \"screens\": [" + list + "]}";
   };
   const struct {
     const char* name;
