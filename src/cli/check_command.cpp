@@ -55,8 +55,7 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   // A list that never arrived is a failure of its own: 4 would tell a
   // script the problems were shown.
-  out.flush();
-  if (!out) {
+  if (!problems.empty() && !out.flush()) {
     err << "tilequill: could not write to standard output\n";
     return 1;
   }
