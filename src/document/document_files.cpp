@@ -195,6 +195,17 @@ bool ScreenDocument::isFileModified(const std::string& path) const {
   return false;
 }
 
+bool ScreenDocument::isFileEdited(const std::string& path) const {
+  for (const Region& r : AllRegions()) {
+    const FileBinding& b = BindingOf(r);
+    if (b.path != path || !ModifiedFlag(r)) continue;
+    if (!unread_.count({b.path, b.offset, r.kind})) return true;
+    const auto [bytes, size] = RegionData(r);
+    if (std::any_of(bytes, bytes + size, [](std::uint8_t v) { return v != 0; })) return true;
+  }
+  return false;
+}
+
 raw_file::Result ScreenDocument::ReloadFile(const std::string& path) {
   std::vector<Region> bound;
   for (const Region& r : AllRegions()) {

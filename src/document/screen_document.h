@@ -202,6 +202,10 @@ class ScreenDocument : public QObject {
   std::vector<std::string> boundFiles() const;
   // Whether a table bound to path has unsaved changes.
   bool isFileModified(const std::string& path) const;
+  // Whether a table bound to path holds changes of the user's: a table whose
+  // file couldn't be read and that still holds only its zero fill has none,
+  // though it counts as unsaved.
+  bool isFileEdited(const std::string& path) const;
   // Reads every table bound to path again, on every screen, as one step.
   raw_file::Result ReloadFile(const std::string& path);
   // Of a table of any screen: unsaved state, binding and Save.

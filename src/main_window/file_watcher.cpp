@@ -141,7 +141,9 @@ void FileWatcher::Follow(const std::string& path) {
 void FileWatcher::HandleChange(const std::string& path) {
   const std::vector<std::string> bound = doc_.boundFiles();
   if (std::find(bound.begin(), bound.end(), path) == bound.end()) return;
-  if (doc_.isFileModified(path)) {
+  // A file that comes back where a missing one was named replaces only the
+  // zero fill, which loses nothing; edits of the user's are asked about.
+  if (doc_.isFileEdited(path)) {
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
     const int answer = Dialogs().Question(
         QStringLiteral("%1 changed on disk. Reload it and lose your changes?").arg(name), QString(),

@@ -165,6 +165,51 @@ const AskCase kAskCases[] = {{"Reload", 0, 0x66}, {"KeepMine", 1, 0x55}};
 INSTANTIATE_TEST_SUITE_P(Answers, UnsavedChangeTest, ::testing::ValuesIn(kAskCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A project's file missing at open is a zero fill, unsaved; the file put
+// back replaces the fill without a question, and Save All then has nothing
+// of zeros to write over it. Only a table the user drew on is asked about.
+TEST_F(FileWatcherTest, AMissingFileThatComesBackLoadsUnlessTheUserEditedItsTable) {
+  const struct {
+    const char* name;
+    bool edit;
+    std::size_t questions;
+    std::uint8_t cellAfter;  // of cell 1, which the edit places
+    bool modifiedAfter;
+  } cases[] = {
+      {"OnlyTheZeroFill", false, 0, 0x21, false},
+      {"EditedAndKept", true, 1, 0x44, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenDocument maker;
+    ASSERT_TRUE(maker.Load(TableKind::NameTable, dir.write("lvl-1.nat", std::vector<std::uint8_t>(960, 0x21)),
+                           QStringLiteral("lvl-1.nat")));
+    const std::string project = dir.file("lvl.tilequill");
+    ASSERT_TRUE(maker.SaveProjectAs(project));
+    const std::vector<std::uint8_t> kept = ReadFileBytes(dir.file("lvl-1.nat"));
+    std::filesystem::remove(dir.file("lvl-1.nat"));
+    dialogs.questions.clear();
+    ASSERT_TRUE(doc.OpenProject(project));
+    Settle();
+    EXPECT_EQ(doc.names().getByte(1), 0);
+    if (c.edit) doc.PlaceTile(1, 0, 0x44);
+    dialogs.questionAnswers.push_back(1);  // Keep mine, should it ask
+    dir.write("lvl-1.nat", kept);
+    Settle();
+    EXPECT_EQ(dialogs.questions.size(), c.questions);
+    if (!dialogs.questions.empty()) {
+      EXPECT_EQ(dialogs.questions[0].text, "lvl-1.nat changed on disk. Reload it and lose your changes?");
+    }
+    dialogs.questionAnswers.clear();
+    EXPECT_EQ(doc.names().getByte(1), c.cellAfter);
+    EXPECT_EQ(doc.isModified(), c.modifiedAfter);
+    if (!c.edit) {
+      ASSERT_TRUE(doc.SaveProject().ok());
+      EXPECT_EQ(ReadFileBytes(dir.file("lvl-1.nat")), kept);
+    }
+  }
+}
+
 TEST_F(FileWatcherTest, BothTablesOfAScreenFileReloadTogether) {
   std::vector<std::uint8_t> bytes(1024, 0);
   const std::string screen = dir.write("both.nam", bytes);
