@@ -1,5 +1,6 @@
 #include "scene/nes_check.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -14,13 +15,15 @@ std::string Entry(int entry, std::uint8_t value) { return "palette entry " + std
 
 }  // namespace
 
-std::vector<NesProblem> CheckForNesProblems(const clsPalette& palette, const std::vector<int>& crowdedScanlines) {
+std::vector<NesProblem> CheckForNesProblems(const clsPalette& palette, const std::vector<int>& crowdedScanlines,
+                                            std::size_t paletteBytes) {
   std::vector<NesProblem> problems;
   const auto at = [&palette](int entry) { return palette.getPalette(static_cast<std::int16_t>(entry)); };
   const auto add = [&problems](int entry, std::string text) {
     problems.push_back({NesProblem::Where::Palette, entry, std::move(text)});
   };
-  for (int entry = 0; entry < static_cast<int>(kPaletteBytes); ++entry) {
+  const int held = static_cast<int>(std::min(paletteBytes, kPaletteBytes));
+  for (int entry = 0; entry < held; ++entry) {
     const std::uint8_t value = at(entry);
     if (entry == 4 || entry == 8 || entry == 12) {
       if (value != at(0)) {

@@ -16,5 +16,7 @@ struct NesProblem {
 
 // The palette's problems, entry by entry, then one line for each run of
 // scanlines with more than 8 sprites on them (crowdedScanlines, ascending,
-// from the sprites' own check).
-std::vector<NesProblem> CheckForNesProblems(const clsPalette& palette, const std::vector<int>& crowdedScanlines = {});
+// from the sprites' own check). paletteBytes is how many of the entries the
+// palette's file holds: a 16-byte file never writes 16-31, so they are no trap.
+std::vector<NesProblem> CheckForNesProblems(const clsPalette& palette, const std::vector<int>& crowdedScanlines = {},
+                                            std::size_t paletteBytes = kPaletteBytes);

@@ -132,6 +132,69 @@ TEST(CheckCommand, CrowdedScanlinesOfTheSelectedMetasprite) {
   EXPECT_EQ(run.out, "tilequill: " + project + ": more than 8 sprites on scanlines 104\u2013107: the NES drops the rest\n");
 }
 
+// A 16-byte palette file leaves entries 16-31 unwritten: whether given alone
+// or named by a project, check has no mirror line for it; 32 bytes of the
+// same first half do have them.
+TEST(CheckCommand, TheMirrorLintOnlyForPaletteFilesOfThirtyTwoBytes) {
+  const struct {
+    std::size_t bytes;
+    bool mirrorLines;
+  } cases[] = {{16, false}, {32, true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    Bytes palette = GoodPalette();
+    palette.resize(16);
+    palette.resize(c.bytes, 0);
+    const std::string pal = dir.write("colors.pal", palette);
+    dir.write("r.nam", Bytes(1024, 0));
+    dir.write("t.chr", Bytes(4096, 0));
+    const std::string text = "{\"tilequill\": 1, \"map\": {\"width\": 1, \"height\": 1},"
+                             " \"patterns\": {\"background\": {\"file\": \"t.chr\"}},"
+                             " \"palette\": {\"file\": \"colors.pal\"},"
+                             " \"screens\": [{\"names\": {\"file\": \"r.nam\"}, \"attributes\": {\"file\": \"r.nam\", \"offset\": 960}}]}";
+    const std::string project = dir.write("p.tilequill", Bytes(text.begin(), text.end()));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", "--pal", pal},
+                                                  std::vector<std::string>{"check", project}}) {
+      const CliRun run = RunCli(args);
+      EXPECT_EQ(run.status, c.mirrorLines ? 4 : 0) << args[1] << ", " << c.bytes << " bytes: " << run.err;
+      EXPECT_EQ(run.out.find("writing all 32 bytes") != std::string::npos, c.mirrorLines) << args[1] << run.out;
+    }
+  }
+}
+
+// check takes --screen N and --map as render does: a screen in the map, past
+// it a usage error, and both at once a usage error.
+TEST(CheckCommand, ScreenAndMapAsRenderTakesThem) {
+  TempDir dir;
+  dir.write("p.pal", GoodPalette());
+  dir.write("r.nam", Bytes(1024, 0));
+  dir.write("t.chr", Bytes(4096, 0));
+  const std::string screen = "{\"names\": {\"file\": \"r.nam\"}, \"attributes\": {\"file\": \"r.nam\", \"offset\": 960}}";
+  const std::string text = "{\"tilequill\": 1, \"map\": {\"width\": 2, \"height\": 1},"
+                           " \"patterns\": {\"background\": {\"file\": \"t.chr\"}},"
+                           " \"palette\": {\"file\": \"p.pal\"}, \"screens\": [" + screen + ", " + screen + "]}";
+  const std::string project = dir.write("p.tilequill", Bytes(text.begin(), text.end()));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"check", project, "--screen", "1"}, 0},
+      {{"check", project, "--screen", "0"}, 0},
+      {{"check", project, "--map"}, 0},
+      {{"check", "--pal", dir.file("p.pal"), "--screen", "0"}, 0},
+      {{"check", project, "--screen", "2"}, 2},
+      {{"check", project, "--screen", "1", "--map"}, 2},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+    EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
+  }
+  const CliRun help = RunCli({"check", "--help"});
+  EXPECT_NE(help.out.find("--screen N"), std::string::npos);
+  EXPECT_NE(help.out.find("--map"), std::string::npos);
+}
+
 TEST(CheckCommand, UsageAndFileErrors) {
   TempDir dir;
   EXPECT_EQ(RunCli({"check", "--pal", dir.file("none.pal")}).status, 1);

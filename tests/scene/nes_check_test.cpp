@@ -59,6 +59,31 @@ TEST(NesCheck, EveryLine) {
   }
 }
 
+// A 16-byte palette file never writes entries 16-31: what the program held
+// there (zeros, mostly) is no trap and no line, whatever entries 0-15 hold.
+TEST(NesCheck, TheMirrorsOnlyForPalettesOfThirtyTwoBytes) {
+  const struct {
+    std::size_t held;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {16, {"palette entry 4 ($16) differs from entry 0 ($0F): the NES shows entry 0 there"}},
+      {32, {"palette entry 4 ($16) differs from entry 0 ($0F): the NES shows entry 0 there",
+            "palette entry 16 ($00) differs from entry 0 ($0F): writing all 32 bytes makes it the backdrop",
+            "palette entry 20 ($00) differs from entry 4 ($16): writing all 32 bytes makes it the backdrop",
+            "palette entry 24 ($00) differs from entry 8 ($0F): writing all 32 bytes makes it the backdrop",
+            "palette entry 28 ($00) differs from entry 12 ($0F): writing all 32 bytes makes it the backdrop"}},
+  };
+  for (const auto& c : cases) {
+    clsPalette p = GoodPalette();
+    for (int i = 16; i < 32; ++i) p.setPalette(static_cast<std::int16_t>(i), 0);
+    p.setPalette(4, 0x16);
+    EXPECT_EQ(Lines(CheckForNesProblems(p, {}, c.held)), c.lines) << c.held << " bytes";
+  }
+  clsPalette past = GoodPalette();
+  past.setPalette(20, 0x0D);
+  EXPECT_TRUE(CheckForNesProblems(past, {}, 16).empty()) << "entries past the file aren't looked at";
+}
+
 TEST(NesCheck, LinesComeEntryByEntryAndNameTheirEntry) {
   clsPalette p = GoodPalette();
   p.setPalette(0, 0x0D);  // differs from 4, 8, 12 and 16 too
