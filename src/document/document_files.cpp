@@ -225,6 +225,11 @@ raw_file::Result ScreenDocument::Write(const std::string& path, const std::vecto
   for (const Region& r : regions) {
     const FileBinding& b = BindingOf(r);
     bytes.push_back(FileBytes(r));
+    if (r.kind == TableKind::Palette && b.path == path) {
+      if (const auto held = shortFiles_.find(KeyOf(b, r.kind)); held != shortFiles_.end()) {
+        bytes.back().resize(std::min(held->second, bytes.back().size()));
+      }
+    }
     pieces.push_back({b.path == path ? b.offset : 0, bytes.back().data(), bytes.back().size()});
   }
   raw_file::Result result = raw_file::WritePieces(path, pieces);
@@ -296,4 +301,29 @@ raw_file::Result ScreenDocument::SaveAs(TableKind kind, const std::string& path,
 raw_file::Result ScreenDocument::SaveScreenAs(const std::string& path, const QString& label) {
   return SaveAsRegions({RegionOf(TableKind::NameTable), RegionOf(TableKind::AttributeTable)}, path, label,
                        true);
+}
+
+std::size_t ScreenDocument::paletteFileBytes() const {
+  const FileBinding& b = BindingOf(RegionOf(TableKind::Palette));
+  if (b.path.empty()) return kPaletteBytes;
+  const auto held = shortFiles_.find(KeyOf(b, TableKind::Palette));
+  return held == shortFiles_.end() ? kPaletteBytes : held->second;
+}
+
+bool ScreenDocument::paletteEditedPastFile() const {
+  const std::size_t held = paletteFileBytes();
+  if (held >= kPaletteBytes) return false;
+  const Region r = RegionOf(TableKind::Palette);
+  const auto disk = disk_.find(KeyOf(BindingOf(r), r.kind));
+  const std::vector<std::uint8_t> now = RegionBytes(r);
+  for (std::size_t i = held; i < now.size(); ++i) {
+    const std::uint8_t was = disk != disk_.end() && i < disk->second.size() ? disk->second[i] : 0;
+    if (now[i] != was) return true;
+  }
+  return false;
+}
+
+void ScreenDocument::letPaletteFileGrow() {
+  const Region r = RegionOf(TableKind::Palette);
+  shortFiles_.erase(KeyOf(BindingOf(r), r.kind));
 }

@@ -43,6 +43,18 @@ void ScreenDocument::Remember(const Region& r) {
   const FileBinding& b = BindingOf(r);
   if (b.path.empty()) return;
   disk_[KeyOf(b, r.kind)] = RegionBytes(r);
+  if (r.kind == TableKind::Palette) {
+    std::uint64_t size = 0;
+    const bool known = raw_file::FileSize(b.path, &size).ok;
+    const std::uint64_t held = known && size > b.offset ? size - b.offset : 0;
+    // A file shorter than the 16 bytes of the background's sets is no
+    // palette file anyone meant; it gets a whole palette.
+    if (known && held >= kPaletteBytes / 2 && held < kPaletteBytes) {
+      shortFiles_[KeyOf(b, r.kind)] = static_cast<std::size_t>(held);
+    } else {
+      shortFiles_.erase(KeyOf(b, r.kind));
+    }
+  }
   if (!unread_.empty()) unread_.erase({b.path, b.offset, r.kind});
 }
 

@@ -208,6 +208,15 @@ class ScreenDocument : public QObject {
   bool isFileEdited(const std::string& path) const;
   // Reads every table bound to path again, on every screen, as one step.
   raw_file::Result ReloadFile(const std::string& path);
+  // A palette file shorter than a whole palette (a 16-byte .pal, as many
+  // programs .incbin) is saved at its own size, so a save never changes what
+  // it pulls in. paletteFileBytes is that size (kPaletteBytes for a whole file
+  // or none); paletteEditedPastFile says entries it doesn't hold were changed,
+  // which a save at its size would lose; letPaletteFileGrow makes the next
+  // save write the whole palette.
+  std::size_t paletteFileBytes() const;
+  bool paletteEditedPastFile() const;
+  void letPaletteFileGrow();
   // Of a table of any screen: unsaved state, binding and Save.
   bool isModifiedOn(int screen, TableKind kind) const { return ModifiedFlag({kind, IsPerScreen(kind) ? screen : 0}); }
   const FileBinding& bindingOn(int screen, TableKind kind) const { return scene_.binding(kind, screen); }
@@ -487,6 +496,9 @@ class ScreenDocument : public QObject {
   int selectedColour_ = 1;
 
   std::map<DiskKey, std::vector<std::uint8_t>> disk_;
+  // The bytes each palette file held when last read or written, for those
+  // shorter than a whole palette.
+  std::map<DiskKey, std::size_t> shortFiles_;
   std::vector<std::array<bool, 2>> screenModified_ = std::vector<std::array<bool, 2>>(1);  // names, attributes
   std::array<bool, 3> sharedModified_{};  // patterns, palette, sprite patterns
   int modifiedCount_ = 0;

@@ -198,12 +198,26 @@ void frmMain::FileSave(FileKind kind) {
     Tell(info.saveWithoutName, kStyleNoIcon);
     return;
   }
+  if (kind == TableKind::Palette && !AskToGrowPaletteFile()) return;
   const raw_file::Result r = doc.Save(kind);
   if (r) {
     Tell("File saved!", kStyleNoIcon);
   } else {
     TellError(r);
   }
+}
+
+bool frmMain::AskToGrowPaletteFile() {
+  if (!doc.paletteEditedPastFile()) return true;
+  const FileBinding& b = doc.binding(TableKind::Palette);
+  const QString file = QFileInfo(QFile::decodeName(b.path.c_str())).fileName();
+  const int held = static_cast<int>(doc.paletteFileBytes());
+  const int choice = Dialogs().Question(
+      QStringLiteral("%1 holds %2 bytes; save all %3?").arg(file).arg(held).arg(static_cast<int>(kPaletteBytes)),
+      QString(), {QStringLiteral("Yes"), QStringLiteral("Keep %1").arg(held), QStringLiteral("Cancel")},
+      QLatin1String(kProgramTitle));
+  if (choice == 0) doc.letPaletteFileGrow();
+  return choice == 0 || choice == 1;
 }
 
 std::string frmMain::SaveAsPath(const QString& answer) {
@@ -473,6 +487,7 @@ NewFiles AskForNewFiles(unsigned withoutFile, const QString& folder) {
 // new ones, after one question for their name. Then one message says what
 // was saved, what was not and why, and which changed tables still need a name.
 void frmMain::SaveAll() {
+  if (!AskToGrowPaletteFile()) return;
   if (!doc.projectPath().empty()) {
     ReportProjectSave(doc.SaveProject());
     return;
@@ -629,6 +644,7 @@ void frmMain::ProjectSave() {
     ProjectSaveAs();
     return;
   }
+  if (!AskToGrowPaletteFile()) return;
   ReportProjectSave(doc.SaveProject());
 }
 

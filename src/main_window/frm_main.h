@@ -139,6 +139,9 @@ class frmMain : public QMainWindow {
   bool ChooseFileToOpen(const QString& filter);
   void FileLoad(FileKind kind);
   void FileSave(FileKind kind);
+  // Before a save that would cut off palette entries its short file doesn't
+  // hold: whether to write them all. False when the save is cancelled.
+  bool AskToGrowPaletteFile();
   void FileSaveAs(FileKind kind);
   void ScreenLoad();
   void ScreenSave();
