@@ -623,7 +623,11 @@ raw_file::Result ProjectToJson(const ProjectFile& p, const std::string& projectP
   j["map"]["current"] = std::max(p.current, 0);
   j["patterns"] = Json::object();
   j["patterns"]["background"] = TableJson(p.patterns, Place::Bank, projectPath);
-  j["patterns"]["sprites"] = TableJson(p.sprites, Place::Bank, projectPath);
+  // A sprite table of no file and no tile drawn is what a reader fills in
+  // anyway: 8 KB of zeros in hex would only bury the rest of the project.
+  const bool noSprites = p.sprites.file.empty() &&
+                         std::all_of(p.sprites.bytes.begin(), p.sprites.bytes.end(), [](std::uint8_t b) { return b == 0; });
+  if (!noSprites) j["patterns"]["sprites"] = TableJson(p.sprites, Place::Bank, projectPath);
   j["palette"] = TableJson(p.palette, Place::OffsetWhenNotZero, projectPath);
   if (!p.masterPalette.empty()) j["masterPalette"] = {{"file", ProjectFileName(projectPath, p.masterPalette)}};
   if (p.nesView) j["nesView"] = true;

@@ -123,6 +123,35 @@ TEST(ProjectText, BuiltInColoursLeaveTheMasterPaletteOut) {
             std::string::npos);
 }
 
+// A sprite table of no file is written only when a tile of it is drawn: all
+// zeros is what a reader gives a project without one, so leaving it out loses
+// nothing; a table with a file is written whatever it holds.
+TEST(ProjectText, AnEmptySpriteTableWithoutAFileIsLeftOut) {
+  Bytes oneDot(4096, 0);
+  oneDot[4095] = 1;
+  const struct {
+    ProjectTable sprites;
+    bool written;
+  } cases[] = {
+      {Inline(Bytes(4096, 0)), false},
+      {Inline(oneDot), true},
+      {File("/p/sprites.chr"), true},
+  };
+  for (const auto& c : cases) {
+    ProjectFile p;
+    p.patterns = Inline(Bytes(4096, 0));
+    p.sprites = c.sprites;
+    p.palette = Inline(Counting(32, 1));
+    p.screens = {{Inline(Bytes(960, 0)), Inline(Bytes(64, 0))}};
+    std::string text;
+    ASSERT_TRUE(WriteProjectText(p, "/p/x.tilequill", &text).ok);
+    EXPECT_EQ(text.find("\"sprites\"") != std::string::npos, c.written) << text.substr(0, 200);
+    ProjectFile back;
+    ASSERT_TRUE(ParseProjectText(text, "/p/x.tilequill", &back).ok);
+    EXPECT_TRUE(back == p) << "read back as it was";
+  }
+}
+
 // A 3 x 2 map: screens in .nam files, in .nat/.att pairs, and kept in the
 // project; the text written, parsed and written again is the same text.
 TEST(ProjectText, RoundTripOfAThreeByTwoMap) {

@@ -95,7 +95,7 @@ std::vector<Golden> Goldens() {
     p.height = 1;
     p.current = 1;
     p.patterns = File("/g/gfx/tiles.chr", 3 * 4096);
-    p.sprites = Inline(Bytes(4096, 0));
+    p.sprites = Inline(Bytes(4096, 0));  // no file, nothing drawn: left out
     p.palette = File("/g/all.bin", 40);
     p.masterPalette = "/shared/nes.pal";
     p.screens = {{File("/g/a.nat"), File("/g/a.att")}, {Inline(Counting(960, 1)), Inline(Counting(64, 2))}};
@@ -111,15 +111,10 @@ std::vector<Golden> Goldens() {
                  "    \"background\": {\n"
                  "      \"file\": \"gfx/tiles.chr\",\n"
                  "      \"bank\": 3\n"
-                 "    },\n"
-                 "    \"sprites\": {\n"
-                 "      \"bytes\": \"" +
-                     std::string(8192, '0') +
-                     "\"\n"
-                     "    }\n"
-                     "  },\n"
-                     "  \"palette\": {\n"
-                     "    \"file\": \"all.bin\",\n"
+                 "    }\n"
+                 "  },\n"
+                 "  \"palette\": {\n"
+                 "    \"file\": \"all.bin\",\n"
                      "    \"offset\": 40\n"
                      "  },\n"
                      "  \"masterPalette\": {\n"
