@@ -105,16 +105,30 @@ QRect MapView::ScreenRect(int screen) const {
 
 void MapView::UpdateMapRect(const QRect& mapRect) { update(MapToWidget(mapRect)); }
 
-// A screen's frame lies on the lines around it: two pixels wide, the line and
-// the screen's outer pixels, in a colour no NES palette has next to the grey
-// lines. It is painted as these four strips, where a paint crosses them:
-// stroking the whole outline cost more than the rest of a cell's paint.
+// A screen's frame lies on the lines around it, in the gap between screens
+// and the map's margin, and never on the screen: its outermost pixels are
+// the ones a level's seams are checked by. Its colour is one no NES palette
+// has next to the grey lines. It is painted as four strips, where a paint
+// crosses them: stroking the whole outline cost more than the rest of a
+// cell's paint.
 std::array<QRect, 4> MapView::FrameStrips(int screen) const {
   const int w = doc_.scene().width;
-  const QRect frame = MapToWidget(QRect((screen % w) * kStrideX, (screen / w) * kStrideY, kStrideX + 1, kStrideY + 1));
-  return {QRect(frame.left(), frame.top(), frame.width(), 2), QRect(frame.left(), frame.bottom() - 1, frame.width(), 2),
-          QRect(frame.left(), frame.top() + 2, 2, frame.height() - 4),
-          QRect(frame.right() - 1, frame.top() + 2, 2, frame.height() - 4)};
+  const int x = (screen % w) * kStrideX;
+  const int y = (screen / w) * kStrideY;
+  const QRect outer = MapToWidget(QRect(x, y, kStrideX + 1, kStrideY + 1));
+  // The screen's widget pixels rounded inwards, so a pixel the screen only
+  // partly covers at a zoom below 1 goes to the frame rather than hiding it.
+  const double z = zoom();
+  const int left = static_cast<int>(std::ceil((x + 1) * z));
+  const int top = static_cast<int>(std::ceil((y + 1) * z));
+  const int right = static_cast<int>(std::floor((x + 1 + kScreenWidth) * z));
+  const int bottom = static_cast<int>(std::floor((y + 1 + kScreenHeight) * z));
+  const int outerRight = outer.left() + outer.width();
+  const int outerBottom = outer.top() + outer.height();
+  return {QRect(outer.left(), outer.top(), outer.width(), top - outer.top()),
+          QRect(outer.left(), bottom, outer.width(), outerBottom - bottom),
+          QRect(outer.left(), top, left - outer.left(), bottom - top),
+          QRect(right, top, outerRight - right, bottom - top)};
 }
 
 void MapView::RebuildAll() {

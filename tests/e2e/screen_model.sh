@@ -241,8 +241,8 @@ shift_nt_up() {
 
 # The map window's picture at 1x: the screens' pictures (files $4..., row by
 # row, each 256 x 240) at their places, a one-pixel grey line around every
-# screen, and the current screen $3 framed in yellow two pixels wide, on the
-# lines around it and on its own outer pixels.
+# screen, and the current screen $3 framed in yellow on the lines around it,
+# every pixel of the screen itself left to show.
 expected_map() { # width height current picture-file...
   local width=$1 height=$2 current=$3
   shift 3
@@ -267,8 +267,7 @@ expected_map() { # width height current picture-file...
           row = row "404040"
         }
         if (y == fy || y == fy + 241) row = span(row, fx, fx + 257)
-        else if (y == fy + 1 || y == fy + 240) row = span(mark(mark(row, fx), fx + 257), fx + 1, fx + 256)
-        else if (y > fy && y < fy + 241) row = mark(mark(mark(mark(row, fx), fx + 1), fx + 256), fx + 257)
+        else if (y > fy && y < fy + 241) row = mark(mark(row, fx), fx + 257)
         print row
       }
     }' "$@"

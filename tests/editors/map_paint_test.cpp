@@ -1,6 +1,6 @@
 // What the map view paints: at every zoom its pixels are the whole picture
-// scaled as the toolkit scales it with the current screen's two-pixel frame
-// stroked over it; a paint of any part of the view shows that part of the
+// scaled as the toolkit scales it with the current screen's frame filled in
+// on the lines around it, never on the screen; a paint of any part of the view shows that part of the
 // whole; and the picture, however much of it was drawn before a change, is
 // what a view made afresh draws.
 #include <QImage>
@@ -54,23 +54,33 @@ class MapPaintTest : public ::testing::Test {
   }
 
   // The view as a whole redraw shows it: the picture scaled in one piece and
-  // the frame stroked as two one-pixel rectangles, on the lines around the
-  // current screen and on the screen's outer pixels.
+  // the frame filled in on the widget pixels of the lines around the current
+  // screen that no pixel of the screen covers whole.
   QImage Expected() const {
+    QImage out = Unframed();
+    const double z = view()->zoom();
+    const int s = TestDocument().currentScreen();
+    const int w = TestDocument().scene().width;
+    const auto at = [z](double v, bool up) { return static_cast<int>(up ? std::ceil(v * z) : std::floor(v * z)); };
+    const int mx = (s % w) * 257, my = (s / w) * 241;
+    const QRect outer(QPoint(at(mx, false), at(my, false)), QPoint(at(mx + 258, true) - 1, at(my + 242, true) - 1));
+    const QRect screen(QPoint(at(mx + 1, true), at(my + 1, true)), QPoint(at(mx + 257, false) - 1, at(my + 241, false) - 1));
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+      for (int x = outer.left(); x <= outer.right(); ++x) {
+        if (!screen.contains(x, y) && out.rect().contains(x, y)) out.setPixel(x, y, QColor(255, 214, 0).rgba());
+      }
+    }
+    return out;
+  }
+
+  // The picture scaled, without a frame.
+  QImage Unframed() const {
     const QImage& picture = view()->picture();
     const double z = view()->zoom();
     QImage out(view()->size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.drawImage(QRectF(0, 0, picture.width() * z, picture.height() * z), picture, QRectF(picture.rect()));
-    const int s = TestDocument().currentScreen();
-    const int w = TestDocument().scene().width;
-    const auto at = [z](double v, bool up) { return static_cast<int>(up ? std::ceil(v * z) : std::floor(v * z)); };
-    const int left = at((s % w) * 257, false), top = at((s / w) * 241, false);
-    const QRect frame(left, top, at((s % w) * 257 + 258, true) - left, at((s / w) * 241 + 242, true) - top);
-    painter.setPen(QPen(QColor(255, 214, 0), 1));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.drawRect(frame.adjusted(1, 1, -2, -2));
     return out;
   }
 
@@ -98,6 +108,30 @@ TEST_F(MapPaintTest, EveryZoomShowsTheWholePictureScaledAndFramed) {
       TestDocument().setCurrentScreen(current);
       SCOPED_TRACE("zoom " + std::to_string(view()->zoom()) + ", screen " + std::to_string(current));
       EXPECT_EQ(FirstDifference(Painted(), Expected()), "");
+    }
+  }
+}
+
+// The current screen's frame hides none of its pixels: at each whole zoom the
+// screen, to its outermost ring, shows as the unframed picture, and the lines
+// around it are the frame's colour.
+TEST_F(MapPaintTest, TheFrameLeavesEveryPixelOfTheScreenVisible) {
+  for (int zoom = 0; zoom < static_cast<int>(std::size(MapView::kZooms)); ++zoom) {
+    view()->setZoomStep(zoom);
+    const int z = static_cast<int>(view()->zoom());
+    if (z != view()->zoom()) continue;
+    for (int current : {0, 4, 5}) {
+      TestDocument().setCurrentScreen(current);
+      SCOPED_TRACE("zoom " + std::to_string(z) + ", screen " + std::to_string(current));
+      const int w = TestDocument().scene().width;
+      const QRect screen((1 + (current % w) * 257) * z, (1 + (current / w) * 241) * z, 256 * z, 240 * z);
+      const QImage painted = Painted();
+      const QRect shown = screen & painted.rect();
+      EXPECT_EQ(FirstDifference(painted.copy(shown), Unframed().copy(shown)), "");
+      const QRgb frame = QColor(255, 214, 0).rgba();
+      EXPECT_EQ(painted.pixel(screen.left() - 1, screen.top()), frame) << "the line to its left";
+      EXPECT_EQ(painted.pixel(screen.left(), screen.top() - 1), frame) << "the line above";
+      EXPECT_NE(painted.pixel(screen.left(), screen.top()), frame) << "its corner pixel shows";
     }
   }
 }
