@@ -130,6 +130,10 @@ frmSprites::frmSprites(ScreenDocument& doc, QWidget* parent) : QMainWindow(paren
     auto* box = new QSpinBox(client);
     box->setObjectName(QLatin1String(name));
     box->setRange(kMinStage, kMaxStage);
+    // Typing 208 passes through 2 and 20: the stage moves, one step, once
+    // the number is finished (Enter or leaving the box); the arrows still
+    // move it a step each.
+    box->setKeyboardTracking(false);
     label->setBuddy(box);
     stageRow->addWidget(label);
     stageRow->addWidget(box);

@@ -9,7 +9,10 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSettings>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <functional>
 #include <iterator>
 
@@ -287,6 +290,43 @@ TEST_F(SpritesTest, TheCrowdedRowsLineNamesTheRows) {
   EXPECT_EQ(TestDocument().sprites().stageY, 100);
   EXPECT_EQ(steps(), start + 1);
   EXPECT_EQ(w->crowdedText(), "Scanlines with more than 8 sprites: 3 (rows 108\u2013110)");
+}
+
+// A number typed into a stage box is one step once it is finished, however
+// many digits it took: on Enter, or on leaving the box.
+TEST_F(SpritesTest, ATypedStagePositionIsOneStepWhenFinished) {
+  frmSprites* w = openSprites();
+  TestDocument().NewMetasprite();
+  const struct {
+    const char* box;
+    const char* typed;
+    bool byEnter;
+    int x, y;
+  } cases[] = {
+      {"spnStageY", "208", true, 120, 208},
+      {"spnStageY", "96", false, 120, 96},
+      {"spnStageX", "200", true, 200, 112},
+      {"spnStageX", "17", false, 17, 112},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed + (c.byEnter ? " Enter" : " focus out"));
+    TestDocument().SetStage(120, 112);
+    auto* box = w->findChild<QSpinBox*>(QLatin1String(c.box));
+    ASSERT_NE(box, nullptr);
+    const int start = steps();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(c.typed));
+    EXPECT_EQ(steps(), start) << "nothing while typing";
+    if (c.byEnter) {
+      QTest::keyClick(box, Qt::Key_Return);
+    } else {
+      QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+      QApplication::sendEvent(box, &out);
+    }
+    EXPECT_EQ(steps(), start + 1);
+    EXPECT_EQ(TestDocument().sprites().stageX, c.x);
+    EXPECT_EQ(TestDocument().sprites().stageY, c.y);
+  }
 }
 
 TEST_F(SpritesTest, TheScreenViewAndTheMapShowTheSpritesAsComposed) {
