@@ -167,12 +167,17 @@ TEST(CheckCommand, TheMirrorLintOnlyForPaletteFilesOfThirtyTwoBytes) {
 TEST(CheckCommand, ScreenAndMapAsRenderTakesThem) {
   TempDir dir;
   dir.write("p.pal", GoodPalette());
-  dir.write("r.nam", Bytes(1024, 0));
+  dir.write("r0.nam", Bytes(1024, 0));
+  dir.write("r1.nam", Bytes(1024, 0));
   dir.write("t.chr", Bytes(4096, 0));
-  const std::string screen = "{\"names\": {\"file\": \"r.nam\"}, \"attributes\": {\"file\": \"r.nam\", \"offset\": 960}}";
+  // Each screen its own file: screens over the same bytes are refused.
+  const auto screenOf = [](const std::string& file) {
+    return "{\"names\": {\"file\": \"" + file + "\"}, \"attributes\": {\"file\": \"" + file + "\", \"offset\": 960}}";
+  };
   const std::string text = "{\"tilequill\": 1, \"map\": {\"width\": 2, \"height\": 1},"
                            " \"patterns\": {\"background\": {\"file\": \"t.chr\"}},"
-                           " \"palette\": {\"file\": \"p.pal\"}, \"screens\": [" + screen + ", " + screen + "]}";
+                           " \"palette\": {\"file\": \"p.pal\"}, \"screens\": [" + screenOf("r0.nam") + ", " +
+                           screenOf("r1.nam") + "]}";
   const std::string project = dir.write("p.tilequill", Bytes(text.begin(), text.end()));
   const struct {
     std::vector<std::string> args;
