@@ -11,47 +11,16 @@ namespace {
 constexpr std::uint8_t kEnd = 0x80;
 
 std::optional<std::vector<std::uint8_t>> EncodePackBits(const std::vector<std::uint8_t>& data, std::string*) {
-  std::vector<std::uint8_t> out;
-  std::size_t at = 0;
-  for (const PackPiece& piece : SplitRunsAndLiterals(data, 2, 128, 128)) {
-    if (piece.run) {
-      out.push_back(static_cast<std::uint8_t>(257 - piece.length));
-      out.push_back(data[at]);
-    } else {
-      out.push_back(static_cast<std::uint8_t>(piece.length - 1));
-      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                 data.begin() + static_cast<std::ptrdiff_t>(at + piece.length));
-    }
-    at += piece.length;
-  }
-  out.push_back(kEnd);
-  return out;
+  return PackRunsAndLiterals(
+      data, 2, 128, 128, [](std::size_t n) { return static_cast<std::uint8_t>(257 - n); },
+      [](std::size_t n) { return static_cast<std::uint8_t>(n - 1); }, kEnd);
 }
 
 std::optional<std::vector<std::uint8_t>> DecodePackBits(const std::vector<std::uint8_t>& stream, std::string* error) {
-  std::vector<std::uint8_t> out;
-  const auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < stream.size();) {
-    const std::uint8_t code = stream[i++];
-    if (code == kEnd) {
-      if (i < stream.size()) return fail(BytesPastEnd(stream.size() - i));
-      return out;
-    }
-    if (code > kEnd) {
-      if (i >= stream.size()) return fail(kStreamEndsEarly);
-      out.insert(out.end(), 257u - code, stream[i++]);
-    } else {
-      const std::size_t count = code + 1u;
-      if (stream.size() - i < count) return fail(kStreamEndsEarly);
-      out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(i),
-                 stream.begin() + static_cast<std::ptrdiff_t>(i + count));
-      i += count;
-    }
-  }
-  return fail(kStreamEndsEarly);
+  return UnpackRunsAndLiterals(stream, kEnd, [](std::uint8_t code) -> PackCode {
+    if (code > kEnd) return {PackCode::Run, 257u - code};
+    return {PackCode::Literal, code + 1u};
+  }, error);
 }
 
 }  // namespace

@@ -56,3 +56,53 @@ std::vector<PackPiece> SplitRunsAndLiterals(const std::vector<std::uint8_t>& dat
 std::string BytesPastEnd(std::size_t count) {
   return "has " + std::to_string(count) + (count == 1 ? " byte" : " bytes") + " past its end";
 }
+
+std::vector<std::uint8_t> PackRunsAndLiterals(const std::vector<std::uint8_t>& data, std::size_t minRun,
+                                              std::size_t maxRun, std::size_t maxLiteral,
+                                              std::uint8_t (*runCode)(std::size_t),
+                                              std::uint8_t (*literalCode)(std::size_t), std::uint8_t end) {
+  std::vector<std::uint8_t> out;
+  std::size_t at = 0;
+  for (const PackPiece& piece : SplitRunsAndLiterals(data, minRun, maxRun, maxLiteral)) {
+    if (piece.run) {
+      out.push_back(runCode(piece.length));
+      out.push_back(data[at]);
+    } else {
+      out.push_back(literalCode(piece.length));
+      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                 data.begin() + static_cast<std::ptrdiff_t>(at + piece.length));
+    }
+    at += piece.length;
+  }
+  out.push_back(end);
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> UnpackRunsAndLiterals(const std::vector<std::uint8_t>& stream,
+                                                               std::uint8_t end, PackCode (*meaning)(std::uint8_t),
+                                                               std::string* error) {
+  std::vector<std::uint8_t> out;
+  const auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < stream.size();) {
+    const std::uint8_t code = stream[i++];
+    if (code == end) {
+      if (i < stream.size()) return fail(BytesPastEnd(stream.size() - i));
+      return out;
+    }
+    const PackCode c = meaning(code);
+    if (c.kind == PackCode::Invalid) return fail(std::string(c.why) + " at byte " + std::to_string(i - 1));
+    if (c.kind == PackCode::Run) {
+      if (i >= stream.size()) return fail(kStreamEndsEarly);
+      out.insert(out.end(), c.count, stream[i++]);
+    } else {
+      if (stream.size() - i < c.count) return fail(kStreamEndsEarly);
+      out.insert(out.end(), stream.begin() + static_cast<std::ptrdiff_t>(i),
+                 stream.begin() + static_cast<std::ptrdiff_t>(i + c.count));
+      i += c.count;
+    }
+  }
+  return fail(kStreamEndsEarly);
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,25 @@ struct PackPiece {
 // whatever order the candidates are looked at in.
 std::vector<PackPiece> SplitRunsAndLiterals(const std::vector<std::uint8_t>& data, std::size_t minRun,
                                             std::size_t maxRun, std::size_t maxLiteral);
+
+// What a code byte of such a stream means: a run of `count` copies of the
+// next byte, `count` literal bytes, or nothing valid (why says what).
+struct PackCode {
+  enum Kind { Run, Literal, Invalid } kind;
+  std::size_t count;
+  const char* why = nullptr;
+};
+// The stream of the best split, with runCode(n) and literalCode(n) the code
+// bytes of a run or a stretch of n bytes, and `end` written last.
+std::vector<std::uint8_t> PackRunsAndLiterals(const std::vector<std::uint8_t>& data, std::size_t minRun,
+                                              std::size_t maxRun, std::size_t maxLiteral,
+                                              std::uint8_t (*runCode)(std::size_t),
+                                              std::uint8_t (*literalCode)(std::size_t), std::uint8_t end);
+// Reads such a stream back up to its `end` byte; a stream that ends early,
+// goes on past its end or holds an invalid code is refused with the reason.
+std::optional<std::vector<std::uint8_t>> UnpackRunsAndLiterals(const std::vector<std::uint8_t>& stream,
+                                                               std::uint8_t end, PackCode (*meaning)(std::uint8_t),
+                                                               std::string* error);
 
 // The "ends early" and "... past its end" reasons a decoder gives.
 inline constexpr char kStreamEndsEarly[] = "ends early";
