@@ -30,7 +30,8 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 // The gestures beside Qt's floor for a region of the size they repaint,
 // measured in the same run: a placed tile or a pixel repaints one 8 x 8
-// cell, a press in the map window too; the undo of a stroke the tile as the
+// cell, a press in the map window too; a 16 x 16 area of the map at 2x
+// 32 x 32; the undo of a stroke the tile as the
 // pattern table editor shows it, 64 x 64; a shift or the attribute map a
 // whole screen; the main window its client area. A stroke is compared move
 // by move. A placement on the largest map is compared with the same on the
@@ -43,6 +44,7 @@ struct FloorComparison {
 };
 
 constexpr const char* kFloor8 = "BM_QtFloorRepaint/8/8/real_time";
+constexpr const char* kFloorArea = "BM_QtFloorRepaint/32/32/real_time";
 constexpr const char* kFloorTile = "BM_QtFloorRepaint/64/64/real_time";
 constexpr const char* kFloorScreen = "BM_QtFloorRepaint/256/240/real_time";
 constexpr const char* kFloorWindow = "BM_QtFloorRepaint/709/397/real_time";
@@ -54,6 +56,8 @@ constexpr FloorComparison kComparisons[] = {
     {"BM_Stroke", kFloor8, "s_per_move", "to 8 x 8"},
     {"BM_MapPress", kFloor8, nullptr, "to 8 x 8"},
     {"BM_MapPlaceTile", kFloor8, nullptr, "to 8 x 8"},
+    {"BM_MapPaintAttributeArea", kFloorArea, nullptr, "to 32 x 32"},
+    {"BM_MapPaintProperty", kFloorArea, nullptr, "to 32 x 32"},
     {"BM_UndoRedoStroke", kFloorTile, nullptr, "to 64 x 64"},
     {"BM_TileEditorDrawPixel", kFloorTile, nullptr, "to 64 x 64"},
     {"BM_ShiftScreen", kFloorScreen, nullptr, "to 256 x 240"},

@@ -55,3 +55,25 @@ class PaintCounter : public QObject {
     return false;
   }
 };
+
+// Every paint any widget of the program gets, for gestures whose regions lie
+// in several widgets or windows. With
+// TILEQUILL_BENCH_PAINTS set it names each widget painted, for a look.
+class AllPaints : public QObject {
+ public:
+  AllPaints() { qApp->installEventFilter(this); }
+  ~AllPaints() override { qApp->removeEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      static const bool named = qEnvironmentVariableIsSet("TILEQUILL_BENCH_PAINTS");
+      if (named) {
+        qInfo("paint %s %s", obj->metaObject()->className(), qPrintable(obj->objectName()));
+      }
+    }
+    return false;
+  }
+};

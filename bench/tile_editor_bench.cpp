@@ -13,21 +13,6 @@
 
 namespace {
 
-// Every paint any widget of the program gets: the regions a pixel repaints
-// lie in several widgets of two windows.
-class AllPaints : public QObject {
- public:
-  AllPaints() { qApp->installEventFilter(this); }
-  ~AllPaints() override { qApp->removeEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 void BM_TileEditorDrawPixel(benchmark::State& state) {
   ScreenDocument doc;
   FillDocument(doc);

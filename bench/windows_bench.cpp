@@ -125,7 +125,7 @@ void BM_QtFloorRepaint(benchmark::State& state) {
   }
   ReportPaints(state, "paints", paints);
 }
-WINDOW_BENCHMARK(BM_QtFloorRepaint)->Args({8, 8})->Args({64, 64})->Args({256, 240})->Args({709, 397});
+WINDOW_BENCHMARK(BM_QtFloorRepaint)->Args({8, 8})->Args({32, 32})->Args({64, 64})->Args({256, 240})->Args({709, 397});
 
 // The main window, with or without the hex viewer shown beside it (edits
 // of the name table refresh it as well).

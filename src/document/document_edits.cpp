@@ -6,7 +6,7 @@
 #include "document/document_steps.h"
 
 using document_diff::AppendDiff;
-using document_diff::CellsOfBlocks;
+using document_diff::CellsOfQuadrants;
 using document_diff::PixelOffset;
 
 void ScreenDocument::TouchInGesture(const Region& r) {
@@ -179,8 +179,9 @@ void ScreenDocument::SetAttributeByteOn(int screen, int block, std::uint8_t valu
   DocumentChange what;
   what.tables = TableBit(TableKind::AttributeTable);
   what.screen = screen;
-  what.cells = CellsOfBlocks(static_cast<std::size_t>(block), static_cast<std::size_t>(block));
-  EditByte(kStepName, {TableKind::AttributeTable, screen}, static_cast<std::size_t>(block), value, what);
+  const Region region{TableKind::AttributeTable, screen};
+  what.cells = CellsOfQuadrants(static_cast<std::size_t>(block), PeekRegion(region, static_cast<std::size_t>(block)), value);
+  EditByte(kStepName, region, static_cast<std::size_t>(block), value, what);
 }
 
 void ScreenDocument::SetPaletteEntry(int index, std::uint8_t value) {

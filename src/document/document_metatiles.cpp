@@ -206,6 +206,7 @@ bool ScreenDocument::PaintPropertyOn(int screen, int column, int row, int bit, b
   properties = static_cast<std::uint8_t>(on ? properties | mask : properties & ~mask);
   DocumentChange change;
   change.metatiles = true;
+  change.metatile = index;
   Emit(change);
   UpdateProjectModified();
   NoteModifiedCount();

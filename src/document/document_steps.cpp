@@ -128,6 +128,19 @@ CellRect CellsOfBlocks(std::size_t first, std::size_t last) {
   return cells;
 }
 
+CellRect CellsOfQuadrants(std::size_t block, std::uint8_t before, std::uint8_t after) {
+  CellRect cells;
+  const int x = static_cast<int>(block % 8) * 4;
+  const int y = static_cast<int>(block / 8) * 4;
+  for (int q = 0; q < 4; ++q) {
+    if (((before ^ after) >> (2 * q) & 3) == 0) continue;
+    const int qy = y + 2 * (q / 2);
+    if (qy >= kScreenRows) continue;
+    cells = cells.united({x + 2 * (q % 2), qy, 2, 2});
+  }
+  return cells;
+}
+
 void AppendDiff(Diff& diff, TableKind kind, int screen, const std::vector<std::uint8_t>& a,
                 const std::vector<std::uint8_t>& b) {
   const std::size_t size = std::min(a.size(), b.size());

@@ -18,6 +18,9 @@ constexpr std::size_t kPixelBytes = 16 * 16 * 8 * 8;
 std::size_t PixelOffset(int tile, int x, int y);
 // The cells whose colours a run of attribute bytes sets.
 CellRect CellsOfBlocks(std::size_t first, std::size_t last);
+// The cells of the quadrants of attribute byte `block` whose sets differ
+// between the two values: a repaint of one 16 x 16 area repaints no more.
+CellRect CellsOfQuadrants(std::size_t block, std::uint8_t before, std::uint8_t after);
 
 // The changed bytes of a step, packed: for each run of changed bytes, its
 // table kind (1 byte), screen (1), offset (2), length (2), the old bytes,

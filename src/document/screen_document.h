@@ -59,6 +59,7 @@ struct DocumentChange {
   bool paletteSet = false;
   bool project = false;  // the project file the scene belongs to, or its unsaved state
   bool metatiles = false;  // the metatile set, the selected metatile or which brush is in use
+  int metatile = -1;       // with metatiles: the one 2 x 2 metatile whose properties alone changed, or -1
   bool sprites = false;  // the metasprites, the sprite size, the selected one, the stage or Show Sprites
   bool objects = false;  // the object types, the objects, or which type or object is selected
 

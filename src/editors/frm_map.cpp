@@ -299,10 +299,22 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
     return;
   }
   // A property's marks cover its whole area, which a changed cell or set may change.
-  if (doc_.showProperties() != propertiesShown_ ||
-      (doc_.showProperties() && (change.metatiles || (change.tables & kScreenTables)))) {
+  if (doc_.showProperties() != propertiesShown_) {
     propertiesShown_ = doc_.showProperties();
     update();
+  } else if (doc_.showProperties()) {
+    if (change.metatile >= 0) {
+      UpdateAreasLike(change.metatile);
+    } else if (change.metatiles) {
+      update();
+    }
+    if (change.tables & kScreenTables) {
+      if (scene.hasScreen(change.screen) && !change.cells.empty()) {
+        UpdateAreas(change.screen, change.cells);
+      } else {
+        update();
+      }
+    }
   }
   if (change.currentScreen) {
     // The frame moved: where it was and where it is now repaint, no more.
@@ -332,6 +344,50 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
   }
 }
 
+void MapView::UpdateAreas(int screen, const CellRect& cells) {
+  const int w = doc_.scene().width;
+  const int left = cells.x & ~1, top = cells.y & ~1;
+  const int right = std::min(kScreenColumns, (cells.x + cells.w + 1) & ~1);
+  const int bottom = std::min(kScreenRows, (cells.y + cells.h + 1) & ~1);
+  UpdateMapRect(QRect(1 + (screen % w) * kStrideX + 8 * left, 1 + (screen / w) * kStrideY + 8 * top,
+                      8 * (right - left), 8 * (bottom - top)));
+}
+
+// Only the areas in sight: those out of it are painted when they come in
+// sight, and a walk over all of a large map's areas would cost more than
+// the repaint.
+void MapView::UpdateAreasLike(int index) {
+  const Scene& scene = doc_.scene();
+  if (!scene.metatiles.has(index)) return;
+  const Metatile& metatile = scene.metatiles.set[static_cast<std::size_t>(index)];
+  const QRect visible = visibleRegion().boundingRect();
+  if (visible.isEmpty()) return;
+  const double z = zoom();
+  const int left = static_cast<int>(std::floor(visible.left() / z)), top = static_cast<int>(std::floor(visible.top() / z));
+  const int right = static_cast<int>(std::ceil((visible.right() + 1) / z));
+  const int bottom = static_cast<int>(std::ceil((visible.bottom() + 1) / z));
+  const int firstX = std::max(0, (left - 1) / kStrideX), lastX = std::min(scene.width - 1, right / kStrideX);
+  const int firstY = std::max(0, (top - 1) / kStrideY), lastY = std::min(scene.height - 1, bottom / kStrideY);
+  for (int sy = firstY; sy <= lastY; ++sy) {
+    const int y0 = 1 + sy * kStrideY;
+    const int ay0 = std::clamp((top - y0) / 16, 0, kAreaRows - 1), ay1 = std::clamp((bottom - y0) / 16, 0, kAreaRows - 1);
+    for (int sx = firstX; sx <= lastX; ++sx) {
+      const int x0 = 1 + sx * kStrideX;
+      const int ax0 = std::clamp((left - x0) / 16, 0, kAreaColumns - 1);
+      const int ax1 = std::clamp((right - x0) / 16, 0, kAreaColumns - 1);
+      const int screen = sy * scene.width + sx;
+      const auto& names = scene.screens[static_cast<std::size_t>(screen)].names.bytes();
+      for (int ay = ay0; ay <= ay1; ++ay) {
+        for (int ax = ax0; ax <= ax1; ++ax) {
+          // The top left tile tells most areas apart without the rest.
+          if (names[static_cast<std::size_t>(2 * ay * kScreenColumns + 2 * ax)] != metatile.tiles[0]) continue;
+          if (AreaOf(scene, screen, ax, ay).looksLike(metatile)) UpdateMapRect(QRect(x0 + 16 * ax, y0 + 16 * ay, 16, 16));
+        }
+      }
+    }
+  }
+}
+
 void MapView::showEvent(QShowEvent* event) {
   if (stale_) {
     stale_ = false;
@@ -356,12 +412,18 @@ void MapView::paintEvent(QPaintEvent* event) {
     if (ex <= sx || ey <= sy) continue;
     const QRect source(sx, sy, ex - sx, ey - sy);
     DrawUndrawn(source);
+    if (z >= 1 && z == std::floor(z)) {
+      painter.drawImage(QPoint(static_cast<int>(sx * z), static_cast<int>(sy * z)), Enlarged(source, static_cast<int>(z)));
+      continue;
+    }
     const QImage part(image_.constScanLine(sy) + 3 * sx, source.width(), source.height(), image_.bytesPerLine(),
                       image_.format());
     painter.drawImage(QRectF(sx * z, sy * z, source.width() * z, source.height() * z), part);
   }
   const QColor frameColour(255, 214, 0);
-  PaintOverlays(painter, area);
+  // Each rectangle alone: areas far apart that repaint together, as those
+  // of one metatile do, would make their bounding rectangle a large one.
+  for (const QRect& r : event->region()) PaintOverlays(painter, r);
   PaintObjects(painter, area);
   for (const QRect& strip : FrameStrips(doc_.currentScreen())) {
     if (strip.intersects(area)) painter.fillRect(strip & area, frameColour);
@@ -374,6 +436,61 @@ void MapView::paintEvent(QPaintEvent* event) {
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.drawRect(r);
   }
+}
+
+// The painter scales a picture through its general transform and converts
+// three bytes a pixel on the way, several times the cost of the copy that
+// follows; a whole zoom is each pixel repeated, in the format the window
+// takes as it is.
+namespace {
+
+// Rows of three-byte pixels into rows of four-byte ones, each pixel Z times
+// across and each row Z times down; a fixed Z lets the inner loops unroll.
+template <int Z>
+void EnlargeRows(const uchar* from, qsizetype fromStride, int w, int h, uchar* to, qsizetype toStride) {
+  for (int y = 0; y < h; ++y, from += fromStride) {
+    uchar* first = to + static_cast<qsizetype>(y) * Z * toStride;
+    auto* row = reinterpret_cast<QRgb*>(first);
+    const uchar* p = from;
+    for (int x = 0; x < w; ++x, p += 3) {
+      const QRgb pixel = qRgb(p[0], p[1], p[2]);
+      for (int k = 0; k < Z; ++k) *row++ = pixel;
+    }
+    for (int k = 1; k < Z; ++k) std::memcpy(first + k * toStride, first, static_cast<std::size_t>(w) * Z * 4);
+  }
+}
+
+// Every zoom of one or more is one of the cases below.
+constexpr bool WholeZoomsEnlarge() {
+  for (double z : MapView::kZooms) {
+    if (z >= 1 && z != 1 && z != 2 && z != 3 && z != 4 && z != 6 && z != 8) return false;
+  }
+  return true;
+}
+static_assert(WholeZoomsEnlarge(), "a zoom the map view can't enlarge by");
+
+}  // namespace
+
+const QImage& MapView::Enlarged(const QRect& source, int z) {
+  const int w = source.width() * z, h = source.height() * z;
+  if (enlarged_.width() < w || enlarged_.height() < h) {
+    enlarged_ = QImage(std::max(w, enlarged_.width()), std::max(h, enlarged_.height()), QImage::Format_RGB32);
+  }
+  const uchar* from = image_.constBits() + source.y() * image_.bytesPerLine() + 3 * source.x();
+  const qsizetype fromStride = image_.bytesPerLine(), toStride = enlarged_.bytesPerLine();
+  uchar* to = enlarged_.bits();
+  const int sw = source.width(), sh = source.height();
+  switch (z) {
+    case 1: EnlargeRows<1>(from, fromStride, sw, sh, to, toStride); break;
+    case 2: EnlargeRows<2>(from, fromStride, sw, sh, to, toStride); break;
+    case 3: EnlargeRows<3>(from, fromStride, sw, sh, to, toStride); break;
+    case 4: EnlargeRows<4>(from, fromStride, sw, sh, to, toStride); break;
+    case 6: EnlargeRows<6>(from, fromStride, sw, sh, to, toStride); break;
+    case 8: EnlargeRows<8>(from, fromStride, sw, sh, to, toStride); break;
+    default: break;
+  }
+  enlargedPart_ = QImage(enlarged_.constBits(), w, h, toStride, enlarged_.format());
+  return enlargedPart_;
 }
 
 QRect MapView::MapPixels(const MapRect& cells) const {

@@ -27,6 +27,7 @@
 class MapStatusLine;
 class MapWorkspace;
 class QAction;
+class QFont;
 class QPainter;
 class QScrollArea;
 
@@ -136,6 +137,10 @@ class MapView : public QWidget, public ToolHost {
   void DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile);
   void CopyCell(int screen, int column, int row);
   void UpdateMapRect(const QRect& mapRect);
+  // Repaints the 16 x 16 areas the cells lie in, or every area in sight that
+  // looks like metatile `index`: where Show Properties' marks may change.
+  void UpdateAreas(int screen, const CellRect& cells);
+  void UpdateAreasLike(int index);
   QRect MapToWidget(const QRect& mapRect) const;
   std::array<QRect, 4> FrameStrips(int screen) const;  // in the widget
   // The map pixels a rectangle of map cells covers, lines between included.
@@ -146,6 +151,11 @@ class MapView : public QWidget, public ToolHost {
   // Grids and set numbers over the widget rectangle area (map_overlays.cpp).
   void PaintOverlays(QPainter& painter, const QRect& area) const;
   void PaintPropertyMarks(QPainter& painter, const QRect& area) const;
+  // The set numbers 0-3 as pictures, white on a shadow, in the bold font of that size.
+  const std::array<QImage, 4>& SetDigits(const QFont& base, int pixelSize) const;
+  mutable std::array<QImage, 4> setDigits_;
+  mutable std::map<int, QImage> propertyMarks_;  // by zoom step << 8 | property byte
+  mutable int setDigitsSize_ = 0;
   // The selected metasprite over the current screen (map_sprites.cpp): drawn
   // into the scratch canvas inside area before it is copied.
   void ComposeSprites(int screen, const PixelRect& area);
@@ -161,6 +171,10 @@ class MapView : public QWidget, public ToolHost {
   mutable std::map<std::string, QImage> objectLooks_;  // each metasprite drawn once
   PixelRect spriteArea_, markArea_;
   int spriteScreen_ = -1;  // the screen the sprites are drawn over
+
+  // The map pixels of source, each repeated z x z times; kept for the next paint.
+  const QImage& Enlarged(const QRect& source, int z);
+  QImage enlarged_, enlargedPart_;
 
   ScreenDocument& doc_;
   QImage image_;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSettings>
 #include <QToolBar>
@@ -114,10 +115,7 @@ void MapView::PaintOverlays(QPainter& painter, const QRect& area) const {
   // Each area's set in its top left corner, small enough to leave the
   // tiles in sight, white on a dark shadow so it reads on any colour.
   const int side = static_cast<int>(std::floor(16 * z));
-  QFont font = painter.font();
-  font.setPixelSize(std::clamp(side / 3, 7, 16));
-  font.setBold(true);
-  painter.setFont(font);
+  const std::array<QImage, 4>& digits = SetDigits(painter.font(), std::clamp(side / 3, 7, 16));
   for (int sy = firstY; sy <= lastY; ++sy) {
     const int y0 = 1 + sy * kStrideY;
     for (int sx = firstX; sx <= lastX; ++sx) {
@@ -128,16 +126,38 @@ void MapView::PaintOverlays(QPainter& painter, const QRect& area) const {
           const QRect r(QPoint(widgetX(x0 + ax * 16), widgetY(y0 + ay * 16)),
                         QPoint(widgetX(x0 + ax * 16 + 16) - 1, widgetY(y0 + ay * 16 + 16) - 1));
           if (!r.intersects(area)) continue;
-          const QString set = QString::number(CellPaletteSet(table, 2 * ax, 2 * ay));
+          const QImage& digit = digits[static_cast<std::size_t>(CellPaletteSet(table, 2 * ax, 2 * ay))];
           const QRect text = r.adjusted(2, 0, 0, 0);
-          painter.setPen(QColor(0, 0, 0, 220));
-          painter.drawText(text.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, set);
-          painter.setPen(Qt::white);
-          painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, set);
+          painter.drawImage(text.topLeft(), digit,
+                            QRect(0, 0, std::min(digit.width(), text.width()), std::min(digit.height(), text.height())));
         }
       }
     }
   }
+}
+
+// Laying out text costs several times a cell's repaint, so the four digits
+// are drawn once for each size and then copied like any picture.
+const std::array<QImage, 4>& MapView::SetDigits(const QFont& base, int pixelSize) const {
+  if (setDigitsSize_ == pixelSize) return setDigits_;
+  QFont font = base;
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  for (int set = 0; set < 4; ++set) {
+    const QString text = QString::number(set);
+    QImage digit(metrics.horizontalAdvance(text) + 2, metrics.height() + 1, QImage::Format_ARGB32_Premultiplied);
+    digit.fill(Qt::transparent);
+    QPainter painter(&digit);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0, 220));
+    painter.drawText(QRect(1, 1, digit.width(), digit.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.setPen(Qt::white);
+    painter.drawText(digit.rect(), Qt::AlignLeft | Qt::AlignTop, text);
+    setDigits_[static_cast<std::size_t>(set)] = std::move(digit);
+  }
+  setDigitsSize_ = pixelSize;
+  return setDigits_;
 }
 
 // Each area's marks as a 16 x 16 picture scaled onto it, one picture for
@@ -146,10 +166,13 @@ void MapView::PaintPropertyMarks(QPainter& painter, const QRect& area) const {
   const double z = zoom();
   const Scene& scene = doc_.scene();
   const unsigned named = NamedPropertyBits(scene.metatiles);
-  std::map<int, QImage> marks;
+  // Each byte's marks are drawn once at each zoom, already in the window's
+  // format and size: scaling and converting a picture costs more than the
+  // rest of an area's repaint.
   const auto marksOf = [&](std::uint8_t properties) -> const QImage& {
-    auto it = marks.find(properties);
-    if (it != marks.end()) return it->second;
+    const int key = zoomStep() << 8 | properties;
+    auto it = propertyMarks_.find(key);
+    if (it != propertyMarks_.end()) return it->second;
     QImage picture(16, 16, QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
@@ -158,7 +181,11 @@ void MapView::PaintPropertyMarks(QPainter& painter, const QRect& area) const {
         picture.setPixel(x, y, bit >= 0 ? qRgba(RedOf(c), GreenOf(c), BlueOf(c), 255) : qRgba(0, 0, 0, 0));
       }
     }
-    return marks.emplace(properties, std::move(picture)).first->second;
+    const int side = static_cast<int>(std::round(16 * z));
+    return propertyMarks_
+        .emplace(key, picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        .first->second;
   };
   const int left = static_cast<int>(std::floor(area.left() / z)), top = static_cast<int>(std::floor(area.top() / z));
   const int right = static_cast<int>(std::ceil((area.right() + 1) / z));
@@ -166,17 +193,34 @@ void MapView::PaintPropertyMarks(QPainter& painter, const QRect& area) const {
   const int firstX = std::max(0, (left - 1) / kStrideX), lastX = std::min(scene.width - 1, right / kStrideX);
   const int firstY = std::max(0, (top - 1) / kStrideY), lastY = std::min(scene.height - 1, bottom / kStrideY);
   for (int sy = firstY; sy <= lastY; ++sy) {
+    const int y0 = 1 + sy * kStrideY;
+    const int ay0 = std::clamp((top - y0) / 16, 0, kAreaRows - 1), ay1 = std::clamp((bottom - y0) / 16, 0, kAreaRows - 1);
     for (int sx = firstX; sx <= lastX; ++sx) {
       const int screen = sy * scene.width + sx;
-      const int x0 = 1 + sx * kStrideX, y0 = 1 + sy * kStrideY;
-      const std::vector<int> numbers = AreaNumbers(scene, scene.metatiles.set, screen);
-      for (int a = 0; a < kScreenAreas; ++a) {
-        const int n = numbers[static_cast<std::size_t>(a)];
-        if (n < 0) continue;
-        const auto properties = static_cast<std::uint8_t>(scene.metatiles.set[static_cast<std::size_t>(n)].properties & named);
-        if (properties == 0) continue;
-        const QRectF r((x0 + 16 * (a % kAreaColumns)) * z, (y0 + 16 * (a / kAreaColumns)) * z, 16 * z, 16 * z);
-        if (r.intersects(area)) painter.drawImage(r, marksOf(properties));
+      const int x0 = 1 + sx * kStrideX;
+      const int ax0 = std::clamp((left - x0) / 16, 0, kAreaColumns - 1);
+      const int ax1 = std::clamp((right - x0) / 16, 0, kAreaColumns - 1);
+      // A few areas look their metatiles up one by one; many, through the
+      // screen's numbers, which cost a table of the whole set to make.
+      const bool many = (ax1 - ax0 + 1) * (ay1 - ay0 + 1) > 16;
+      const std::vector<int> numbers = many ? AreaNumbers(scene, scene.metatiles.set, screen) : std::vector<int>();
+      for (int ay = ay0; ay <= ay1; ++ay) {
+        for (int ax = ax0; ax <= ax1; ++ax) {
+          const QRectF r((x0 + 16 * ax) * z, (y0 + 16 * ay) * z, 16 * z, 16 * z);
+          if (!r.intersects(area)) continue;
+          const int n = many ? numbers[static_cast<std::size_t>(ay * kAreaColumns + ax)]
+                             : FindMetatile(scene.metatiles, AreaOf(scene, screen, ax, ay));
+          if (n < 0) continue;
+          const auto properties =
+              static_cast<std::uint8_t>(scene.metatiles.set[static_cast<std::size_t>(n)].properties & named);
+          if (properties == 0) continue;
+          const QImage& marks = marksOf(properties);
+          if (marks.width() == r.width()) {
+            painter.drawImage(r.topLeft(), marks);
+          } else {
+            painter.drawImage(r, marks);
+          }
+        }
       }
     }
   }

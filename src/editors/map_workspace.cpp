@@ -179,7 +179,8 @@ MapWorkspace::MapWorkspace(QWidget& window, QToolBar& bar, QToolBar& options, Ma
   };
   names();
   connect(&doc_, &ScreenDocument::Changed, property_, [names](const DocumentChange& change) {
-    if (change.metatiles) names();
+    // A property painted changes no name.
+    if (change.metatiles && change.metatile < 0) names();
   });
   connect(property_, &QComboBox::currentIndexChanged, this, [this](int bit) { doc_.setSelectedProperty(bit); });
   options.addSeparator();

@@ -176,6 +176,16 @@ TEST(ScreenDocument, ChangesNameTheirScreenAndRegion) {
   doc.SetAttributeByte(63, 0xFF);
   EXPECT_EQ(last().tables, TableBit(TableKind::AttributeTable));
   EXPECT_EQ(last().cells, (CellRect{28, 28, 4, 2})) << "the last block row has two cell rows";
+  // A byte holds four areas: the change names the areas whose sets changed.
+  doc.SetAttributeByte(9, 0x30);  // block (1, 1), bottom left to set 3
+  EXPECT_EQ(last().cells, (CellRect{4, 6, 2, 2}));
+  doc.SetAttributeByte(9, 0x34);  // and the top right to set 1
+  EXPECT_EQ(last().cells, (CellRect{6, 4, 2, 2}));
+  doc.SetAttributeByte(9, 0xC1);  // all four
+  EXPECT_EQ(last().cells, (CellRect{4, 4, 4, 4}));
+  doc.Undo();
+  doc.Undo();
+  doc.Undo();
 
   doc.SetPixel(0x5C, 7, 7, 2);
   EXPECT_EQ(last().firstTile, 0x5C);
