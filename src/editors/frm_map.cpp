@@ -262,13 +262,20 @@ void MapView::CopyCell(int screen, int column, int row) {
 // The cells of the rectangle and those showing one of the tiles.
 void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile) {
   if (undrawn_[static_cast<std::size_t>(screen)].all()) return;
-  // No tiles to look for: the rectangle's cells alone, not a walk over all 960.
+  // No tiles to look for: the rectangle's cells alone, not a walk over all
+  // 960, and one repaint of them all rather than one for each.
   if (firstTile > lastTile) {
+    const auto& pending = undrawn_[static_cast<std::size_t>(screen)];
+    const int w = doc_.scene().width;
+    QRect drawn;
     for (int row = std::max(cells.y, 0); row < std::min(cells.y + cells.h, kScreenRows); ++row) {
       for (int column = std::max(cells.x, 0); column < std::min(cells.x + cells.w, kScreenColumns); ++column) {
-        CopyCell(screen, column, row);
+        if (pending[static_cast<std::size_t>(row * kScreenColumns + column)]) continue;
+        DrawCell(screen, column, row);
+        drawn |= QRect(1 + (screen % w) * kStrideX + 8 * column, 1 + (screen / w) * kStrideY + 8 * row, 8, 8);
       }
     }
+    if (!drawn.isEmpty()) UpdateMapRect(drawn);
     return;
   }
   const auto& bytes = doc_.scene().screens[static_cast<std::size_t>(screen)].names.bytes();

@@ -536,19 +536,42 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
     DrawPatternTiles(change.firstTile, change.lastTile);
   }
   // A property's marks cover its whole area, which a changed cell or set may
-  // change: the screen is drawn again whole while they show or go.
-  const bool marks = doc.showProperties() && (names || attributes || change.metatiles);
-  if (palette || (patterns && !fewTiles) || wholeScreen || marks || (propertiesDrawn && !doc.showProperties())) {
-    propertiesDrawn = doc.showProperties();
+  // change: while they show, a changed cell redraws its area, a property
+  // painted the areas of its metatile, and they come or go with the whole
+  // screen, as does any other change of the set (a flag named, say).
+  const bool marks = doc.showProperties();
+  const bool wholeMarks = marks != propertiesDrawn || (marks && change.metatiles && change.metatile < 0);
+  if (palette || (patterns && !fewTiles) || wholeScreen || wholeMarks) {
+    propertiesDrawn = marks;
     DrawScreen();
-  } else if (names || attributes || patterns) {
-    DrawScreenCells(names || attributes ? change.cells : CellRect{}, patterns ? change.firstTile : 0,
-                    patterns ? change.lastTile : -1);
+  } else {
+    if (names || attributes || patterns) {
+      DrawScreenCells(names || attributes ? (marks ? AreasOfCells(change.cells) : change.cells) : CellRect{},
+                      patterns ? change.firstTile : 0, patterns ? change.lastTile : -1);
+    }
+    if (marks && change.metatile >= 0) DrawAreasLike(change.metatile);
   }
   const bool previewChanged = palette || set || (change.selectedTile && !quietSelection) ||
                               (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile()))) ||
                               (change.metatiles && !quietSelection) || (patterns && (doc.metatileBrush() || doc.metatile4Brush()));
   if (previewChanged) DrawSelectedTile();
+}
+
+// The 16 x 16 areas the cells lie in, as cells.
+CellRect frmMain::AreasOfCells(const CellRect& cells) {
+  if (cells.empty()) return cells;
+  const int left = cells.x & ~1, top = cells.y & ~1;
+  return {left, top, ((cells.x + cells.w + 1) & ~1) - left, std::min(kScreenRows, (cells.y + cells.h + 1) & ~1) - top};
+}
+
+void frmMain::DrawAreasLike(int index) {
+  if (!doc.metatiles().has(index)) return;
+  const Metatile& metatile = doc.metatiles().set[static_cast<std::size_t>(index)];
+  for (int ay = 0; ay < kAreaRows; ++ay) {
+    for (int ax = 0; ax < kAreaColumns; ++ax) {
+      if (AreaOf(doc.scene(), doc.currentScreen(), ax, ay).looksLike(metatile)) DrawScreenCells({2 * ax, 2 * ay, 2, 2}, 0, -1);
+    }
+  }
 }
 
 // The cells of the rectangle, and every cell showing a tile from first to

@@ -105,6 +105,10 @@ class frmMain : public QMainWindow {
   void DrawPatternTable();  // picPatternTable in the current palette set
   void DrawScreen();        // the whole composed screen
   void DrawScreenCells(const CellRect& cells, int firstTile, int lastTile);
+  // The areas of the current screen that look like 2 x 2 metatile `index`,
+  // where a property painted changes the marks.
+  void DrawAreasLike(int index);
+  static CellRect AreasOfCells(const CellRect& cells);
   void DrawPatternTiles(int firstTile, int lastTile);
   void DrawAttributeBlocks(const CellRect& cells);
   // Up to this many changed tiles are drawn one by one; more, and the views redraw whole.

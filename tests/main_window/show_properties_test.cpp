@@ -71,4 +71,44 @@ TEST_F(ShowPropertiesTest, MarksShowOverTheScreenAndTheMapAndFollowEdits) {
   EXPECT_TRUE(ladder->icon().isNull());
 }
 
+// While the marks show, an edit redraws only the areas it touches, and what
+// the screen view then shows is what a whole redraw of it shows.
+TEST_F(ShowPropertiesTest, AnEditsRedrawOfItsAreasMatchesAWholeRedraw) {
+  UseDistinctPalette();
+  SetNameBytes([](int i) { return (i * 5 + i / 32) % 7; });
+  // Areas (0, 0) and (5, 3) alike: one metatile when a property is painted on either.
+  for (int cell : {0, 1, 32, 33}) {
+    TestDocument().PlaceTileOn(0, cell % 32, cell / 32, 9);
+    TestDocument().PlaceTileOn(0, 10 + cell % 32, 6 + cell / 32, 9);
+  }
+  action(QStringLiteral("menuViewShowProperties"))->trigger();
+  Canvas& screen = canvas("picNameTable");
+  const auto wholeRedraw = [&] {
+    action(QStringLiteral("menuViewShowProperties"))->trigger();
+    action(QStringLiteral("menuViewShowProperties"))->trigger();
+    return screen.pixels();
+  };
+  const struct {
+    const char* what;
+    void (*edit)(ScreenDocument&);
+    int cells;  // redrawn, each refreshed on its own: a whole redraw is one refresh
+  } cases[] = {
+      {"a property painted on one of two alike areas", [](ScreenDocument& d) { d.PaintPropertyOn(0, 0, 0, 0, true); }, 8},
+      {"another bit of the same metatile", [](ScreenDocument& d) { d.PaintPropertyOn(0, 10, 6, 5, true); }, 8},
+      {"a tile placed in a marked area", [](ScreenDocument& d) { d.PlaceTileOn(0, 11, 7, 2); }, 4},
+      {"a marked area's set changed", [](ScreenDocument& d) { d.SetAttributeByteOn(0, 0, 0x02); }, 4},
+      {"its undo, which names the attribute byte's cells", [](ScreenDocument& d) { d.Undo(); }, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Colour> before = screen.pixels();
+    resetRefreshes();
+    c.edit(TestDocument());
+    const std::vector<Colour> shown = screen.pixels();
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(screen.refreshCount(), c.cells);
+    EXPECT_EQ(shown, wholeRedraw());
+  }
+}
+
 }  // namespace
