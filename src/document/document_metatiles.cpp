@@ -28,6 +28,40 @@ class MetatileStep : public HistoryStep {
   MetatileSet before_, after_;
 };
 
+// A property stroke changes a few property bytes and may make metatiles at
+// the end of the set: its step holds those and nothing else of the set.
+class PropertyStep : public HistoryStep {
+ public:
+  struct Change {
+    int index;
+    std::uint8_t before, after;
+  };
+  PropertyStep(ScreenDocument& doc, const QString& name, int firstMade, std::vector<Metatile> made,
+               std::vector<Change> changes)
+      : HistoryStep(name), doc_(&doc), firstMade_(firstMade), made_(std::move(made)), changes_(std::move(changes)) {}
+  void undo() override {
+    MetatileSet set = doc_->scene_.metatiles;
+    for (const Change& c : changes_) set.set[static_cast<std::size_t>(c.index)].properties = c.before;
+    set.set.resize(static_cast<std::size_t>(firstMade_));
+    doc_->PutMetatileSet(set);
+  }
+  void redo() override {
+    MetatileSet set = doc_->scene_.metatiles;
+    for (const Change& c : changes_) set.set[static_cast<std::size_t>(c.index)].properties = c.after;
+    set.set.insert(set.set.end(), made_.begin(), made_.end());
+    doc_->PutMetatileSet(set);
+  }
+  std::size_t bytes() const override {
+    return sizeof(PropertyStep) + 16 + made_.capacity() * sizeof(Metatile) + changes_.capacity() * sizeof(Change);
+  }
+
+ private:
+  ScreenDocument* doc_;
+  int firstMade_;
+  std::vector<Metatile> made_;
+  std::vector<Change> changes_;
+};
+
 // Steps made together and undone together, the last one first.
 class JoinedStep : public HistoryStep {
  public:
@@ -165,20 +199,27 @@ void ScreenDocument::setShowProperties(bool on) {
 // The stroke is a gesture too, so that no undo lands in the middle of it;
 // its step is the set's, pushed at its end.
 void ScreenDocument::BeginPropertyStroke() {
-  if (propertyBefore_) return;
+  if (propertyStroke_) return;
   static const QString kStepName = tr("Paint Properties");
   BeginGesture(kStepName);
-  propertyBefore_ = scene_.metatiles;
+  propertyStroke_ = PropertyStroke{scene_.metatiles.size(), {}};
 }
 
 void ScreenDocument::EndPropertyStroke() {
-  if (!propertyBefore_) return;
-  MetatileSet before = std::move(*propertyBefore_);
-  propertyBefore_.reset();
+  if (!propertyStroke_) return;
+  const PropertyStroke stroke = std::move(*propertyStroke_);
+  propertyStroke_.reset();
   EndGesture();
-  if (before == scene_.metatiles) return;
+  const std::vector<Metatile>& set = scene_.metatiles.set;
+  std::vector<PropertyStep::Change> changes;
+  for (const auto& [index, before] : stroke.before) {
+    const std::uint8_t after = set[static_cast<std::size_t>(index)].properties;
+    if (after != before) changes.push_back({index, before, after});
+  }
+  std::vector<Metatile> made(set.begin() + stroke.firstMade, set.end());
+  if (changes.empty() && made.empty()) return;
   static const QString kStepName = tr("Paint Properties");
-  history_.push(new MetatileStep(*this, kStepName, std::move(before), scene_.metatiles));
+  history_.push(new PropertyStep(*this, kStepName, stroke.firstMade, std::move(made), std::move(changes)));
 }
 
 bool ScreenDocument::PaintPropertyOn(int screen, int column, int row, int bit, bool on) {
@@ -196,13 +237,14 @@ bool ScreenDocument::PaintPropertyOn(int screen, int column, int row, int bit, b
   } else if (scene_.metatiles.size() >= kMaxMetatiles) {
     return false;
   }
-  const bool ownStep = !propertyBefore_;
+  const bool ownStep = !propertyStroke_;
   if (ownStep) BeginPropertyStroke();
   if (index < 0) {
     scene_.metatiles.set.push_back(area);
     index = scene_.metatiles.size() - 1;
   }
   std::uint8_t& properties = scene_.metatiles.set[static_cast<std::size_t>(index)].properties;
+  if (index < propertyStroke_->firstMade) propertyStroke_->before.emplace(index, properties);
   properties = static_cast<std::uint8_t>(on ? properties | mask : properties & ~mask);
   DocumentChange change;
   change.metatiles = true;

@@ -409,7 +409,14 @@ class ScreenDocument : public QObject {
   int selectedProperty_ = 0;
   bool propertyMode_ = false;
   bool showProperties_ = false;
-  std::optional<MetatileSet> propertyBefore_;  // the set as a property stroke found it
+  // What a property stroke found: the set's size, and the first property
+  // byte of each metatile it changed that was there before it.
+  struct PropertyStroke {
+    int firstMade = 0;
+    std::map<int, std::uint8_t> before;
+  };
+  std::optional<PropertyStroke> propertyStroke_;
+  friend class PropertyStep;
 
  public:
   // --- Sprites (document_sprites.cpp). The metasprites live in the project

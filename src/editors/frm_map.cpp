@@ -239,6 +239,11 @@ void MapView::DrawScreen(int screen) {
 
 void MapView::DrawCell(int screen, int column, int row) {
   RenderScreenCell(TablesOf(doc_.scene(), screen), doc_.look(), column, row, scratch_, doc_.nesView());
+  StoreCell(screen, column, row);
+}
+
+// The cell as the scratch canvas holds it, the sprites over it, into image_.
+void MapView::StoreCell(int screen, int column, int row) {
   ComposeSprites(screen, {8 * column, 8 * row, 8, 8});
   const int w = doc_.scene().width;
   const int x0 = 1 + (screen % w) * kStrideX + 8 * column;
@@ -267,11 +272,12 @@ void MapView::DrawCells(int screen, const CellRect& cells, int firstTile, int la
   if (firstTile > lastTile) {
     const auto& pending = undrawn_[static_cast<std::size_t>(screen)];
     const int w = doc_.scene().width;
+    RenderScreenCells(TablesOf(doc_.scene(), screen), doc_.look(), cells, scratch_, doc_.nesView());
     QRect drawn;
     for (int row = std::max(cells.y, 0); row < std::min(cells.y + cells.h, kScreenRows); ++row) {
       for (int column = std::max(cells.x, 0); column < std::min(cells.x + cells.w, kScreenColumns); ++column) {
         if (pending[static_cast<std::size_t>(row * kScreenColumns + column)]) continue;
-        DrawCell(screen, column, row);
+        StoreCell(screen, column, row);
         drawn |= QRect(1 + (screen % w) * kStrideX + 8 * column, 1 + (screen / w) * kStrideY + 8 * row, 8, 8);
       }
     }

@@ -133,6 +133,7 @@ class MapView : public QWidget, public ToolHost {
   // Marks a screen to be drawn afresh where it is next needed, and repaints it.
   void Undraw(int screen);
   void DrawCell(int screen, int column, int row);  // into image_, without a repaint
+  void StoreCell(int screen, int column, int row);  // scratch_'s cell into image_
   void DrawLines(int screen);                      // the lines around it
   void DrawCells(int screen, const CellRect& cells, int firstTile, int lastTile);
   void CopyCell(int screen, int column, int row);

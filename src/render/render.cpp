@@ -65,6 +65,16 @@ void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int co
   PaintCell(tables, ColoursOf(tables.palette, look, nes), column, row, dest);
 }
 
+void RenderScreenCells(const ScreenTables& tables, const ColourLook& look, const Rect& cells, Canvas& dest,
+                       const NesView& nes) {
+  const Rect clipped = cells.intersected({0, 0, kScreenColumns, kScreenRows});
+  if (clipped.empty()) return;
+  const ScreenColours colours = ColoursOf(tables.palette, look, nes);
+  for (int row = clipped.y; row < clipped.y + clipped.h; ++row) {
+    for (int column = clipped.x; column < clipped.x + clipped.w; ++column) PaintCell(tables, colours, column, row, dest);
+  }
+}
+
 void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
                         Canvas& dest) {
   for (int r = 0; r < 16; ++r) {

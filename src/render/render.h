@@ -32,6 +32,10 @@ void RenderScreen(const ScreenTables& tables, const ColourLook& look, Canvas& de
 // One cell (column 0..31, row 0..29) of the composed screen; no refresh.
 void RenderScreenCell(const ScreenTables& tables, const ColourLook& look, int column, int row,
                       Canvas& dest, const NesView& nes);
+// The cells of a rectangle of the screen, the palette's colours worked out
+// once for them all. No refresh.
+void RenderScreenCells(const ScreenTables& tables, const ColourLook& look, const Rect& cells, Canvas& dest,
+                       const NesView& nes);
 // The 128 x 128 pattern table in the given colours.
 void RenderPatternTable(const clsPatTable& patterns, const std::array<Colour, 4>& colours,
                         Canvas& dest);

@@ -79,6 +79,14 @@ TEST_F(MapPropertiesTest, ThePencilSetsAndClearsTheChosenBitMakingMetatilesAsItG
   EXPECT_EQ(set().size(), 1);
   EXPECT_EQ(set().set[0].properties, 0x00);
   EXPECT_EQ(TestDocument().scene().screens[1].names.getByte(2 * 32 + 2), 9) << "no table changed";
+  TestDocument().Redo();
+  ASSERT_EQ(set().size(), 2);
+  EXPECT_EQ(set().set[0].properties, 0x04);
+  EXPECT_EQ(set().set[1], MakeMetatile(9, 0, 0, 0, 0, 0x04));
+  TestDocument().Redo();
+  EXPECT_EQ(set().set[1].properties, 0x00);
+  TestDocument().Undo();
+  TestDocument().Undo();
 
   // Outside the Properties mode the right press picks again and the box rests.
   QTest::keyClick(view(), Qt::Key_T);
@@ -98,7 +106,14 @@ TEST_F(MapPropertiesTest, AFullSetTakesNoNewMetatileAndTheBoxFollowsRenamedFlags
   EXPECT_EQ(box->itemText(0), "Water");
   EXPECT_FALSE(TestDocument().PaintPropertyOn(1, 2, 2, 0, true));
   EXPECT_EQ(set().size(), kMaxMetatiles);
+  const std::size_t held = TestDocument().history().bytes();
   EXPECT_TRUE(TestDocument().PaintPropertyOn(0, 0, 0, 0, true));
+  EXPECT_EQ(set().set[0].properties, 0x01);
+  // The step holds the one byte it changed, not the 256 metatiles twice.
+  EXPECT_LT(TestDocument().history().bytes() - held, 256u);
+  TestDocument().Undo();
+  EXPECT_EQ(set(), full);
+  TestDocument().Redo();
   EXPECT_EQ(set().set[0].properties, 0x01);
 }
 
