@@ -3,11 +3,10 @@
 // selected colour, as one step. Escape drops it.
 #include "document/screen_document.h"
 #include "tools/picture_tool.h"
+#include "tools/shape_tool.h"
 #include "tools/tool_registry.h"
 
 namespace {
-
-enum class Shape { Line, Rectangle, FilledRectangle };
 
 class PictureShapeTool : public Tool {
  public:
@@ -45,10 +44,7 @@ class PictureShapeTool : public Tool {
   }
 
  private:
-  std::vector<PixelPoint> Points() const {
-    if (shape_ == Shape::Line) return LinePixels(from_.x, from_.y, to_.x, to_.y);
-    return RectanglePixels(from_.x, from_.y, to_.x, to_.y, shape_ == Shape::FilledRectangle);
-  }
+  std::vector<PixelPoint> Points() const { return ShapePixels(shape_, from_, to_); }
 
   Shape shape_;
   bool active_ = false;

@@ -21,45 +21,14 @@ void AddPoint(std::vector<UnitSpan>& spans, int x, int y) {
 
 }  // namespace
 
+std::vector<PixelPoint> ShapePixels(Shape shape, PixelPoint from, PixelPoint to) {
+  if (shape == Shape::Line) return LinePixels(from.x, from.y, to.x, to.y);
+  return RectanglePixels(from.x, from.y, to.x, to.y, shape == Shape::FilledRectangle);
+}
+
 std::vector<UnitSpan> ShapeSpans(Shape shape, QPoint from, QPoint to) {
   std::vector<UnitSpan> spans;
-  const int left = std::min(from.x(), to.x()), right = std::max(from.x(), to.x());
-  const int top = std::min(from.y(), to.y()), bottom = std::max(from.y(), to.y());
-  switch (shape) {
-    case Shape::Line: {
-      // Bresenham's: one unit a step along the longer axis.
-      const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
-      const int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
-      int x = from.x(), y = from.y(), err = dx + dy;
-      for (;;) {
-        AddPoint(spans, x, y);
-        if (x == to.x() && y == to.y()) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          x += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          y += sy;
-        }
-      }
-      break;
-    }
-    case Shape::Rectangle:
-      for (int y = top; y <= bottom; ++y) {
-        if (y == top || y == bottom || right - left <= 1) {
-          spans.push_back({y, left, right});
-        } else {
-          spans.push_back({y, left, left});
-          spans.push_back({y, right, right});
-        }
-      }
-      break;
-    case Shape::FilledRectangle:
-      for (int y = top; y <= bottom; ++y) spans.push_back({y, left, right});
-      break;
-  }
+  for (const PixelPoint& p : ShapePixels(shape, {from.x(), from.y()}, {to.x(), to.y()})) AddPoint(spans, p.x, p.y);
   return spans;
 }
 

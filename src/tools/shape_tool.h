@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "screen_data/pixel_geometry.h"
 #include "tools/tool.h"
 
 enum class Shape { Line, Rectangle, FilledRectangle };
@@ -19,8 +20,11 @@ struct UnitSpan {
   bool operator==(const UnitSpan& o) const { return y == o.y && x0 == o.x0 && x1 == o.x1; }
 };
 
-// The units of a shape between two ends (a line) or corners, row by row;
-// no unit twice.
+// The points of a shape between two ends (a line) or corners, whatever the
+// grid: pixels of a picture, or cells and areas of the map. No point twice.
+std::vector<PixelPoint> ShapePixels(Shape shape, PixelPoint from, PixelPoint to);
+
+// The same as runs along each row.
 std::vector<UnitSpan> ShapeSpans(Shape shape, QPoint from, QPoint to);
 
 class ShapeTool : public Tool {
