@@ -373,32 +373,40 @@ void MapView::UpdateAreasLike(int index) {
   const Scene& scene = doc_.scene();
   if (!scene.metatiles.has(index)) return;
   const Metatile& metatile = scene.metatiles.set[static_cast<std::size_t>(index)];
-  const QRect visible = visibleRegion().boundingRect();
-  if (visible.isEmpty()) return;
-  const double z = zoom();
-  const int left = static_cast<int>(std::floor(visible.left() / z)), top = static_cast<int>(std::floor(visible.top() / z));
-  const int right = static_cast<int>(std::ceil((visible.right() + 1) / z));
-  const int bottom = static_cast<int>(std::ceil((visible.bottom() + 1) / z));
-  const int firstX = std::max(0, (left - 1) / kStrideX), lastX = std::min(scene.width - 1, right / kStrideX);
-  const int firstY = std::max(0, (top - 1) / kStrideY), lastY = std::min(scene.height - 1, bottom / kStrideY);
-  for (int sy = firstY; sy <= lastY; ++sy) {
-    const int y0 = 1 + sy * kStrideY;
-    const int ay0 = std::clamp((top - y0) / 16, 0, kAreaRows - 1), ay1 = std::clamp((bottom - y0) / 16, 0, kAreaRows - 1);
-    for (int sx = firstX; sx <= lastX; ++sx) {
-      const int x0 = 1 + sx * kStrideX;
-      const int ax0 = std::clamp((left - x0) / 16, 0, kAreaColumns - 1);
-      const int ax1 = std::clamp((right - x0) / 16, 0, kAreaColumns - 1);
-      const int screen = sy * scene.width + sx;
-      const auto& names = scene.screens[static_cast<std::size_t>(screen)].names.bytes();
-      for (int ay = ay0; ay <= ay1; ++ay) {
-        for (int ax = ax0; ax <= ax1; ++ax) {
-          // The top left tile tells most areas apart without the rest.
-          if (names[static_cast<std::size_t>(2 * ay * kScreenColumns + 2 * ax)] != metatile.tiles[0]) continue;
-          if (AreaOf(scene, screen, ax, ay).looksLike(metatile)) UpdateMapRect(QRect(x0 + 16 * ax, y0 + 16 * ay, 16, 16));
+  for (const ScreenAreas& s : AreasIn(visibleRegion().boundingRect())) {
+    const auto& names = scene.screens[static_cast<std::size_t>(s.screen)].names.bytes();
+    for (int ay = s.ay0; ay <= s.ay1; ++ay) {
+      for (int ax = s.ax0; ax <= s.ax1; ++ax) {
+        // The top left tile tells most areas apart without the rest.
+        if (names[static_cast<std::size_t>(2 * ay * kScreenColumns + 2 * ax)] != metatile.tiles[0]) continue;
+        if (AreaOf(scene, s.screen, ax, ay).looksLike(metatile)) {
+          UpdateMapRect(QRect(s.x0 + 16 * ax, s.y0 + 16 * ay, 16, 16));
         }
       }
     }
   }
+}
+
+std::vector<MapView::ScreenAreas> MapView::AreasIn(const QRect& area) const {
+  std::vector<ScreenAreas> out;
+  if (area.isEmpty()) return out;
+  const Scene& scene = doc_.scene();
+  const double z = zoom();
+  const int left = static_cast<int>(std::floor(area.left() / z)), top = static_cast<int>(std::floor(area.top() / z));
+  const int right = static_cast<int>(std::ceil((area.right() + 1) / z));
+  const int bottom = static_cast<int>(std::ceil((area.bottom() + 1) / z));
+  const int firstX = std::max(0, (left - 1) / kStrideX), lastX = std::min(scene.width - 1, right / kStrideX);
+  const int firstY = std::max(0, (top - 1) / kStrideY), lastY = std::min(scene.height - 1, bottom / kStrideY);
+  for (int sy = firstY; sy <= lastY; ++sy) {
+    const int y0 = 1 + sy * kStrideY;
+    for (int sx = firstX; sx <= lastX; ++sx) {
+      const int x0 = 1 + sx * kStrideX;
+      out.push_back({sy * scene.width + sx, x0, y0, std::clamp((left - x0) / 16, 0, kAreaColumns - 1),
+                     std::clamp((right - x0) / 16, 0, kAreaColumns - 1), std::clamp((top - y0) / 16, 0, kAreaRows - 1),
+                     std::clamp((bottom - y0) / 16, 0, kAreaRows - 1)});
+    }
+  }
+  return out;
 }
 
 void MapView::showEvent(QShowEvent* event) {

@@ -142,6 +142,12 @@ class MapView : public QWidget, public ToolHost {
   // looks like metatile `index`: where Show Properties' marks may change.
   void UpdateAreas(int screen, const CellRect& cells);
   void UpdateAreasLike(int index);
+  // Each screen a rectangle of the widget meets: its top left in map
+  // pixels, and the first and last of its 16 x 16 areas the rectangle meets.
+  struct ScreenAreas {
+    int screen, x0, y0, ax0, ax1, ay0, ay1;
+  };
+  std::vector<ScreenAreas> AreasIn(const QRect& area) const;
   QRect MapToWidget(const QRect& mapRect) const;
   std::array<QRect, 4> FrameStrips(int screen) const;  // in the widget
   // The map pixels a rectangle of map cells covers, lines between included.

@@ -187,39 +187,26 @@ void MapView::PaintPropertyMarks(QPainter& painter, const QRect& area) const {
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied))
         .first->second;
   };
-  const int left = static_cast<int>(std::floor(area.left() / z)), top = static_cast<int>(std::floor(area.top() / z));
-  const int right = static_cast<int>(std::ceil((area.right() + 1) / z));
-  const int bottom = static_cast<int>(std::ceil((area.bottom() + 1) / z));
-  const int firstX = std::max(0, (left - 1) / kStrideX), lastX = std::min(scene.width - 1, right / kStrideX);
-  const int firstY = std::max(0, (top - 1) / kStrideY), lastY = std::min(scene.height - 1, bottom / kStrideY);
-  for (int sy = firstY; sy <= lastY; ++sy) {
-    const int y0 = 1 + sy * kStrideY;
-    const int ay0 = std::clamp((top - y0) / 16, 0, kAreaRows - 1), ay1 = std::clamp((bottom - y0) / 16, 0, kAreaRows - 1);
-    for (int sx = firstX; sx <= lastX; ++sx) {
-      const int screen = sy * scene.width + sx;
-      const int x0 = 1 + sx * kStrideX;
-      const int ax0 = std::clamp((left - x0) / 16, 0, kAreaColumns - 1);
-      const int ax1 = std::clamp((right - x0) / 16, 0, kAreaColumns - 1);
-      // A few areas look their metatiles up one by one; many, through the
-      // screen's numbers, which cost a table of the whole set to make.
-      const bool many = (ax1 - ax0 + 1) * (ay1 - ay0 + 1) > 16;
-      const std::vector<int> numbers = many ? AreaNumbers(scene, scene.metatiles.set, screen) : std::vector<int>();
-      for (int ay = ay0; ay <= ay1; ++ay) {
-        for (int ax = ax0; ax <= ax1; ++ax) {
-          const QRectF r((x0 + 16 * ax) * z, (y0 + 16 * ay) * z, 16 * z, 16 * z);
-          if (!r.intersects(area)) continue;
-          const int n = many ? numbers[static_cast<std::size_t>(ay * kAreaColumns + ax)]
-                             : FindMetatile(scene.metatiles, AreaOf(scene, screen, ax, ay));
-          if (n < 0) continue;
-          const auto properties =
-              static_cast<std::uint8_t>(scene.metatiles.set[static_cast<std::size_t>(n)].properties & named);
-          if (properties == 0) continue;
-          const QImage& marks = marksOf(properties);
-          if (marks.width() == r.width()) {
-            painter.drawImage(r.topLeft(), marks);
-          } else {
-            painter.drawImage(r, marks);
-          }
+  for (const ScreenAreas& s : AreasIn(area)) {
+    // A few areas look their metatiles up one by one; many, through the
+    // screen's numbers, which cost a table of the whole set to make.
+    const bool many = (s.ax1 - s.ax0 + 1) * (s.ay1 - s.ay0 + 1) > 16;
+    const std::vector<int> numbers = many ? AreaNumbers(scene, scene.metatiles.set, s.screen) : std::vector<int>();
+    for (int ay = s.ay0; ay <= s.ay1; ++ay) {
+      for (int ax = s.ax0; ax <= s.ax1; ++ax) {
+        const QRectF r((s.x0 + 16 * ax) * z, (s.y0 + 16 * ay) * z, 16 * z, 16 * z);
+        if (!r.intersects(area)) continue;
+        const int n = many ? numbers[static_cast<std::size_t>(ay * kAreaColumns + ax)]
+                           : FindMetatile(scene.metatiles, AreaOf(scene, s.screen, ax, ay));
+        if (n < 0) continue;
+        const auto properties =
+            static_cast<std::uint8_t>(scene.metatiles.set[static_cast<std::size_t>(n)].properties & named);
+        if (properties == 0) continue;
+        const QImage& marks = marksOf(properties);
+        if (marks.width() == r.width()) {
+          painter.drawImage(r.topLeft(), marks);
+        } else {
+          painter.drawImage(r, marks);
         }
       }
     }

@@ -301,27 +301,6 @@ TEST_F(HexViewerTest, PartialRefreshKeepsTheTextAndThePicture) {
   }
 }
 
-namespace {
-
-// The rectangles a widget was asked to paint since the last clear.
-class PaintRecorder : public QObject {
- public:
-  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  QRegion painted;
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      painted += static_cast<QPaintEvent*>(event)->region();
-      ++paints;
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
 // A placed tile repaints its two digits and the space after them, and
 // nothing else; tiles placed side by side repaint one band; a shift, which
 // changes every cell, repaints the whole grid; an edit that changes nothing

@@ -239,19 +239,6 @@ TEST_F(MapPaintTest, SpritesOverAScreenInViewOnlyInPartAreWhereAWholeRedrawHasTh
       << "the sprite shows";
 }
 
-// The regions the view is asked to paint.
-class PaintRecorder : public QObject {
- public:
-  explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-  QRegion painted;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-};
-
 // The view as it was, with what a change asked to repaint painted over it,
 // must be the view a whole redraw shows now: for another current screen that
 // is its frame and the old one's, and not the whole map.

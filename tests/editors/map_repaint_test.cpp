@@ -1,7 +1,6 @@
 // What the Map window repaints after a change: every pixel the change alters
 // lies in the region painted, and the region keeps to the areas changed;
 // and at each whole zoom the picture is the map's own pixels, repeated.
-#include <QPaintEvent>
 #include <QRegion>
 #include <functional>
 #include <iterator>
@@ -9,19 +8,6 @@
 #include "map_view_fixture.h"
 
 namespace {
-
-// The regions a widget is asked to paint, added up.
-class PaintedRegion : public QObject {
- public:
-  explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
-  QRegion region;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-};
 
 class MapRepaintTest : public MapViewTest {
  protected:
@@ -108,10 +94,10 @@ TEST_F(MapRepaintTest, EveryChangedPixelLiesInTheRepaintAndTheRepaintKeepsToTheC
     const QImage before = Shown();
     QRegion region;
     {
-      const PaintedRegion painted(view());
+      const PaintRecorder recorder(view());
       c.change(doc);
       QApplication::processEvents();
-      region = painted.region;
+      region = recorder.painted;
     }
     const QImage after = Shown();
     ASSERT_EQ(after.size(), before.size());
