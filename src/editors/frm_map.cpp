@@ -433,7 +433,9 @@ void MapView::paintEvent(QPaintEvent* event) {
     if (ex <= sx || ey <= sy) continue;
     const QRect source(sx, sy, ex - sx, ey - sy);
     DrawUndrawn(source);
-    if (z >= 1 && z == std::floor(z)) {
+    // A paint is of what is in view; a larger one (the whole widget drawn
+    // elsewhere) keeps to the painter's scaling, which needs no copy.
+    if (z >= 1 && z == std::floor(z) && source.width() * z * source.height() * z <= kMaxEnlarged) {
       painter.drawImage(QPoint(static_cast<int>(sx * z), static_cast<int>(sy * z)), Enlarged(source, static_cast<int>(z)));
       continue;
     }
@@ -459,10 +461,6 @@ void MapView::paintEvent(QPaintEvent* event) {
   }
 }
 
-// The painter scales a picture through its general transform and converts
-// three bytes a pixel on the way, several times the cost of the copy that
-// follows; a whole zoom is each pixel repeated, in the format the window
-// takes as it is.
 namespace {
 
 // Rows of three-byte pixels into rows of four-byte ones, each pixel Z times
@@ -492,6 +490,10 @@ static_assert(WholeZoomsEnlarge(), "a zoom the map view can't enlarge by");
 
 }  // namespace
 
+// The painter scales a picture through its general transform and converts
+// three bytes a pixel on the way, several times the cost of the copy that
+// follows; a whole zoom is each pixel repeated, in the format the window
+// takes as it is.
 const QImage& MapView::Enlarged(const QRect& source, int z) {
   const int w = source.width() * z, h = source.height() * z;
   if (enlarged_.width() < w || enlarged_.height() < h) {

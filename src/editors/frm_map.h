@@ -181,6 +181,7 @@ class MapView : public QWidget, public ToolHost {
 
   // The map pixels of source, each repeated z x z times; kept for the next paint.
   const QImage& Enlarged(const QRect& source, int z);
+  static constexpr double kMaxEnlarged = 2560.0 * 1600.0;  // pixels, 16 MB kept for the next paint
   QImage enlarged_, enlargedPart_;
 
   ScreenDocument& doc_;
