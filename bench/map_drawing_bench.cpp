@@ -18,7 +18,6 @@
 #include "bench_windows.h"
 #include "editors/frm_map.h"
 #include "editors/map_workspace.h"
-#include "screen_data/att_table.h"
 
 namespace {
 
@@ -101,41 +100,50 @@ constexpr int kAreasAcross = 8, kAreasDown = 7;
 
 // A press and release of the attribute Pencil on one area: the area's set
 // becomes the selected one, one step, and the area repaints with its set
-// number over it, as the Attributes mode shows them.
+// number over it, as the Attributes mode shows them. The presses pass over
+// the areas of screen 0, whose sets start at 0, each pass with the next of
+// sets 1-3, so every press changes its area.
 void BM_MapPaintAttributeArea(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   ScreenDocument doc;
   FillMap(doc, side);
+  ScreenBytes zeroSets = VariedTables();
+  zeroSets.attributes.fill(0);
+  doc.ReplaceTables(zeroSets, TableBit(TableKind::AttributeTable), QStringLiteral("Fill"));
+  doc.StartHistoryHere();
   auto map = ShowMap(doc, kZoom2x, MapMode::Attributes);
   MapView* view = map->view();
   PaintCounter paints(view);
-  AllPaints widgetPaints;
   const int before = doc.history().count();
-  int area = 0;
+  constexpr int kAreas = kAreasAcross * kAreasDown;
+  int press = 0;
   for (auto _ : state) {
-    const int ax = area % kAreasAcross, ay = (area / kAreasAcross) % kAreasDown;
-    ++area;
-    state.PauseTiming();
-    // Another set than the area has, so every press changes it.
-    doc.setPaletteSet((CellPaletteSet(doc.attributes(), 2 * ax, 2 * ay) + 1) % 4);
-    Settle();
-    state.ResumeTiming();
-    const QPointF at = AreaPoint(ax, ay);
+    const int area = press % kAreas;
+    if (area == 0) {
+      state.PauseTiming();
+      doc.setPaletteSet(1 + press / kAreas % 3);
+      Settle();
+      state.ResumeTiming();
+    }
+    ++press;
+    const QPointF at = AreaPoint(area % kAreasAcross, area / kAreasAcross);
     SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     Settle();
   }
   state.counters["steps"] = benchmark::Counter(doc.history().count() - before, benchmark::Counter::kAvgIterations);
   state.counters["view_paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
-  state.counters["widget_paints"] = benchmark::Counter(widgetPaints.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MapPaintAttributeArea)->Arg(1)->Arg(16)->UseRealTime()->ComputeStatistics("min", Fastest);
 
-// Show Properties on, a press of the property Pencil on one area: the left
-// button sets the selected bit, the right one clears it, in turns, so every
-// press changes the area's metatile (the first press on an area makes it
-// one). Its marks repaint, and those of every other area of that metatile,
-// which on these screens is no other.
+// Show Properties on, a press of the property Pencil on one area: a pass
+// over the areas with the left button sets the selected bit, the next with
+// the right one clears it, so every press changes the area's metatile (the
+// first press on an area makes it one). Its marks repaint, and those of
+// every other area of that metatile, which on these screens is no other.
+// Each press is on another area than the last, as the floor's regions walk:
+// the toolkit waits for the window system before it paints a region again
+// that it has just sent.
 void BM_MapPaintProperty(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   ScreenDocument doc;
@@ -145,13 +153,13 @@ void BM_MapPaintProperty(benchmark::State& state) {
   auto map = ShowMap(doc, kZoom2x, MapMode::Properties);
   MapView* view = map->view();
   PaintCounter paints(view);
-  AllPaints widgetPaints;
   const int before = doc.history().count();
   int press = 0;
   for (auto _ : state) {
-    const int area = press / 2;
-    const QPointF at = AreaPoint(area % kAreasAcross, (area / kAreasAcross) % kAreasDown);
-    const Qt::MouseButton button = press % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
+    constexpr int kAreas = kAreasAcross * kAreasDown;
+    const int area = press % kAreas;
+    const QPointF at = AreaPoint(area % kAreasAcross, area / kAreasAcross);
+    const Qt::MouseButton button = press / kAreas % 2 == 0 ? Qt::LeftButton : Qt::RightButton;
     ++press;
     SendMouse(view, QEvent::MouseButtonPress, at, button, button);
     SendMouse(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
@@ -159,7 +167,6 @@ void BM_MapPaintProperty(benchmark::State& state) {
   }
   state.counters["steps"] = benchmark::Counter(doc.history().count() - before, benchmark::Counter::kAvgIterations);
   state.counters["view_paints"] = benchmark::Counter(paints.paints, benchmark::Counter::kAvgIterations);
-  state.counters["widget_paints"] = benchmark::Counter(widgetPaints.paints, benchmark::Counter::kAvgIterations);
   doc.setShowProperties(false);
 }
 BENCHMARK(BM_MapPaintProperty)->Arg(1)->Arg(16)->UseRealTime()->ComputeStatistics("min", Fastest);
