@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,11 @@
 
 namespace {
 
+// Each command's usage lines stand here as its own help gives them, so the
+// two can't come to differ.
 constexpr const char* kMainHelp =
     "Usage: tilequill [FILE...]\n"
-    "       tilequill render  [PROJECT] [TABLES] [--screen N | --map] [--view screen|patterns|attributes] [--set N] [--grey] [--nes] [--ppumask 0xNN] [--scale N] [--sprites] [CLEAN-UP] -o OUT.png\n"
-    "       tilequill import  PICTURE... [--master FILE] [--max-tiles N] [--exact] [--palette FILE.pal | --background 0xNN] [--error-map OUT.png] -o STEM\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] [--table screen|names|attributes|patterns|sprite-patterns|chr|palette|map|metatiles|metamap|metasprites|oam] [--from-map] [--metasprite N] [--at X,Y] --format %FORMATS% [--name ID] [--segment NAME] [--header FILE.h] [CLEAN-UP] -o OUT\n"
-    "       tilequill export  [PROJECT] [TABLES] [--screen N] --format nes [--mirroring vertical|horizontal] [--ppumask 0xNN] -o OUT.nes\n"
-    "       tilequill build   PROJECT [--list] [--depfile FILE] [--allow-outside]\n"
-    "       tilequill check   [PROJECT] [TABLES]\n"
-    "       tilequill sizes   [PROJECT] [TABLES] [--screen N] [--format text|csv]\n"
+    "%USAGES%"
     "       tilequill --help | --version | COMMAND --help\n"
     "\n"
     "With no command, the editor starts and opens the FILEs (a .tilequill project opens its whole map).\n"
@@ -92,7 +89,28 @@ bool LooksLikeCommand(const std::string& word) {
   return ::lstat(word.c_str(), &st) != 0;
 }
 
+using Command = int (*)(int, char**, std::ostream&, std::ostream&);
+const std::pair<const char*, Command> kCommands[] = {{"render", cli::Render}, {"import", cli::Import},
+                                                     {"export", cli::Export}, {"build", cli::Build},
+                                                     {"check", cli::Check},   {"sizes", cli::Sizes}};
 
+// The first paragraph of each command's help, "Usage: " turned into the
+// indent of the lines under the main usage line.
+std::string CommandUsages() {
+  std::string usages;
+  for (const auto& [name, command] : kCommands) {
+    std::string program = "tilequill", word = name, help = "--help";
+    char* args[] = {program.data(), word.data(), help.data(), nullptr};
+    std::ostringstream text, ignored;
+    command(3, args, text, ignored);
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+      if (line.rfind("Usage: ", 0) == 0) line.replace(0, 7, 7, ' ');
+      usages += line + '\n';
+    }
+  }
+  return usages;
+}
 
 }  // namespace
 
@@ -101,14 +119,10 @@ int RunCommandLine(int argc, char** argv) { return RunCommandLine(argc, argv, st
 int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (argc < 2) return -1;
   const std::string first = argv[1];
-  using Command = int (*)(int, char**, std::ostream&, std::ostream&);
   Command command = nullptr;
-  if (first == "render") command = cli::Render;
-  if (first == "import") command = cli::Import;
-  if (first == "export") command = cli::Export;
-  if (first == "build") command = cli::Build;
-  if (first == "check") command = cli::Check;
-  if (first == "sizes") command = cli::Sizes;
+  for (const auto& [name, run] : kCommands) {
+    if (first == name) command = run;
+  }
   if (command) {
     try {
       return command(argc, argv, out, err);
@@ -119,7 +133,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
   }
   if (first == "--help") {
-    out << cli::Help(kMainHelp);
+    std::string help = kMainHelp;
+    help.replace(help.find("%USAGES%"), 8, CommandUsages());
+    out << cli::Help(help.c_str());
     return 0;
   }
   if (first == "--version") {

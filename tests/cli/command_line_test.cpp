@@ -81,6 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"AfterOptions", {"render", "--grey", "--help", "--bogus"}, {"--view VIEW"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The main help's usage lines are each command's own, so they can't go stale.
+TEST(MainHelp, CarriesEveryCommandsUsageLines) {
+  const std::string main = RunCli({"--help"}).out;
+  for (const char* command : {"render", "import", "export", "build", "check", "sizes"}) {
+    SCOPED_TRACE(command);
+    std::string usage = RunCli({command, "--help"}).out;
+    usage = usage.substr(0, usage.find("\n\n") + 1);
+    ASSERT_EQ(usage.rfind("Usage: tilequill ", 0), 0u);
+    usage.replace(0, 7, 7, ' ');
+    EXPECT_NE(main.find(usage), std::string::npos) << usage;
+  }
+}
+
 struct UsageCase {
   const char* name;
   Args args;
