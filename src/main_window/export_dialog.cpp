@@ -19,6 +19,7 @@
 
 #include "display/dialogs.h"
 #include "formats/project_file.h"
+#include "scene/metatiles.h"
 #include "main_window/frm_main.h"
 #include "program.h"
 #include "screen_data/raw_file.h"
@@ -80,6 +81,20 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   wholeMap = new QCheckBox(QStringLiteral("Every screen of the map"), this);
   wholeMap->setObjectName(QStringLiteral("chkExportWholeMap"));
   form->addRow(QString(), wholeMap);
+  order = Combo(this, "cboExportOrder");
+  for (const char* word : kMapOrderWords) order->addItem(QLatin1String(word));
+  form->addRow(QStringLiteral("Order:"), order);
+  bit = Combo(this, "cboExportBit");
+  bit->addItem(QString(), -1);
+  // FlagBit finds a name's first flag: a later flag of the same name can't be asked for by it.
+  std::vector<std::string> offered;
+  for (int f = 0; f < kMetatileFlags; ++f) {
+    const std::string& flag = scene.metatiles.flags[static_cast<std::size_t>(f)];
+    if (flag.empty() || std::find(offered.begin(), offered.end(), flag) != offered.end()) continue;
+    offered.push_back(flag);
+    bit->addItem(QString::fromStdString(flag), f);
+  }
+  form->addRow(QStringLiteral("Bit:"), bit);
 
   name = new QLineEdit(this);
   name->setObjectName(QStringLiteral("txtExportName"));
@@ -142,7 +157,7 @@ ExportDialog::ExportDialog(const Scene& scene, int currentScreen, const std::str
   connect(table, &QComboBox::currentIndexChanged, this, &ExportDialog::TableChanged);
   connect(format, &QComboBox::currentIndexChanged, this, &ExportDialog::FormatChanged);
   connect(screen, &QComboBox::currentIndexChanged, this, &ExportDialog::ScreenChanged);
-  for (QComboBox* box : {packing, chrPacking, metasprite, mirroring}) {
+  for (QComboBox* box : {packing, chrPacking, metasprite, mirroring, order, bit}) {
     connect(box, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
   }
   for (QLineEdit* box : {name, segment}) connect(box, &QLineEdit::textChanged, this, &ExportDialog::ShowSize);
@@ -198,6 +213,10 @@ ExportRequest ExportDialog::request() const {
   if (options & kExportRomPacking) {
     r.romScreens = chosen;
     if (chrPacking->currentIndex() > 0) r.romPatterns = FindExportCodec("donut");
+  }
+  if (options & kExportOrder) r.order = static_cast<MapOrder>(std::max(0, order->currentIndex()));
+  if ((options & kExportBit) && bit->currentData().toInt() >= 0) {
+    r.bit = scene.metatiles.flags[static_cast<std::size_t>(bit->currentData().toInt())];
   }
   if (options & kExportMirroring) r.mirroring = mirroring->currentIndex() == 0 ? Mirroring::Vertical : Mirroring::Horizontal;
   r.header = LocalName(headerName());
@@ -268,6 +287,8 @@ BuildExport ExportDialog::buildExport() const {
   if (r.at) add("at", Kind::Pair, std::to_string(r.at->first) + "," + std::to_string(r.at->second));
   if (r.fromMap) add("from-map", Kind::Flag, "true");
   if (r.wholeMap) add("map", Kind::Flag, "true");
+  if (r.order != MapOrder::Rows) add("order", Kind::Text, kMapOrderWords[static_cast<int>(r.order)]);
+  if (!r.bit.empty()) add("bit", Kind::Text, r.bit);
   if (r.mirroring) add("mirroring", Kind::Text, *r.mirroring == Mirroring::Vertical ? "vertical" : "horizontal");
   return e;
 }
@@ -328,8 +349,10 @@ void ExportDialog::ShowOptions() {
   } rows[] = {{screen, kExportScreen},   {metasprite, kExportMetasprite}, {position, kExportPosition},
               {fromMap, kExportFromMap}, {wholeMap, kExportWholeMap}, {name, kExportName}, {segment, kExportSegment},
               {packing, kExportPacking | kExportCompress | kExportRomPacking}, {chrPacking, kExportRomPacking},
-              {mirroring, kExportMirroring}, {headerRow, kExportHeader}};
+              {mirroring, kExportMirroring}, {headerRow, kExportHeader}, {order, kExportOrder}, {bit, kExportBit}};
   for (const auto& r : rows) form->setRowVisible(r.field, (options & r.option) != 0);
+  order->setEnabled((options & kExportOrder) != 0);
+  bit->setEnabled((options & kExportBit) != 0);
   ShowSize();
 }
 

@@ -82,6 +82,8 @@ class ExportDialog : public QDialog {
   QComboBox* packing = nullptr;
   QComboBox* chrPacking = nullptr;
   QCheckBox* wholeMap = nullptr;  // objects: the whole map's  // the test ROM's pattern tables: none or donut
+  QComboBox* order = nullptr;     // rows, columns or screens-columns, as kMapOrderWords
+  QComboBox* bit = nullptr;       // "" for the whole property byte, else a flag's bit number
   QLabel* size = nullptr;
   QComboBox* mirroring = nullptr;
   QWidget* headerRow = nullptr;

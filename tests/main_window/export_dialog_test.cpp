@@ -48,6 +48,8 @@ struct ExportCase {
   bool wholeMap = false;
   const char* mirroring = nullptr;  // "vertical" or "horizontal"
   bool header = false;              // a C header beside the file, out_header.h
+  const char* order = nullptr;      // --order's word
+  const char* bit = nullptr;        // a property's name, as --bit takes it
 };
 
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.what; }
@@ -78,6 +80,13 @@ class ExportDialogTest : public MainWindowTest {
     const Metatiles4FromMapResult both = Metatiles4FromMap(scene);
     scene.metatiles.set = both.areas.metatiles;
     scene.metatiles.blocks = both.metatiles4;
+    // Named flags with a gap among them, on metatiles of differing properties.
+    scene.metatiles.flags[0] = "Solid";
+    scene.metatiles.flags[2] = "Water";
+    scene.metatiles.flags[5].clear();
+    for (std::size_t m = 0; m < scene.metatiles.set.size(); ++m) {
+      scene.metatiles.set[m].properties = static_cast<std::uint8_t>(m * 37 + 1);
+    }
     scene.sprites.metasprites = {Metasprite{"Hero", {MakeSprite(-8, -8, 1, 4)}},
                                  Metasprite{"Hero walk 2", {MakeSprite(0, -16, 2, 5, true), MakeSprite(-120, 0, 3, 6)}}};
     scene.sprites.selected = 1;
@@ -134,6 +143,8 @@ class ExportDialogTest : public MainWindowTest {
     if (c.wholeMap) args.push_back("--map");
     if (c.mirroring) args.insert(args.end(), {"--mirroring", c.mirroring});
     if (c.header) args.insert(args.end(), {"--header", folder.file("cli/out_header.h")});
+    if (c.order) args.insert(args.end(), {"--order", c.order});
+    if (c.bit) args.insert(args.end(), {"--bit", c.bit});
     args.insert(args.end(), {"-o", output});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -206,6 +217,12 @@ class ExportDialogTest : public MainWindowTest {
       field<QCheckBox>(d, "chkExportWholeMap")->setChecked(c.wholeMap);
       if (c.mirroring) {
         field<QComboBox>(d, "cboExportMirroring")->setCurrentIndex(std::string(c.mirroring) == "vertical" ? 0 : 1);
+      }
+      for (const auto& [box, text] : {std::make_pair("cboExportOrder", c.order), std::make_pair("cboExportBit", c.bit)}) {
+        if (!text) continue;
+        auto* choice = field<QComboBox>(d, box);
+        ASSERT_GE(choice->findText(QString::fromUtf8(text)), 0) << text;
+        choice->setCurrentIndex(choice->findText(QString::fromUtf8(text)));
       }
       // Checked first: the box proposes the file's name anew.
       if (c.header) field<QCheckBox>(d, "chkExportHeader")->setChecked(true);
@@ -282,6 +299,21 @@ std::vector<ExportCase> Cases() {
     c.compressChr = "donut";
   });
   with("rom_of_donut_chr", ExportTable::Scene, "nes", [](ExportCase& c) { c.compressChr = "donut"; });
+  with("map_in_columns", ExportTable::Map, "bin", [](ExportCase& c) { c.order = "columns"; });
+  with("metamap_in_screens_columns", ExportTable::Metamap, "asm", [](ExportCase& c) { c.order = "screens-columns"; });
+  with("metamap4_in_columns_packed", ExportTable::Metamap4, "c", [](ExportCase& c) {
+    c.order = "columns";
+    c.compress = "konami";
+  });
+  with("collision_of_one_bit", ExportTable::Collision, "bin", [](ExportCase& c) { c.bit = "Water"; });
+  with("collision_of_one_bit_in_columns", ExportTable::Collision, "asm", [](ExportCase& c) {
+    c.bit = "Solid";
+    c.order = "columns";
+  });
+  with("collision_of_screen_1_in_columns", ExportTable::Collision, "c", [](ExportCase& c) {
+    c.screen = 1;
+    c.order = "columns";
+  });
   return cases;
 }
 
@@ -467,6 +499,89 @@ TEST_F(ExportDialogTest, BrowseOffersTheFormatsFilesAndTakesTheChoice) {
   EXPECT_EQ(dialogs.saves[0].filter, "ca65 source (*.s)|*.s|All files (*.*)|*.*");
   const Bytes written = ReadFileBytes(folder.file("gui/tiles.s"));
   EXPECT_EQ(std::string(written.begin(), written.begin() + 13), ".export tiles");
+}
+
+TEST_F(ExportDialogTest, OrderAndBitAreOfferedOnlyToTheTablesThatTakeThem) {
+  open(writeProject());
+  whileDialogIsUp([&](ExportDialog* d) {
+    auto* form = qobject_cast<QFormLayout*>(d->layout());
+    ASSERT_NE(form, nullptr);
+    auto* order = field<QComboBox>(d, "cboExportOrder");
+    auto* bit = field<QComboBox>(d, "cboExportBit");
+    EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(order))->text(), "Order:");
+    EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(bit))->text(), "Bit:");
+    QStringList orders, bits;
+    for (int i = 0; i < order->count(); ++i) orders << order->itemText(i);
+    for (int i = 0; i < bit->count(); ++i) bits << bit->itemText(i);
+    EXPECT_EQ(orders, (QStringList{"rows", "columns", "screens-columns"}));
+    // Blank is the whole byte; an unnamed flag is no choice.
+    EXPECT_EQ(bits, (QStringList{"", "Solid", "Flag 1", "Water", "Flag 3", "Flag 4", "Flag 6", "Flag 7"}));
+    auto* table = field<QComboBox>(d, "cboExportTable");
+    for (const ExportTableInfo& t : ExportTables()) {
+      table->setCurrentIndex(table->findText(QString::fromUtf8(t.caption)));
+      const bool ordered = t.table == ExportTable::Map || t.table == ExportTable::Metamap ||
+                           t.table == ExportTable::Metamap4 || t.table == ExportTable::Collision;
+      EXPECT_EQ(order->isEnabled(), ordered) << t.caption;
+      EXPECT_EQ(form->isRowVisible(order), ordered) << t.caption;
+      EXPECT_EQ(bit->isEnabled(), t.table == ExportTable::Collision) << t.caption;
+      EXPECT_EQ(form->isRowVisible(bit), t.table == ExportTable::Collision) << t.caption;
+    }
+  });
+}
+
+TEST_F(ExportDialogTest, TheBuildKeepsOrderAndBitAndWritesTheCommandLinesBytes) {
+  const std::string project = writeProject();
+  open(project);
+  const struct {
+    ExportTable table;
+    const char* order;
+    const char* bit;
+    const char* output;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {ExportTable::Collision, "columns", "Water", "water.bin", {"table", "format", "output", "order", "bit"}},
+      {ExportTable::Metamap4, "screens-columns", nullptr, "blocks.bin", {"table", "format", "output", "order"}},
+      // The defaults are left out.
+      {ExportTable::Collision, "rows", "", "solid.bin", {"table", "format", "output"}},
+  };
+  for (const auto& c : cases) {
+    whileDialogIsUp([&](ExportDialog* d) {
+      auto* table = field<QComboBox>(d, "cboExportTable");
+      table->setCurrentIndex(table->findText(QString::fromUtf8(TableInfo(c.table).caption)));
+      chooseData(field<QComboBox>(d, "cboExportFormat"), QStringLiteral("bin"));
+      auto* order = field<QComboBox>(d, "cboExportOrder");
+      order->setCurrentIndex(order->findText(QString::fromLatin1(c.order)));
+      if (c.bit) {
+        auto* bit = field<QComboBox>(d, "cboExportBit");
+        bit->setCurrentIndex(bit->findText(QString::fromLatin1(c.bit)));
+      }
+      field<QLineEdit>(d, "txtExportFile")->setText(QString::fromStdString(folder.file(c.output)));
+      field<QPushButton>(d, "cmdExportAddToBuild")->click();
+      EXPECT_FALSE(d->isVisible());
+    });
+  }
+  const std::vector<BuildExport>& list = TestDocument().buildExports();
+  ASSERT_EQ(list.size(), std::size(cases));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::vector<std::string> keys;
+    for (const auto& option : list[i].options) keys.push_back(option.first);
+    EXPECT_EQ(keys, cases[i].keys) << cases[i].output;
+  }
+  EXPECT_EQ(list[0].find("order")->text, "columns");
+  EXPECT_EQ(list[0].find("bit")->text, "Water");
+  action("menuFileBuild")->trigger();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().text, "Built") << dialogs.messages.back().informative.toStdString();
+  for (const auto& c : cases) {
+    ExportCase e;
+    e.table = c.table;
+    e.format = "bin";
+    e.order = c.order;
+    e.bit = c.bit && *c.bit ? c.bit : nullptr;
+    const Bytes cli = runCli(project, e);
+    ASSERT_FALSE(cli.empty());
+    EXPECT_EQ(ReadFileBytes(folder.file(c.output)), cli) << c.output;
+  }
 }
 
 }  // namespace
