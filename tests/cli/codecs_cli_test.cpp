@@ -3,6 +3,7 @@
 // project as text and CSV.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct Level {
   TempDir dir;
   std::string project = dir.file("level.tilequill");
   Scene scene;
-  Level() {
+  // blocks: a 4 x 4 set that covers screen 0, and a property on its metatile.
+  explicit Level(bool blocks = false) {
     scene.Resize(2, 1);
     PutMetatile(scene, 0, 1, 0, MakeMetatile(1, 2, 3, 4, 1));
     const Bytes noise = PatternBytes(kNameTableBytes, 5, 64);
@@ -35,6 +37,10 @@ struct Level {
     for (std::size_t i = 0; i < 256; ++i) chr[i] = static_cast<std::uint8_t>(i * 7);
     scene.patterns.setChrBytes(chr);
     scene.metatiles.set = {MakeMetatile(0, 0, 0, 0, 0), MakeMetatile(1, 2, 3, 4, 1)};
+    if (blocks) {
+      scene.metatiles.set[1].properties = 0x81;
+      scene.metatiles.blocks = {Metatile4{{0, 0, 0, 0}}, Metatile4{{0, 1, 0, 0}}};
+    }
     std::string text;
     EXPECT_TRUE(WriteProjectText(ProjectOfScene(scene, 0, ""), project, &text).ok);
     dir.write("level.tilequill", Bytes(text.begin(), text.end()));
@@ -145,6 +151,63 @@ TEST(SizesCommand, EveryTableInEveryCodecWithTheSmallestMarked) {
   EXPECT_NE(one.out.find("screen 1,1024,"), std::string::npos);
   EXPECT_EQ(RunCli({"sizes", level.project, "--format", "xml"}).status, 2);
   EXPECT_EQ(RunCli({"sizes", level.project, "--screen", "2"}).status, 2);
+}
+
+// The rows of one table: each column's figure as the export of that table
+// with that codec writes it, empty where the export can't.
+TEST(SizesCommand, TheFourByFourTablesAndCollisionHaveRowsAsTheirExportsWriteThem) {
+  Level level(true);
+  const CliRun csv = RunCli({"sizes", level.project, "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> columns = {"none", "donut", "konami", "packbits", "rle", "zx02"};
+  const struct {
+    const char* row;
+    std::vector<std::string> table;
+  } cases[] = {
+      {"metamap4 0", {"--table", "metamap4", "--screen", "0"}},
+      {"collision 0", {"--table", "collision", "--screen", "0"}},
+      {"metatiles4", {"--table", "metatiles4"}},
+  };
+  for (const auto& c : cases) {
+    std::string want = c.row;
+    for (const std::string& codec : columns) {
+      std::vector<std::string> args = {"export", level.project};
+      args.insert(args.end(), c.table.begin(), c.table.end());
+      args.insert(args.end(), {"--format", "bin", "--compress", codec, "-o", "-"});
+      const CliRun r = RunCli(args);
+      want += "," + (r.status == 0 ? std::to_string(r.out.size()) : std::string());
+    }
+    const std::size_t at = csv.out.find(std::string("\n") + c.row + ",");
+    ASSERT_NE(at, std::string::npos) << c.row << "\n" << csv.out;
+    std::string got = csv.out.substr(at + 1, csv.out.find('\n', at + 1) - at - 1);
+    got.erase(std::remove(got.begin(), got.end(), '*'), got.end());
+    EXPECT_EQ(got, want);
+  }
+  // Screen 1's blocks and areas are no metatiles of the sets: no rows.
+  for (const char* none : {"metamap4 1", "collision 1"}) EXPECT_EQ(csv.out.find(none), std::string::npos) << none;
+  const std::string order = csv.out.substr(csv.out.find("\nscreen 0,"));
+  EXPECT_LT(order.find("\nmetamap 0,"), order.find("\nmetamap4 0,"));
+  EXPECT_LT(order.find("\nmetamap4 0,"), order.find("\ncollision 0,"));
+  EXPECT_LT(order.find("\ncollision 0,"), order.find("\nscreen 1,"));
+  EXPECT_LT(order.find("\nscreen 1,"), order.find("\nmetatiles4,"));
+  EXPECT_LT(order.find("\nmetatiles4,"), order.find("\nbackground patterns,"));
+
+  // The text's rows line up with the others; --screen keeps the set's row.
+  const CliRun text = RunCli({"sizes", level.project});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const auto line = [&](const std::string& name) {
+    const std::size_t at = text.out.find("\n" + name + " ");
+    return at == std::string::npos ? std::string() : text.out.substr(at + 1, text.out.find('\n', at + 1) - at - 1);
+  };
+  for (const char* name : {"metamap4 0", "collision 0", "metatiles4"}) {
+    EXPECT_EQ(line(name).size(), line("screen 0").size()) << name << "\n" << text.out;
+  }
+  const CliRun one = RunCli({"sizes", level.project, "--screen", "1", "--format", "csv"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out.find("metamap4 0"), std::string::npos);
+  EXPECT_NE(one.out.find("\nmetatiles4,"), std::string::npos);
+  // Without a 4 x 4 set there is no row of it.
+  EXPECT_EQ(RunCli({"sizes", Level().project}).out.find("metatiles4"), std::string::npos);
 }
 
 }  // namespace
