@@ -271,13 +271,22 @@ void frmObjects::FillObjects() {
   for (const LevelObject* o : ObjectsInOrder(objects, scene.width, scene.height, doc_.currentScreen())) {
     rowObjects_.push_back(static_cast<int>(o - objects.objects.data()));
   }
+  // Those a smaller map left past its edge are on no screen: listed under
+  // every screen's, where X or Y can bring one back onto the map.
+  for (std::size_t i = 0; i < objects.objects.size(); ++i) {
+    if (!ObjectOnMap(objects.objects[i], scene.width, scene.height)) rowObjects_.push_back(static_cast<int>(i));
+  }
   tblObjects_->setRowCount(static_cast<int>(rowObjects_.size()));
   int current = -1;
   for (int r = 0; r < static_cast<int>(rowObjects_.size()); ++r) {
     const int index = rowObjects_[static_cast<std::size_t>(r)];
     const LevelObject& o = objects.objects[static_cast<std::size_t>(index)];
     const bool typed = static_cast<unsigned>(o.type) < objects.types.size();
-    tblObjects_->setItem(r, kObjectType, Cell(typed ? Q(objects.types[static_cast<std::size_t>(o.type)].name) : QString(), false));
+    QString type = typed ? Q(objects.types[static_cast<std::size_t>(o.type)].name) : QString();
+    if (!ObjectOnMap(o, scene.width, scene.height)) {
+      type += (type.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(outside the map)");
+    }
+    tblObjects_->setItem(r, kObjectType, Cell(type, false));
     tblObjects_->setItem(r, kObjectX, Cell(QString::number(o.x)));
     tblObjects_->setItem(r, kObjectY, Cell(QString::number(o.y)));
     if (index == doc_.selectedObject()) current = r;

@@ -57,7 +57,12 @@ std::vector<QRect> MapView::ObjectAreas() const {
   const SceneObjects& objects = doc_.objects();
   std::vector<QRect> areas;
   areas.reserve(objects.objects.size());
+  const Scene& scene = doc_.scene();
   for (const LevelObject& o : objects.objects) {
+    if (!ObjectOnMap(o, scene.width, scene.height)) {
+      areas.emplace_back();
+      continue;
+    }
     QRect r(o.x, o.y, kDefaultObjectSide, kDefaultObjectSide);
     if (static_cast<unsigned>(o.type) < objects.types.size()) {
       const ObjectType& t = objects.types[static_cast<std::size_t>(o.type)];
@@ -95,7 +100,9 @@ void MapView::PaintObjects(QPainter& painter, const QRect& area) const {
   QFont font = painter.font();
   font.setPixelSize(std::max(7, static_cast<int>(8 * std::min(zoom(), 2.0))));
   painter.setFont(font);
+  const Scene& scene = doc_.scene();
   for (const LevelObject& o : objects.objects) {
+    if (!ObjectOnMap(o, scene.width, scene.height)) continue;
     const ObjectType* type =
         static_cast<unsigned>(o.type) < objects.types.size() ? &objects.types[static_cast<std::size_t>(o.type)] : nullptr;
     const int w = type ? std::max(1, type->width) : kDefaultObjectSide;

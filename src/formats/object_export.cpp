@@ -58,10 +58,27 @@ std::string Hex(std::uint8_t b) {
   return std::string{kDigits[b >> 4], kDigits[b & 15]};
 }
 
+// Objects a smaller map left beyond its edge are in no export; the user is
+// told once, not once an object.
+std::vector<std::string> OutsideWarnings(const Scene& scene) {
+  const LevelObject* first = nullptr;
+  std::size_t outside = 0;
+  for (const LevelObject& o : scene.objects.objects) {
+    if (ObjectOnMap(o, scene.width, scene.height)) continue;
+    if (!first) first = &o;
+    ++outside;
+  }
+  if (!first) return {};
+  const std::string at = "(" + std::to_string(first->x) + ", " + std::to_string(first->y) + ")";
+  if (outside == 1) return {"an object at " + at + " is outside the map: left out"};
+  return {std::to_string(outside) + " objects are outside the map, the first at " + at + ": left out"};
+}
+
 }  // namespace
 
 ObjectList ObjectListOf(const Scene& scene, int screen) {
   ObjectList list;
+  list.warnings = OutsideWarnings(scene);
   const bool wholeMap = screen < 0;
   for (const LevelObject* o : ObjectsInOrder(scene.objects, scene.width, scene.height, screen)) {
     if (static_cast<std::size_t>(o->type) >= scene.objects.types.size()) {
@@ -183,6 +200,7 @@ ExportOutput WriteJsonObjects(const ExportRow&, const Scene& scene, const Export
   ExportOutput out;
   const std::string text = ObjectsJson(scene, request.wholeMap ? -1 : request.screen);
   out.bytes.assign(text.begin(), text.end());
+  out.warnings = OutsideWarnings(scene);
   return out;
 }
 

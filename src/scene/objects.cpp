@@ -124,12 +124,15 @@ int IntFieldBytes(const ObjectField& field) {
   return fitsUnsigned || fitsSigned ? 1 : 2;
 }
 
+bool ObjectOnMap(const LevelObject& object, int mapWidth, int mapHeight) {
+  return object.x >= 0 && object.y >= 0 && object.x < mapWidth * kScreenPixelsAcross &&
+         object.y < mapHeight * kScreenPixelsDown;
+}
+
 std::vector<const LevelObject*> ObjectsInOrder(const SceneObjects& objects, int mapWidth, int mapHeight, int screen) {
   std::vector<const LevelObject*> out;
-  const int across = mapWidth * kScreenPixelsAcross;
-  const int down = mapHeight * kScreenPixelsDown;
   for (const LevelObject& o : objects.objects) {
-    if (o.x < 0 || o.y < 0 || o.x >= across || o.y >= down) continue;
+    if (!ObjectOnMap(o, mapWidth, mapHeight)) continue;
     if (screen >= 0) {
       const int on = (o.y / kScreenPixelsDown) * mapWidth + o.x / kScreenPixelsAcross;
       if (on != screen) continue;

@@ -85,6 +85,11 @@ LevelObject WithValues(const ObjectType& type, LevelObject object);
 // Every bool of a type shares one byte, at its first bool's place.
 int IntFieldBytes(const ObjectField& field);
 
+// Whether the object's top-left pixel lies on the map. A map made smaller
+// keeps the objects past its new edge, for an undo to bring their screens
+// back; until then they belong to no screen, and nothing draws or writes them.
+bool ObjectOnMap(const LevelObject& object, int mapWidth, int mapHeight);
+
 // The objects that lie on a screen of the map (by their top-left pixel), or
 // every object of the map when screen is -1, sorted by x, then y, then the
 // order they were placed: the order a scrolling engine meets them in.

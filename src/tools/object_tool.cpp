@@ -33,6 +33,8 @@ QRect ObjectRect(const ScreenDocument& doc, int index) {
   const SceneObjects& objects = doc.objects();
   if (static_cast<unsigned>(index) >= objects.objects.size()) return {};
   const LevelObject& o = objects.objects[static_cast<std::size_t>(index)];
+  // One past a shrunk map's edge is neither framed nor taken by a press.
+  if (!ObjectOnMap(o, doc.scene().width, doc.scene().height)) return {};
   int w = kDefaultObjectSide, h = kDefaultObjectSide;
   if (static_cast<unsigned>(o.type) < objects.types.size()) {
     w = objects.types[static_cast<std::size_t>(o.type)].width;

@@ -13,5 +13,6 @@ void SetObjectSnap(int pixels);
 int SnappedObjectPixel(double pixel, int snap, bool free);
 // The object under a scene pixel, the one placed last where they overlap; -1 for none.
 int ObjectAt(const ScreenDocument& doc, int x, int y);
-// The scene pixels an object covers: its type's size at its place.
+// The scene pixels an object covers: its type's size at its place; none for
+// one outside the map.
 QRect ObjectRect(const ScreenDocument& doc, int index);

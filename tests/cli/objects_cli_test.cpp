@@ -17,9 +17,10 @@ using Bytes = std::vector<std::uint8_t>;
 struct Level {
   TempDir dir;
   std::string project = dir.file("level.tilequill");
-  Level() {
+  // width 1: the map made a column smaller, its second screen's object kept past the edge.
+  explicit Level(int width = 2) {
     Scene scene;
-    scene.Resize(2, 1);
+    scene.Resize(width, 1);
     ObjectType coin;
     coin.name = "Coin";
     ObjectField value;
@@ -94,6 +95,40 @@ TEST(ObjectsCli, TheBuildTakesMapAsTheCommandLineDoes) {
   ASSERT_EQ(r.status, 0) << r.err;
   const CliRun cli = RunCli({"export", level.project, "--table", "objects", "--map", "--format", "bin", "-o", "-"});
   EXPECT_EQ(ReadFileBytes(level.dir.file("objects.bin")), Bytes(cli.out.begin(), cli.out.end()));
+}
+
+TEST(ObjectsCli, ObjectsPastTheMapsEdgeAreLeftOutAndSaidSo) {
+  Level level(1);
+  const std::string warning = "tilequill: warning: an object at (270, 16) is outside the map: left out\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--map", "--format", "bin"}, std::string("\x00\x08\x00\xC8\x00\x01\xFF", 7)},
+      {{"--format", "bin"}, std::string("\x00\x08\xC8\x01\xFF", 5)},
+      {{"--map", "--format", "json"},
+       "{\n  \"objects\": [\n    {\"type\": \"Coin\", \"number\": 0, \"x\": 8, \"y\": 200, \"fields\": {\"value\": 1}}\n  ]\n}\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"export", level.project, "--table", "objects"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", "-"});
+    const CliRun r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.err, warning) << c.args.back();
+  }
+  // Kept by the project all the same, and counted when there are several.
+  ProjectFile p;
+  ASSERT_TRUE(ReadProjectFile(level.project, &p).ok);
+  EXPECT_EQ(p.objects.objects.size(), 2u);
+  p.objects.objects.push_back({0, 8, 300, {"2"}});
+  std::string written;
+  ASSERT_TRUE(WriteProjectText(p, level.project, &written).ok);
+  level.dir.write("level.tilequill", Bytes(written.begin(), written.end()));
+  const CliRun r = RunCli({"export", level.project, "--table", "objects", "--map", "--format", "bin", "-o", "-"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tilequill: warning: 2 objects are outside the map, the first at (270, 16): left out\n");
 }
 
 }  // namespace

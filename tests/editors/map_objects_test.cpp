@@ -2,10 +2,12 @@
 // the grid the tool bar names (8 or 16 pixels, Shift off it), a press on one
 // selects it and a drag moves it as one step, Delete removes it, a second
 // press soon after asks for its fields.
+#include <QAction>
 #include <QComboBox>
 #include <QSignalSpy>
 
 #include "map_view_fixture.h"
+#include "tools/object_tool.h"
 
 namespace {
 
@@ -130,6 +132,43 @@ TEST_F(MapObjectsTest, WithoutTypesAPressSaysSoAndPlacesNothing) {
   TestDocument().RemoveObjectType(0);
   Press({16, 16});
   EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(MapObjectsTest, AnObjectPastARemovedColumnIsKeptUntouchedAndComesBackWithIt) {
+  SetSnap(8);
+  Press({16, 16});
+  Press({300, 40});
+  ASSERT_EQ(Objects().size(), 2u);
+  TestDocument().setSelectedObject(1);
+  auto* remove = map->findChild<QAction*>(QStringLiteral("cmdRemoveColumn"));
+  ASSERT_NE(remove, nullptr);
+  remove->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(TestDocument().scene().screenCount(), 1);
+  ASSERT_EQ(Objects().size(), 2u) << "none dropped";
+  EXPECT_EQ(QPoint(Objects()[1].x, Objects()[1].y), QPoint(296, 40));
+  EXPECT_TRUE(ObjectRect(TestDocument(), 1).isEmpty()) << "no frame, no press takes it";
+  EXPECT_EQ(ObjectAt(TestDocument(), 298, 42), -1);
+  // It adds nothing to the map's picture.
+  const QImage with = view()->grab().toImage();
+  TestDocument().DeleteObject(1);
+  QApplication::processEvents();
+  EXPECT_EQ(view()->grab().toImage(), with);
+  TestDocument().Undo();
+  ASSERT_EQ(Objects().size(), 2u);
+
+  // The one on the map still drags.
+  Send(QEvent::MouseButtonPress, {18, 18}, Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, {58, 18}, Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, {58, 18}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(QPoint(Objects()[0].x, Objects()[0].y), QPoint(56, 16));
+  TestDocument().Undo();
+  TestDocument().Undo();  // the column back
+  QApplication::processEvents();
+  ASSERT_EQ(TestDocument().scene().screenCount(), 2);
+  Press({298, 42});
+  EXPECT_EQ(TestDocument().selectedObject(), 1) << "on the map again, a press takes it";
+  EXPECT_EQ(Objects().size(), 2u);
 }
 
 }  // namespace

@@ -149,4 +149,37 @@ TEST_F(ObjectsWindowTest, RemovingAUsedTypeRemovesItsObjectsInOneStep) {
   EXPECT_EQ(TestDocument().objects().objects.size(), 1u);
 }
 
+TEST_F(ObjectsWindowTest, ObjectsPastAShrunkMapAreListedOnEveryScreenAndCanComeBack) {
+  ScreenDocument& doc = TestDocument();
+  doc.ResizeMap(2, 2);
+  doc.PlaceObject(0, 300, 40);   // screen 1, past the column to go
+  doc.PlaceObject(0, 24, 260);   // screen 2, past the row to go
+  doc.PlaceObject(0, 16, 8);
+  doc.ResizeMap(1, 1);
+  QApplication::processEvents();
+  QTableWidget* objects = Find<QTableWidget>("tblObjects");
+  ASSERT_EQ(objects->rowCount(), 3);
+  const struct {
+    const char* type;
+    const char* x;
+  } rows[] = {{"Type 1", "16"}, {"Type 1 (outside the map)", "300"}, {"Type 1 (outside the map)", "24"}};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(objects->item(r, frmObjects::kObjectType)->text(), rows[r].type) << r;
+    EXPECT_EQ(objects->item(r, frmObjects::kObjectX)->text(), rows[r].x) << r;
+  }
+  // Its X put on the map brings one back, one step.
+  Edit("tblObjects", 1, frmObjects::kObjectX, "200");
+  EXPECT_EQ(doc.objects().objects[0].x, 200);
+  EXPECT_EQ(doc.history().undoText(), "Move Object");
+  ASSERT_EQ(objects->rowCount(), 3);
+  EXPECT_EQ(objects->item(2, frmObjects::kObjectType)->text(), "Type 1 (outside the map)");
+  EXPECT_EQ(objects->item(0, frmObjects::kObjectType)->text(), "Type 1");
+  doc.Undo();
+  doc.Undo();  // the map as it was
+  QApplication::processEvents();
+  EXPECT_EQ(doc.scene().screenCount(), 4);
+  ASSERT_EQ(objects->rowCount(), 1) << "screen 0 has one object, and none is outside";
+  EXPECT_EQ(objects->item(0, frmObjects::kObjectType)->text(), "Type 1");
+}
+
 }  // namespace

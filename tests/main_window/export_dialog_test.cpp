@@ -584,4 +584,26 @@ TEST_F(ExportDialogTest, TheBuildKeepsOrderAndBitAndWritesTheCommandLinesBytes) 
   }
 }
 
+TEST_F(ExportDialogTest, ObjectsPastARemovedColumnAreLeftOutAndSaidSoUntilTheUndo) {
+  const std::string project = writeProject();
+  open(project);
+  ExportCase c;
+  c.table = ExportTable::Objects;
+  c.format = "bin";
+  c.wholeMap = true;
+  const Bytes both = runCli(project, c);
+  // Sorted by x: (40, 100) then (300, 20), six bytes each, then the end.
+  ASSERT_EQ(both.size(), 13u);
+  TestDocument().ResizeMap(1, 1, QStringLiteral("Remove Column"));
+  ASSERT_EQ(TestDocument().objects().objects.size(), 2u);
+  Bytes first(both.begin(), both.begin() + 6);
+  first.push_back(0xFF);
+  EXPECT_EQ(runDialog(c), first);
+  EXPECT_EQ(dialogs.messages.back().style, kStyleWarning);
+  EXPECT_EQ(dialogs.messages.back().informative, "an object at (300, 20) is outside the map: left out");
+  TestDocument().Undo();
+  EXPECT_EQ(runDialog(c), both);
+  EXPECT_TRUE(dialogs.messages.back().informative.isEmpty()) << dialogs.messages.back().informative.toStdString();
+}
+
 }  // namespace
