@@ -80,8 +80,8 @@ class ExportDialog : public QDialog {
   QLineEdit* name = nullptr;
   QLineEdit* segment = nullptr;
   QComboBox* packing = nullptr;
-  QComboBox* chrPacking = nullptr;
-  QCheckBox* wholeMap = nullptr;  // objects: the whole map's  // the test ROM's pattern tables: none or donut
+  QComboBox* chrPacking = nullptr;  // the test ROM's pattern tables: none or donut
+  QCheckBox* wholeMap = nullptr;    // objects: the whole map's
   QComboBox* order = nullptr;     // rows, columns or screens-columns, as kMapOrderWords
   QComboBox* bit = nullptr;       // "" for the whole property byte, else a flag's bit number
   QLabel* size = nullptr;
