@@ -1,6 +1,7 @@
 // The row of the whole scene as a test ROM (iNES, NROM-128; UNROM when the
 // pattern tables are packed into CHR-RAM).
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/export_content.h"
@@ -58,8 +59,8 @@ bool Pack(const Scene& scene, int screen, Mirroring mirroring, const ExportReque
   if (request.romPatterns) {
     const auto background = scene.patterns.chrBytes();
     const auto sprites = scene.spritePatterns.chrBytes();
-    std::vector<std::uint8_t> chr(background.begin(), background.end());
-    chr.insert(chr.end(), sprites.begin(), sprites.end());
+    std::vector<std::uint8_t> chr(background.size() + sprites.size());
+    std::copy(sprites.begin(), sprites.end(), std::copy(background.begin(), background.end(), chr.begin()));
     packing.chr.emplace();
     if (!packed(request.romPatterns, chr, *packing.chr)) return false;
   }

@@ -1,6 +1,7 @@
 // The command line's NES commands: render --nes and --ppumask, check, and
 // export --format nes, on tables made here.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,8 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 // A palette the NES shows as the editor does, and one with a problem in each entry named.
 Bytes GoodPalette() {
   const Bytes sets = {0x0F, 0x16, 0x27, 0x30, 0x0F, 0x11, 0x21, 0x31, 0x0F, 0x19, 0x29, 0x39, 0x0F, 0x14, 0x24, 0x34};
-  Bytes p = sets;
-  p.insert(p.end(), sets.begin(), sets.end());
+  Bytes p(2 * sets.size());
+  std::copy(sets.begin(), sets.end(), std::copy(sets.begin(), sets.end(), p.begin()));
   return p;
 }
 

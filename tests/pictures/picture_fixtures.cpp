@@ -59,6 +59,7 @@ PictureBytes Zlib(const QByteArray& bytes) {
 
 PictureBytes PngChunk(const char* type, const PictureBytes& data) {
   PictureBytes out;
+  out.reserve(12 + data.size());
   Be32(out, static_cast<std::uint32_t>(data.size()));
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());

@@ -61,8 +61,11 @@ std::optional<QString> ScriptedDialogs::EditText(const QString& prompt, const QS
   prompts.push_back({prompt, title});
   editTexts.push_back(text);
   if (editAnswers.empty()) return std::nullopt;
-  std::optional<QString> answer = editAnswers.front();
+  // A cancelled edit is an empty answer in the script.
+  const bool cancelled = !editAnswers.front().has_value();
+  const QString answer = editAnswers.front().value_or(QString());
   editAnswers.pop_front();
+  if (cancelled) return std::nullopt;
   return answer;
 }
 
