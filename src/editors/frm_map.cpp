@@ -446,7 +446,17 @@ void MapView::paintEvent(QPaintEvent* event) {
   const QColor frameColour(255, 214, 0);
   // Each rectangle alone: areas far apart that repaint together, as those
   // of one metatile do, would make their bounding rectangle a large one.
-  for (const QRect& r : event->region()) PaintOverlays(painter, r);
+  // Clipped to it, so that a set number two rectangles meet is blended once.
+  if (event->region().rectCount() == 1) {
+    PaintOverlays(painter, area);
+  } else {
+    for (const QRect& r : event->region()) {
+      painter.save();
+      painter.setClipRect(r, Qt::IntersectClip);
+      PaintOverlays(painter, r);
+      painter.restore();
+    }
+  }
   PaintObjects(painter, area);
   for (const QRect& strip : FrameStrips(doc_.currentScreen())) {
     if (strip.intersects(area)) painter.fillRect(strip & area, frameColour);

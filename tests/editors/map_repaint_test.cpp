@@ -123,6 +123,32 @@ TEST_F(MapRepaintTest, EveryChangedPixelLiesInTheRepaintAndTheRepaintKeepsToTheC
   }
 }
 
+// A repaint of a region of several rectangles draws what a whole repaint
+// draws there, the set number two of them share included.
+TEST_F(MapRepaintTest, ARegionOfSeveralRectanglesPaintsAsAWholeRepaint) {
+  workspace().setMode(MapMode::Attributes);
+  view()->setZoomStep(2);
+  QApplication::processEvents();
+  // Two bands: the top one across area (0, 0), the lower one its left edge,
+  // so the set number in the area's corner lies in both.
+  const QRegion region = QRegion(2, 2, 32, 10) + QRegion(2, 12, 6, 20);
+  ASSERT_EQ(region.rectCount(), 2);
+  const auto paint = [this](const QRegion& what) {
+    QImage out(view()->size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    view()->render(&out, what.boundingRect().topLeft(), what, QWidget::DrawChildren);
+    return out;
+  };
+  const QImage part = paint(region), whole = paint(QRegion(view()->rect()));
+  int wrong = 0;
+  for (const QRect& r : region) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) wrong += part.pixel(x, y) == whole.pixel(x, y) ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(MapRepaintTest, AtEachWholeZoomEveryMapPixelIsRepeated) {
   const QImage& map = view()->picture();
   const QRect screenPixels(1, 1, 48, 40);  // inside screen 0, clear of the lines and the frame
