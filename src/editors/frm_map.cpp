@@ -359,11 +359,9 @@ void MapView::OnDocumentChanged(const DocumentChange& change) {
 
 void MapView::UpdateAreas(int screen, const CellRect& cells) {
   const int w = doc_.scene().width;
-  const int left = cells.x & ~1, top = cells.y & ~1;
-  const int right = std::min(kScreenColumns, (cells.x + cells.w + 1) & ~1);
-  const int bottom = std::min(kScreenRows, (cells.y + cells.h + 1) & ~1);
-  UpdateMapRect(QRect(1 + (screen % w) * kStrideX + 8 * left, 1 + (screen / w) * kStrideY + 8 * top,
-                      8 * (right - left), 8 * (bottom - top)));
+  const CellRect areas = AreaCells(cells);
+  UpdateMapRect(QRect(1 + (screen % w) * kStrideX + 8 * areas.x, 1 + (screen / w) * kStrideY + 8 * areas.y,
+                      8 * areas.w, 8 * areas.h));
 }
 
 // Only the areas in sight: those out of it are painted when they come in

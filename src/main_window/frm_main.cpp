@@ -546,7 +546,7 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
     DrawScreen();
   } else {
     if (names || attributes || patterns) {
-      DrawScreenCells(names || attributes ? (marks ? AreasOfCells(change.cells) : change.cells) : CellRect{},
+      DrawScreenCells(names || attributes ? (marks ? AreaCells(change.cells) : change.cells) : CellRect{},
                       patterns ? change.firstTile : 0, patterns ? change.lastTile : -1);
     }
     if (marks && change.metatile >= 0) DrawAreasLike(change.metatile);
@@ -555,13 +555,6 @@ void frmMain::OnDocumentChanged(const DocumentChange& change) {
                               (patterns && (!change.hasTiles() || change.touchesTile(doc.selectedTile()))) ||
                               (change.metatiles && !quietSelection) || (patterns && (doc.metatileBrush() || doc.metatile4Brush()));
   if (previewChanged) DrawSelectedTile();
-}
-
-// The 16 x 16 areas the cells lie in, as cells.
-CellRect frmMain::AreasOfCells(const CellRect& cells) {
-  if (cells.empty()) return cells;
-  const int left = cells.x & ~1, top = cells.y & ~1;
-  return {left, top, ((cells.x + cells.w + 1) & ~1) - left, std::min(kScreenRows, (cells.y + cells.h + 1) & ~1) - top};
 }
 
 void frmMain::DrawAreasLike(int index) {

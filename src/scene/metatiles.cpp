@@ -1,5 +1,6 @@
 #include "scene/metatiles.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "scene/scene.h"
@@ -40,6 +41,14 @@ Metatile AreaOf(const Scene& scene, int screen, int ax, int ay) {
   m.tiles[3] = s.names.getByte(CellOf(column + 1, row + 1));
   m.palette = static_cast<std::uint8_t>((s.attributes.getAttByte(BlockOf(ax, ay)) >> QuadrantShift(ax, ay)) & 3);
   return m;
+}
+
+Rect AreaCells(const Rect& cells) {
+  if (cells.empty()) return cells;
+  const int left = cells.x & ~1, top = cells.y & ~1;
+  const int right = std::min(kScreenColumns, (cells.x + cells.w + 1) & ~1);
+  const int bottom = std::min(kScreenRows, (cells.y + cells.h + 1) & ~1);
+  return {left, top, right - left, bottom - top};
 }
 
 void PutMetatile(Scene& scene, int screen, int ax, int ay, const Metatile& metatile) {

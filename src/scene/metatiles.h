@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_data/rect.h"
+
 struct Scene;
 
 constexpr int kMaxMetatiles = 256;
@@ -57,6 +59,8 @@ struct MetatileSet {
 
 // The area (ax, ay) of a screen (0-15, 0-14) as a metatile with no flags.
 Metatile AreaOf(const Scene& scene, int screen, int ax, int ay);
+// The cells of the 16 x 16 areas a rectangle of a screen's cells lies in.
+Rect AreaCells(const Rect& cells);
 // Puts the metatile's tiles on the area's four cells and its palette set on
 // the area's quadrant. Areas outside the map are left alone.
 void PutMetatile(Scene& scene, int screen, int ax, int ay, const Metatile& metatile);

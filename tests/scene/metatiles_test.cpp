@@ -64,6 +64,24 @@ TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
   EXPECT_EQ(Everything(scene), before) << "areas outside the map are left alone";
 }
 
+// A change of some cells changes the areas they lie in, whole.
+TEST(MetatileAreas, CellsRoundOutToTheirAreas) {
+  const struct {
+    Rect cells, areas;
+  } cases[] = {
+      {{1, 1, 1, 1}, {0, 0, 2, 2}},
+      {{4, 6, 2, 2}, {4, 6, 2, 2}},
+      {{3, 5, 3, 2}, {2, 4, 4, 4}},
+      {{31, 29, 1, 1}, {30, 28, 2, 2}},
+      {{0, 0, 32, 30}, {0, 0, 32, 30}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    const Rect got = AreaCells(c.cells);
+    EXPECT_EQ(got, c.areas) << c.cells.x << "," << c.cells.y << " " << c.cells.w << "x" << c.cells.h;
+  }
+}
+
 TEST(MetatilesFromMap, RepeatedAreasGiveOneMetatileEachInTheOrderTheyFirstAppear) {
   Scene scene;
   PutMetatile(scene, 0, 3, 0, MakeMetatile(1, 2, 3, 4, 1));
