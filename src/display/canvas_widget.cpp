@@ -180,6 +180,19 @@ Qt::MouseButtons QtButtonsOf(int buttons) {
   return held;
 }
 
+Qt::MouseButton QtButtonOf(int button, Qt::MouseButton other) {
+  switch (button) {
+    case kLeftButton:
+      return Qt::LeftButton;
+    case kRightButton:
+      return Qt::RightButton;
+    case kMiddleButton:
+      return Qt::MiddleButton;
+    default:
+      return other;
+  }
+}
+
 Qt::KeyboardModifiers QtModifiersOf(int shift) {
   Qt::KeyboardModifiers modifiers;
   if (shift & 1) modifiers |= Qt::ShiftModifier;

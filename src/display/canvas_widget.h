@@ -20,6 +20,8 @@ constexpr int kMiddleButton = 4;
 // The handlers' button and modifier numbers back as Qt's, for the views that
 // hand a canvas's presses on to tools (modifiers: 1 Shift, 2 Ctrl, 4 Alt).
 Qt::MouseButtons QtButtonsOf(int buttons);
+// One button; any the handlers don't number is `other`.
+Qt::MouseButton QtButtonOf(int button, Qt::MouseButton other = Qt::NoButton);
 Qt::KeyboardModifiers QtModifiersOf(int shift);
 
 struct LineShape {

@@ -9,6 +9,19 @@ using document_diff::AppendDiff;
 using document_diff::CellsOfQuadrants;
 using document_diff::PixelOffset;
 
+// The cells of every screen but the current one followed their tiles: each
+// screen is told on its own, as its views redraw it.
+void ScreenDocument::EmitOtherScreensNames() {
+  for (int s = 0; s < scene_.screenCount(); ++s) {
+    if (s == current_) continue;
+    DocumentChange other;
+    other.tables = TableBit(TableKind::NameTable);
+    other.screen = s;
+    other.cells = ScreenCellRect();
+    Emit(other);
+  }
+}
+
 void ScreenDocument::TouchInGesture(const Region& r) {
   if (gestureBefore_.find(r) != gestureBefore_.end()) return;
   std::vector<std::uint8_t> before = RegionBytes(r);
@@ -239,15 +252,7 @@ CleanupResult ScreenDocument::CleanUpTiles(TileCleanup what) {
   change.cells = ScreenCellRect();
   change.metatiles = setChanged;
   Emit(change);
-  // Other screens' cells followed too: each is told.
-  for (int s = 0; s < scene_.screenCount(); ++s) {
-    if (s == current_) continue;
-    DocumentChange other;
-    other.tables = TableBit(TableKind::NameTable);
-    other.screen = s;
-    other.cells = ScreenCellRect();
-    Emit(other);
-  }
+  EmitOtherScreensNames();
   return result;
 }
 

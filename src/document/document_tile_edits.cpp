@@ -90,13 +90,5 @@ void ScreenDocument::SwapTilesOf(TableKind table, int a, int b) {
   }
   Emit(change);
   if (sprites) return;
-  // Every screen's cells followed: each is told.
-  for (int s = 0; s < scene_.screenCount(); ++s) {
-    if (s == current_) continue;
-    DocumentChange other;
-    other.tables = TableBit(TableKind::NameTable);
-    other.screen = s;
-    other.cells = ScreenCellRect();
-    Emit(other);
-  }
+  EmitOtherScreensNames();
 }

@@ -648,6 +648,7 @@ class ScreenDocument : public QObject {
   void NoteModifiedCount();
 
   void Emit(const DocumentChange& change) { emit Changed(change); }
+  void EmitOtherScreensNames();
 
   Scene scene_;
   int current_ = 0;

@@ -1,12 +1,8 @@
 #include "editors/frm_pat_edit.h"
 
 #include <QAction>
-#include <QByteArray>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +17,7 @@
 #include "display/canvas_widget.h"
 #include "display/colour_qt.h"
 #include "display/swatch.h"
+#include "display/tile_clipboard.h"
 #include "editors/picture_buttons.h"
 #include "render/pointer_cell.h"
 
@@ -50,7 +47,6 @@ QPushButton* MakePictureButton(QWidget* parent, const char* name, const QPixmap&
 
 // Tiles on the clipboard for this program's own paste: the width and height
 // in tiles, one byte each, then each tile's 16 CHR bytes, row by row.
-const QString kTilesMimeType = QStringLiteral("application/x-tilequill-tiles");
 
 QString TileCaption(int tile) {
   return QStringLiteral("#%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper();
@@ -391,16 +387,15 @@ void frmPatEdit::SetTileSelection(const QRect& tiles) {
 void frmPatEdit::CopyTiles() {
   const QRect tiles = tileSelection.isEmpty() ? QRect(selTile & 15, (selTile & 240) / 16, 1, 1) : tileSelection;
   const auto chr = doc.patterns().chrBytes();
-  QByteArray bytes;
-  bytes.append(static_cast<char>(tiles.width()));
-  bytes.append(static_cast<char>(tiles.height()));
+  ClipboardTiles copied{tiles.width(), tiles.height(), {}};
   QImage picture(8 * tiles.width(), 8 * tiles.height(), QImage::Format_RGB32);
   const Canvas& table = picPatternTable->canvas();
   for (int j = 0; j < tiles.height(); ++j) {
     for (int i = 0; i < tiles.width(); ++i) {
       const int c = tiles.x() + i;
       const int r = tiles.y() + j;
-      bytes.append(reinterpret_cast<const char*>(chr.data()) + 16 * (16 * r + c), 16);
+      TilePattern& pattern = copied.patterns.emplace_back();
+      std::copy_n(chr.data() + 16 * (16 * r + c), 16, pattern.data());
       for (int py = 0; py < 8; ++py) {
         for (int px = 0; px < 8; ++px) {
           const Colour colour = table.GetPixel(16 * c + 2 * px, 16 * r + 2 * py);
@@ -409,28 +404,16 @@ void frmPatEdit::CopyTiles() {
       }
     }
   }
-  auto* data = new QMimeData;
-  data->setImageData(picture);
-  data->setData(kTilesMimeType, bytes);
-  QGuiApplication::clipboard()->setMimeData(data);
+  PutTilesOnClipboard(copied, picture);
 }
 
 // The copied tiles with their top left at the tile under the pointer (the
 // selected tile when the pointer has never been over the table).
 void frmPatEdit::PasteTiles() {
   if (doc.inGesture()) return;
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasFormat(kTilesMimeType)) return;
-  const QByteArray bytes = data->data(kTilesMimeType);
-  if (bytes.size() < 2) return;
-  const int w = static_cast<unsigned char>(bytes[0]);
-  const int h = static_cast<unsigned char>(bytes[1]);
-  if (w < 1 || w > 16 || h < 1 || h > 16 || bytes.size() != 2 + 16 * w * h) return;
-  std::vector<TilePattern> patterns(static_cast<std::size_t>(w * h));
-  for (std::size_t t = 0; t < patterns.size(); ++t) {
-    std::copy_n(bytes.constData() + 2 + 16 * t, 16, reinterpret_cast<char*>(patterns[t].data()));
-  }
-  doc.PasteTilePatterns(pointerTile >= 0 ? pointerTile : selTile & 255, w, patterns);
+  const std::optional<ClipboardTiles> tiles = TilesOnClipboard();
+  if (!tiles) return;
+  doc.PasteTilePatterns(pointerTile >= 0 ? pointerTile : selTile & 255, tiles->columns, tiles->patterns);
 }
 
 void frmPatEdit::DrawPixel(int button, int px, int py) {

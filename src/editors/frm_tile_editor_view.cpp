@@ -1,14 +1,12 @@
 // The Tile Editor's drawing, its mouse and keys, and its commands.
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QScrollArea>
 #include <algorithm>
 
 #include "display/canvas_widget.h"
+#include "display/tile_clipboard.h"
 #include "editors/frm_tile_editor.h"
 #include "render/render.h"
 #include "tools/tool_box.h"
@@ -17,20 +15,6 @@ namespace {
 
 constexpr Colour kTileLineColour = RGBColour(96, 96, 96);
 constexpr int kSwatch = 24;
-const QString kTilesMimeType = QStringLiteral("application/x-tilequill-tiles");
-
-Qt::MouseButton ButtonOf(int button) {
-  switch (button) {
-    case kLeftButton:
-      return Qt::LeftButton;
-    case kRightButton:
-      return Qt::RightButton;
-    case kMiddleButton:
-      return Qt::MiddleButton;
-    default:
-      return Qt::NoButton;
-  }
-}
 
 QString Hex(int tile) { return QStringLiteral("$%1").arg(tile, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -181,7 +165,7 @@ ScenePoint frmTileEditor::PointAt(int button, int buttons, int shift, double x, 
   ScenePoint at;
   at.pixel = QPointF(x / zoom_, y / zoom_);
   at.onScreen = at.pixel.x() >= 0 && at.pixel.y() >= 0 && at.pixel.x() < pictureWidth() && at.pixel.y() < pictureHeight();
-  at.button = ButtonOf(button);
+  at.button = QtButtonOf(button);
   at.buttons = QtButtonsOf(buttons);
   at.modifiers = QtModifiersOf(shift);
   at.view = QPointF(x, y);
@@ -262,12 +246,10 @@ void frmTileEditor::SwapTiles(int from, int to) {
 // them; other programs a picture in the palette set the window shows.
 void frmTileEditor::CopyTiles() {
   const auto chr = patterns().chrBytes();
-  QByteArray bytes;
-  bytes.append(static_cast<char>(columns_));
-  bytes.append(static_cast<char>(rows_));
+  ClipboardTiles copied{columns_, rows_, {}};
   for (int r = 0; r < rows_; ++r) {
     for (int c = 0; c < columns_; ++c) {
-      bytes.append(reinterpret_cast<const char*>(chr.data()) + 16 * (firstTile_ + 16 * r + c), 16);
+      std::copy_n(chr.data() + 16 * (firstTile_ + 16 * r + c), 16, copied.patterns.emplace_back().data());
     }
   }
   const auto colours = SetColours(doc_.palette(), paletteSet(), doc_.look());
@@ -278,27 +260,20 @@ void frmTileEditor::CopyTiles() {
       picture.setPixel(x, y, qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)));
     }
   }
-  auto* data = new QMimeData;
-  data->setImageData(picture);
-  data->setData(kTilesMimeType, bytes);
-  QGuiApplication::clipboard()->setMimeData(data);
+  PutTilesOnClipboard(copied, picture);
 }
 
 void frmTileEditor::PasteTiles() {
   if (tools_->dragging() || doc_.inGesture()) return;
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data || !data->hasFormat(kTilesMimeType)) return;
-  const QByteArray bytes = data->data(kTilesMimeType);
-  if (bytes.size() < 2) return;
-  const int w = static_cast<unsigned char>(bytes[0]);
-  const int h = static_cast<unsigned char>(bytes[1]);
-  if (w < 1 || w > 16 || h < 1 || h > 16 || bytes.size() != 2 + 16 * w * h) return;
+  const std::optional<ClipboardTiles> tiles = TilesOnClipboard();
+  if (!tiles) return;
+  const int w = tiles->columns, h = tiles->rows;
   TileBlock pasted;
   pasted.columns = w;
   pasted.rows = h;
   pasted.pixels.assign(static_cast<std::size_t>(64 * w * h), 0);
   for (int t = 0; t < w * h; ++t) {
-    const auto* chr = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 2 + 16 * t;
+    const TilePattern& chr = tiles->patterns[static_cast<std::size_t>(t)];
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
         const int bit = 7 - x;

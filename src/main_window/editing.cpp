@@ -63,14 +63,12 @@ void frmMain::cmdNextPal_Click() { StepPaletteSet(1); }
 // The eight sets form a ring, sprite sets included.
 void frmMain::StepPaletteSet(int step) { doc.setPaletteSet(doc.paletteSet() + step); }
 
-namespace {
 // A window beside the main one, shown and brought to the front.
-void Present(QWidget& window) {
+void frmMain::Present(QWidget& window) {
   window.show();
   window.raise();
   window.activateWindow();
 }
-}  // namespace
 
 void frmMain::cmdViewHex_Click() { Present(HexViewer()); }
 

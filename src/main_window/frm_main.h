@@ -108,6 +108,7 @@ class frmMain : public QMainWindow {
   // The areas of the current screen that look like 2 x 2 metatile `index`,
   // where a property painted changes the marks.
   void DrawAreasLike(int index);
+  static void Present(QWidget& window);  // shown and brought to the front
   void DrawPatternTiles(int firstTile, int lastTile);
   void DrawAttributeBlocks(const CellRect& cells);
   // Up to this many changed tiles are drawn one by one; more, and the views redraw whole.

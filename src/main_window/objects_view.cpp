@@ -6,14 +6,6 @@
 #include "editors/frm_objects.h"
 #include "main_window/frm_main.h"
 
-namespace {
-void Present(QWidget& window) {
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
-}  // namespace
-
 void frmMain::BuildObjectItems(QMenu* menuView) {
   QAction* objects = menuView->addAction(QStringLiteral("Objects"));
   objects->setObjectName(QStringLiteral("menuViewObjects"));

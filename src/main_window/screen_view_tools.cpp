@@ -16,19 +16,8 @@
 
 namespace {
 
-Qt::MouseButton QtButton(int button) {
-  switch (button) {
-    case kLeftButton:
-      return Qt::LeftButton;
-    case kRightButton:
-      return Qt::RightButton;
-    case kMiddleButton:
-      return Qt::MiddleButton;
-    default:
-      // Any other button places a tile, as every button on this view does.
-      return Qt::ExtraButton1;
-  }
-}
+// Any other button places a tile, as every button on this view does.
+Qt::MouseButton QtButton(int button) { return QtButtonOf(button, Qt::ExtraButton1); }
 
 // The pictures a tool draws, gathered for the canvas's one stamp layer.
 class Gathered : public ToolPainter {

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> Everything(const Scene& scene) {
-  std::vector<std::uint8_t> all;
-  for (const SceneScreen& s : scene.screens) {
-    all.insert(all.end(), s.names.bytes().begin(), s.names.bytes().end());
-    all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
-  }
-  return all;
-}
-
 class Metatile4DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,13 +39,13 @@ TEST_F(Metatile4DocumentTest, PaintingABlockSetsItsCellsAndItsAttributeByteAsOne
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QSignalSpy changed(&doc, &ScreenDocument::Changed);
-    const std::vector<std::uint8_t> before = Everything(doc.scene());
+    const std::vector<std::uint8_t> before = ScreenTableBytes(doc.scene());
     doc.PaintMetatile4On(c.screen, c.column, c.row, 0);
     const std::array<int, 4> areas = BlockAreas(doc.scene(), doc.metatiles(), c.screen, c.bx, c.by);
     EXPECT_EQ(areas[0], 0);
     EXPECT_EQ(areas[1], 1);
     EXPECT_EQ(areas[2], c.cellRows == 4 ? 1 : -1);
-    const std::vector<std::uint8_t> after = Everything(doc.scene());
+    const std::vector<std::uint8_t> after = ScreenTableBytes(doc.scene());
     int changedBytes = 0;
     for (std::size_t i = 0; i < after.size(); ++i) changedBytes += after[i] != before[i];
     EXPECT_EQ(changedBytes, c.changedBytes);
@@ -70,7 +61,7 @@ TEST_F(Metatile4DocumentTest, PaintingABlockSetsItsCellsAndItsAttributeByteAsOne
     doc.PaintMetatile4On(c.screen, c.column, c.row, 0);
     EXPECT_EQ(doc.history().count(), 1) << "a block that shows it already is no change";
     doc.Undo();
-    EXPECT_EQ(Everything(doc.scene()), before);
+    EXPECT_EQ(ScreenTableBytes(doc.scene()), before);
     doc.StartHistoryHere();
   }
   doc.PaintMetatile4On(0, 0, 0, 1);
@@ -86,7 +77,7 @@ TEST_F(Metatile4DocumentTest, AStrokeOfBlocksIsOneStep) {
   EXPECT_EQ(doc.history().count(), 1);
   for (int bx = 0; bx < 8; ++bx) EXPECT_EQ(BlockAreas(doc.scene(), doc.metatiles(), 0, bx, 1)[1], 1) << bx;
   doc.Undo();
-  EXPECT_EQ(Everything(doc.scene()), std::vector<std::uint8_t>(2 * 1024, 0));
+  EXPECT_EQ(ScreenTableBytes(doc.scene()), std::vector<std::uint8_t>(2 * 1024, 0));
 }
 
 TEST_F(Metatile4DocumentTest, TheBrushIsTheTileTheMetatileOrTheBlockLastChosen) {

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> Everything(const Scene& scene) {
-  std::vector<std::uint8_t> all;
-  for (const SceneScreen& s : scene.screens) {
-    all.insert(all.end(), s.names.bytes().begin(), s.names.bytes().end());
-    all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
-  }
-  return all;
-}
-
 class MetatileDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,10 +37,10 @@ TEST_F(MetatileDocumentTest, PaintingAnAreaSetsItsFourCellsAndItsQuadrantAsOneSt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QSignalSpy changed(&doc, &ScreenDocument::Changed);
-    const std::vector<std::uint8_t> before = Everything(doc.scene());
+    const std::vector<std::uint8_t> before = ScreenTableBytes(doc.scene());
     doc.PaintMetatileOn(c.screen, c.column, c.row, 1);
     EXPECT_TRUE(AreaOf(doc.scene(), c.screen, c.ax, c.ay).looksLike(doc.metatiles().set[1]));
-    const std::vector<std::uint8_t> after = Everything(doc.scene());
+    const std::vector<std::uint8_t> after = ScreenTableBytes(doc.scene());
     int changedBytes = 0;
     for (std::size_t i = 0; i < after.size(); ++i) changedBytes += after[i] != before[i];
     EXPECT_EQ(changedBytes, 5);
@@ -60,7 +51,7 @@ TEST_F(MetatileDocumentTest, PaintingAnAreaSetsItsFourCellsAndItsQuadrantAsOneSt
     EXPECT_EQ(doc.history().count(), 1);
     EXPECT_EQ(doc.history().undoText(), "Paint Metatiles");
     doc.Undo();
-    EXPECT_EQ(Everything(doc.scene()), before);
+    EXPECT_EQ(ScreenTableBytes(doc.scene()), before);
     doc.StartHistoryHere();
   }
   doc.PaintMetatileOn(0, 0, 0, 7);
@@ -78,7 +69,7 @@ TEST_F(MetatileDocumentTest, AStrokeIsOneStepAndAnAreaAlreadyLikeTheMetatileIsNo
   EXPECT_TRUE(AreaOf(doc.scene(), 1, 15, 2).looksLike(doc.metatiles().set[0]));
   EXPECT_TRUE(AreaOf(doc.scene(), 0, 0, 2).looksLike(doc.metatiles().set[1]));
   doc.Undo();
-  EXPECT_EQ(Everything(doc.scene()), std::vector<std::uint8_t>(2 * (960 + 64), 0)) << "all of it undone";
+  EXPECT_EQ(ScreenTableBytes(doc.scene()), std::vector<std::uint8_t>(2 * (960 + 64), 0)) << "all of it undone";
   doc.Redo();
   EXPECT_TRUE(AreaOf(doc.scene(), 1, 15, 2).looksLike(doc.metatiles().set[0]));
 

@@ -7,8 +7,10 @@
 #include <QRegion>
 #include <QTest>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "support/document_tables.h"
 
@@ -60,3 +62,23 @@ class PaintRecorder : public QObject {
     return false;
   }
 };
+
+// Every byte a map tool may change: each screen's names and attributes, and
+// the pattern table.
+struct MapBytes {
+  std::vector<std::array<std::uint8_t, kNameTableBytes>> names;
+  std::vector<std::array<std::uint8_t, kAttributeTableBytes>> attributes;
+  std::array<std::uint8_t, kPatternTableBytes> chr{};
+  bool operator==(const MapBytes& o) const { return names == o.names && attributes == o.attributes && chr == o.chr; }
+};
+
+inline MapBytes BytesNow() {
+  const Scene& scene = TestDocument().scene();
+  MapBytes bytes;
+  for (const SceneScreen& s : scene.screens) {
+    bytes.names.push_back(s.names.bytes());
+    bytes.attributes.push_back(s.attributes.bytes());
+  }
+  bytes.chr = scene.patterns.chrBytes();
+  return bytes;
+}

@@ -13,30 +13,13 @@
 #include <vector>
 
 #include "editor_test_support.h"
+#include "map_view_fixture.h"
 #include "editors/frm_map.h"
 #include "editors/map_workspace.h"
 #include "support/metatile_make.h"
 #include "support/sprite_make.h"
 
 namespace {
-
-struct MapBytes {
-  std::vector<std::array<std::uint8_t, kNameTableBytes>> names;
-  std::vector<std::array<std::uint8_t, kAttributeTableBytes>> attributes;
-  std::array<std::uint8_t, kPatternTableBytes> chr{};
-  bool operator==(const MapBytes& o) const { return names == o.names && attributes == o.attributes && chr == o.chr; }
-};
-
-MapBytes BytesNow() {
-  const Scene& scene = TestDocument().scene();
-  MapBytes bytes;
-  for (const SceneScreen& s : scene.screens) {
-    bytes.names.push_back(s.names.bytes());
-    bytes.attributes.push_back(s.attributes.bytes());
-  }
-  bytes.chr = scene.patterns.chrBytes();
-  return bytes;
-}
 
 // Pixel (x, y) of a tile becomes colour c.
 void Pixel(MapBytes& b, int tile, int x, int y, int c) {
@@ -56,15 +39,13 @@ void Cell(MapBytes& b, int screen, int column, int row, int tile) {
       static_cast<std::uint8_t>(tile);
 }
 
-class MapDrawingTest : public ::testing::Test {
+class MapDrawingTest : public MapViewTest {
  protected:
   // Two screens side by side: screen 0 all tile 0, screen 1 all tile 7, zero
   // patterns and attributes. Brush tile 5, palette set 2, colour 3.
   void SetUp() override {
-    QSettings().remove(QStringLiteral("map"));
-    ResetSharedTables();
+    MapViewTest::SetUp();
     ScreenDocument& doc = TestDocument();
-    doc.ResizeMap(2, 1);
     doc.setCurrentScreen(1);
     SetNameBytes([](int) { return 7; });
     doc.setCurrentScreen(0);
@@ -72,30 +53,8 @@ class MapDrawingTest : public ::testing::Test {
     doc.setPaletteSet(2);
     doc.setSelectedColour(3);
     SetPaletteBytes(DistinctMasterColour);
-    Open();
   }
-  void TearDown() override {
-    map.reset();
-    QSettings().remove(QStringLiteral("map"));
-  }
-  void Open() {
-    map = std::make_unique<frmMap>(TestDocument(), nullptr);
-    ShowAndSettle(map.get());
-  }
-  MapView* view() const { return map->view(); }
-  MapWorkspace& workspace() const { return map->workspace(); }
   QAction* action(const char* name) const { return map->findChild<QAction*>(QLatin1String(name)); }
-
-  // Scene pixel (x, y) of the map in the view, screen 1 starting at x = 256.
-  QPointF At(QPoint pixel) const {
-    const double mx = 1 + (pixel.x() / 256) * 257 + pixel.x() % 256 + 0.5;
-    return {mx * view()->zoom(), (1 + pixel.y() + 0.5) * view()->zoom()};
-  }
-  void Mouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons buttons) const {
-    const QPointF pos = At(pixel);
-    QMouseEvent event(type, pos, view()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view(), &event);
-  }
   void Press(QPoint p) const { Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
   void MoveTo(QPoint p) const { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
   void Release(QPoint p) const { Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
@@ -113,8 +72,6 @@ class MapDrawingTest : public ::testing::Test {
     workspace().setMode(mode);
     ASSERT_TRUE(workspace().setTool(tool));
   }
-
-  std::unique_ptr<frmMap> map;
 };
 
 struct DrawCase {

@@ -16,26 +16,6 @@
 
 namespace {
 
-// Every byte a map tool may change: each screen's names and attributes, and
-// the pattern table.
-struct MapBytes {
-  std::vector<std::array<std::uint8_t, kNameTableBytes>> names;
-  std::vector<std::array<std::uint8_t, kAttributeTableBytes>> attributes;
-  std::array<std::uint8_t, kPatternTableBytes> chr{};
-  bool operator==(const MapBytes& o) const { return names == o.names && attributes == o.attributes && chr == o.chr; }
-};
-
-MapBytes BytesNow() {
-  const Scene& scene = TestDocument().scene();
-  MapBytes bytes;
-  for (const SceneScreen& s : scene.screens) {
-    bytes.names.push_back(s.names.bytes());
-    bytes.attributes.push_back(s.attributes.bytes());
-  }
-  bytes.chr = scene.patterns.chrBytes();
-  return bytes;
-}
-
 void ForgetChoices() {
   QSettings settings;
   settings.remove(QStringLiteral("map"));

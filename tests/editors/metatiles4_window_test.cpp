@@ -11,6 +11,7 @@
 #include "editor_test_support.h"
 #include "editors/frm_map.h"
 #include "editors/frm_metatiles.h"
+#include "metatiles_window_fixture.h"
 #include "program.h"
 #include "render/render.h"
 #include "support/metatile_make.h"
@@ -25,26 +26,7 @@ void UseSets(const std::vector<Metatile>& metatiles, const std::vector<Metatile4
   TestDocument().SetMetatiles(set, QStringLiteral("Set Up"));
 }
 
-class Metatiles4WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSharedTables();
-    window = std::make_unique<frmMetatiles>(TestDocument(), nullptr);
-    ShowAndSettle(window.get());
-  }
-  void TearDown() override { window.reset(); }
-  template <typename T>
-  T* find(const QString& name) const {
-    T* child = window->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name.toStdString();
-    return child;
-  }
-  void click(const char* button) const { QTest::mouseClick(find<QPushButton>(QLatin1String(button)), Qt::LeftButton); }
-  const MetatileSet& set() const { return TestDocument().metatiles(); }
-
-  ScriptedDialogs dialogs;
-  std::unique_ptr<frmMetatiles> window;
-};
+using Metatiles4WindowTest = MetatilesWindowFixture;
 
 TEST_F(Metatiles4WindowTest, TheSwitchShowsTheFourByFourSetAndItsBrush) {
   UseSets({MakeMetatile(1, 1, 1, 1, 0), MakeMetatile(2, 2, 2, 2, 1)}, {Metatile4{{0, 0, 0, 0}}, Metatile4{{0, 1, 1, 0}}});

@@ -13,6 +13,7 @@
 #include "editor_test_support.h"
 #include "editors/frm_map.h"
 #include "editors/frm_metatiles.h"
+#include "metatiles_window_fixture.h"
 #include "program.h"
 #include "render/render.h"
 #include "support/scripted_dialogs.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Everything() {
-  std::vector<std::uint8_t> all;
-  for (const SceneScreen& s : TestDocument().scene().screens) {
-    all.insert(all.end(), s.names.bytes().begin(), s.names.bytes().end());
-    all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
-  }
-  return all;
-}
+std::vector<std::uint8_t> Everything() { return ScreenTableBytes(TestDocument().scene()); }
 
 void UseSet(const std::vector<Metatile>& metatiles) {
   MetatileSet set;
@@ -126,30 +120,13 @@ TEST_F(MetatileMapTest, ARightPressPicksTheMetatileOfTheAreaWhenTheSetHasOne) {
   EXPECT_FALSE(TestDocument().metatileBrush());
 }
 
-class MetatilesWindowTest : public ::testing::Test {
+class MetatilesWindowTest : public MetatilesWindowFixture {
  protected:
-  void SetUp() override {
-    ResetSharedTables();
-    window = std::make_unique<frmMetatiles>(TestDocument(), nullptr);
-    ShowAndSettle(window.get());
-  }
-  void TearDown() override { window.reset(); }
-  template <typename T>
-  T* find(const QString& name) const {
-    T* child = window->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name.toStdString();
-    return child;
-  }
-  void click(const char* button) const { QTest::mouseClick(find<QPushButton>(QLatin1String(button)), Qt::LeftButton); }
   QCheckBox* flag(int i) const { return find<QCheckBox>(QStringLiteral("chkFlag(%1)").arg(i)); }
   // On the box itself, where a user clicks, not the middle of the widget's cell of the layout.
   QPoint onBox(int i) const { return QPoint(6, flag(i)->height() / 2); }
   void clickFlag(int i) const { QTest::mouseClick(flag(i), Qt::LeftButton, {}, onBox(i)); }
   void doubleClickFlag(int i) const { QTest::mouseDClick(flag(i), Qt::LeftButton, {}, onBox(i)); }
-  const MetatileSet& set() const { return TestDocument().metatiles(); }
-
-  ScriptedDialogs dialogs;
-  std::unique_ptr<frmMetatiles> window;
 };
 
 TEST_F(MetatilesWindowTest, NewAndDeleteChangeTheSetAStepEach) {

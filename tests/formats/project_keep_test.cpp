@@ -7,29 +7,15 @@
 #include <vector>
 
 #include "formats/project_file.h"
+#include "support/project_text.h"
 
 namespace {
 
-ProjectFile OneScreen() {
-  ProjectFile p;
-  p.patterns = {"", 0, std::vector<std::uint8_t>(4096, 0)};
-  p.sprites = p.patterns;
-  p.palette = {"", 0, std::vector<std::uint8_t>(32, 0)};
-  p.screens = {{{"/p/r.nam", 0, {}}, {"/p/r.nam", 960, {}}}};
-  return p;
-}
-
-std::string Text(const ProjectFile& p) {
-  std::string text;
-  EXPECT_TRUE(WriteProjectText(p, "/p/p.tilequill", &text).ok);
-  return text;
-}
-
 TEST(ProjectKeep, LeftOutWhileEmptyWrittenAsARangeAndReadBack) {
-  EXPECT_EQ(Text(OneScreen()).find("keep"), std::string::npos);
-  ProjectFile p = OneScreen();
+  EXPECT_EQ(ProjectText(OneScreenProject()).find("keep"), std::string::npos);
+  ProjectFile p = OneScreenProject();
   p.keep = {0x20, 0x5F};
-  const std::string text = Text(p);
+  const std::string text = ProjectText(p);
   EXPECT_NE(text.find("  \"keep\": \"0x20-0x5F\",\n  \"screens\": [\n"), std::string::npos) << text;
   ProjectFile back;
   ASSERT_TRUE(ParseProjectText(text, "/p/p.tilequill", &back).ok);
@@ -42,7 +28,7 @@ TEST(ProjectKeep, LeftOutWhileEmptyWrittenAsARangeAndReadBack) {
 }
 
 TEST(ProjectKeep, ARangeThatIsNoneIsRefusedWithTheReason) {
-  const std::string start = Text(OneScreen());
+  const std::string start = ProjectText(OneScreenProject());
   const std::size_t screens = start.find("  \"screens\"");
   const struct {
     std::string key;

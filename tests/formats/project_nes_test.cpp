@@ -7,36 +7,22 @@
 #include <vector>
 
 #include "formats/project_file.h"
+#include "support/project_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-ProjectFile OneScreen() {
-  ProjectFile p;
-  p.patterns = {"", 0, std::vector<std::uint8_t>(4096, 0)};
-  p.sprites = p.patterns;
-  p.palette = {"", 0, std::vector<std::uint8_t>(32, 0)};
-  p.screens = {{{"/p/r.nam", 0, {}}, {"/p/r.nam", 960, {}}}};
-  return p;
-}
-
-std::string Text(const ProjectFile& p) {
-  std::string text;
-  EXPECT_TRUE(WriteProjectText(p, "/p/p.tilequill", &text).ok);
-  return text;
-}
-
 TEST(ProjectNesKeys, LeftOutAtTheirStartValues) {
-  const std::string text = Text(OneScreen());
+  const std::string text = ProjectText(OneScreenProject());
   EXPECT_EQ(text.find("nesView"), std::string::npos);
   EXPECT_EQ(text.find("ppumask"), std::string::npos);
 }
 
 TEST(ProjectNesKeys, WrittenBeforeTheScreensAndReadBack) {
-  ProjectFile p = OneScreen();
+  ProjectFile p = OneScreenProject();
   p.nesView = true;
   p.ppumask = 0x9F;
-  const std::string text = Text(p);
+  const std::string text = ProjectText(p);
   EXPECT_NE(text.find("  \"nesView\": true,\n  \"ppumask\": 159,\n  \"screens\": [\n"), std::string::npos) << text;
   ProjectFile back;
   ASSERT_TRUE(ParseProjectText(text, "/p/p.tilequill", &back).ok);
@@ -44,7 +30,7 @@ TEST(ProjectNesKeys, WrittenBeforeTheScreensAndReadBack) {
 }
 
 TEST(ProjectNesKeys, BadValuesAreRefused) {
-  const std::string start = Text(OneScreen());
+  const std::string start = ProjectText(OneScreenProject());
   const std::size_t screens = start.find("  \"screens\"");
   const struct {
     std::string key;
@@ -71,7 +57,7 @@ TEST(ProjectNesKeys, IntoTheSceneAndOutOfIt) {
   std::vector<std::uint8_t> master(1536);
   for (std::size_t i = 0; i < master.size(); ++i) master[i] = static_cast<std::uint8_t>(i / 192);
   const std::string masterFile = dir.write("nes.pal", master);
-  ProjectFile p = OneScreen();
+  ProjectFile p = OneScreenProject();
   p.screens = {{{dir.file("r.nam"), 0, {}}, {dir.file("r.nam"), 960, {}}}};
   p.nesView = true;
   p.ppumask = 0x3F;

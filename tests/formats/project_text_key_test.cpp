@@ -9,34 +9,20 @@
 #include <vector>
 
 #include "formats/project_file.h"
+#include "support/project_text.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-ProjectFile OneScreen() {
-  ProjectFile p;
-  p.patterns = {"", 0, std::vector<std::uint8_t>(4096, 0)};
-  p.sprites = p.patterns;
-  p.palette = {"", 0, std::vector<std::uint8_t>(32, 0)};
-  p.screens = {{{"/p/r.nam", 0, {}}, {"/p/r.nam", 960, {}}}};
-  return p;
-}
-
-std::string Text(const ProjectFile& p) {
-  std::string text;
-  EXPECT_TRUE(WriteProjectText(p, "/p/p.tilequill", &text).ok);
-  return text;
-}
-
 TEST(ProjectTextKey, LeftOutWhileTheSpaceIsTile0x20) {
-  EXPECT_EQ(Text(OneScreen()).find("\"text\""), std::string::npos);
+  EXPECT_EQ(ProjectText(OneScreenProject()).find("\"text\""), std::string::npos);
 }
 
 TEST(ProjectTextKey, WrittenInHexBeforeTheScreensAndReadBack) {
   for (int tile : {0x00, 0x41, 0xE0, 0xFF}) {
-    ProjectFile p = OneScreen();
+    ProjectFile p = OneScreenProject();
     p.textSpace = tile;
-    const std::string text = Text(p);
+    const std::string text = ProjectText(p);
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", tile);
     EXPECT_NE(text.find(std::string("  \"text\": {\n    \"space\": \"") + hex + "\"\n  },\n  \"screens\": [\n"),
@@ -50,7 +36,7 @@ TEST(ProjectTextKey, WrittenInHexBeforeTheScreensAndReadBack) {
 }
 
 TEST(ProjectTextKey, WhatAPersonMightWriteIsTaken) {
-  const std::string start = Text(OneScreen());
+  const std::string start = ProjectText(OneScreenProject());
   const std::size_t screens = start.find("  \"screens\"");
   const struct {
     std::string key;
@@ -71,7 +57,7 @@ TEST(ProjectTextKey, WhatAPersonMightWriteIsTaken) {
 }
 
 TEST(ProjectTextKey, BadValuesAreRefused) {
-  const std::string start = Text(OneScreen());
+  const std::string start = ProjectText(OneScreenProject());
   const std::size_t screens = start.find("  \"screens\"");
   const struct {
     std::string key;
@@ -97,7 +83,7 @@ TEST(ProjectTextKey, BadValuesAreRefused) {
 TEST(ProjectTextKey, IntoTheSceneAndOutOfIt) {
   TempDir dir;
   dir.write("r.nam", std::vector<std::uint8_t>(1024, 0));
-  ProjectFile p = OneScreen();
+  ProjectFile p = OneScreenProject();
   p.screens = {{{dir.file("r.nam"), 0, {}}, {dir.file("r.nam"), 960, {}}}};
   p.textSpace = 0x60;
   ProjectScene loaded;

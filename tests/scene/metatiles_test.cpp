@@ -14,15 +14,6 @@ std::uint8_t Cell(const Scene& scene, int screen, int column, int row) {
 }
 
 // Every cell and attribute byte of a scene, to find what a change touched.
-std::vector<std::uint8_t> Everything(const Scene& scene) {
-  std::vector<std::uint8_t> all;
-  for (const SceneScreen& s : scene.screens) {
-    all.insert(all.end(), s.names.bytes().begin(), s.names.bytes().end());
-    all.insert(all.end(), s.attributes.bytes().begin(), s.attributes.bytes().end());
-  }
-  return all;
-}
-
 TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
   struct Case {
     const char* name;
@@ -42,7 +33,7 @@ TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
     scene.Resize(2, 1);
     // Every attribute bit set, so the quadrant's two bits must be cleared.
     for (int b = 0; b < 64; ++b) scene.screens[1].attributes.setAttByte(static_cast<std::int16_t>(b), 0xFF);
-    const std::vector<std::uint8_t> before = Everything(scene);
+    const std::vector<std::uint8_t> before = ScreenTableBytes(scene);
     PutMetatile(scene, 1, c.ax, c.ay, MakeMetatile(0x11, 0x12, 0x21, 0x22, 2));
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax, 2 * c.ay), 0x11);
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax + 1, 2 * c.ay), 0x12);
@@ -50,18 +41,18 @@ TEST(MetatileAreas, PlacingAtEachCornerSetsFourCellsAndOneQuadrant) {
     EXPECT_EQ(Cell(scene, 1, 2 * c.ax + 1, 2 * c.ay + 1), 0x22);
     const std::uint8_t expected = static_cast<std::uint8_t>((0xFF & ~(3 << c.shift)) | (2 << c.shift));
     EXPECT_EQ(scene.screens[1].attributes.getAttByte(static_cast<std::int16_t>(c.block)), expected);
-    const std::vector<std::uint8_t> after = Everything(scene);
+    const std::vector<std::uint8_t> after = ScreenTableBytes(scene);
     int changed = 0;
     for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
     EXPECT_EQ(changed, 5) << "four cells and one attribute byte, of that screen only";
     EXPECT_TRUE(AreaOf(scene, 1, c.ax, c.ay).looksLike(MakeMetatile(0x11, 0x12, 0x21, 0x22, 2)));
   }
   Scene scene;
-  const std::vector<std::uint8_t> before = Everything(scene);
+  const std::vector<std::uint8_t> before = ScreenTableBytes(scene);
   PutMetatile(scene, 0, 16, 0, MakeMetatile(1, 1, 1, 1, 1));
   PutMetatile(scene, 0, 0, 15, MakeMetatile(1, 1, 1, 1, 1));
   PutMetatile(scene, 1, 0, 0, MakeMetatile(1, 1, 1, 1, 1));
-  EXPECT_EQ(Everything(scene), before) << "areas outside the map are left alone";
+  EXPECT_EQ(ScreenTableBytes(scene), before) << "areas outside the map are left alone";
 }
 
 // A change of some cells changes the areas they lie in, whole.
